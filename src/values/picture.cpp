@@ -1,0 +1,236 @@
+// Design note. A picture is not compiled: it is short, and walking it while printing keeps one
+// pass and no allocation beyond the result. Rounding must start from the exact binary value
+// (2.675 is stored a little below the half, so it prints 2.67) yet round true halves away from
+// zero (0.125 prints 0.13). std::to_chars already rounds the exact value correctly, except that
+// it breaks ties to even; so ties are found separately. With x = M * 2^E, M odd, x * 10^d is
+// M * 5^d * 2^(E + d), whose fraction is exactly one half only when E + d == -1. Such a value
+// is written with one more decimal (exactly, ending in 5), the 5 dropped and one added to the
+// last kept digit.
+#include "values/picture.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "values/number_text.h"
+
+namespace kestra::values {
+
+namespace {
+
+struct NumberField {
+  bool plus = false;    // leading "+"
+  bool dollar = false;  // "$$"
+  bool commas = false;
+  bool point = false;
+  bool minus = false;  // trailing "-"
+  int leftWidth = 0;   // positions before the point, "+" and "$$" included
+  int decimals = 0;
+};
+
+bool At(std::string_view picture, std::size_t i, char c) {
+  return i < picture.size() && picture[i] == c;
+}
+
+bool StartsNumberField(std::string_view picture, std::size_t i) {
+  if (At(picture, i, '#')) return true;
+  if (At(picture, i, '.')) return At(picture, i + 1, '#');
+  if (At(picture, i, '$')) return At(picture, i + 1, '$');
+  if (At(picture, i, '+')) return !At(picture, i + 1, '+') && StartsNumberField(picture, i + 1);
+  return false;
+}
+
+// Reads the number field starting at i; returns the position after it.
+std::size_t ParseNumberField(std::string_view picture, std::size_t i, NumberField& field) {
+  if (At(picture, i, '+')) {
+    field.plus = true;
+    ++field.leftWidth;
+    ++i;
+  }
+  if (At(picture, i, '$') && At(picture, i + 1, '$')) {
+    field.dollar = true;
+    field.leftWidth += 2;
+    i += 2;
+  }
+  while (At(picture, i, '#') || At(picture, i, ',')) {
+    field.commas = field.commas || picture[i] == ',';
+    ++field.leftWidth;
+    ++i;
+  }
+  if (At(picture, i, '.')) {
+    field.point = true;
+    ++i;
+    while (At(picture, i, '#')) {
+      ++field.decimals;
+      ++i;
+    }
+  }
+  if (At(picture, i, '-')) {
+    field.minus = true;
+    ++i;
+  }
+  return i;
+}
+
+bool IsExactHalf(double magnitude, int decimals) {
+  const auto bits = std::bit_cast<uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    significand |= uint64_t{1} << 52;
+    exponent = biased - 1075;
+  } else if (significand == 0) {
+    return false;
+  }
+  exponent += std::countr_zero(significand);
+  return exponent == -(decimals + 1);
+}
+
+// A nonnegative finite number in fixed notation, rounded to `decimals` places, halves away from
+// zero. Integer is empty when the rounded number is below 1.
+class FixedDigits {
+ public:
+  FixedDigits(double magnitude, int decimals) {
+    // The largest double has 309 integer digits; add the point, one decimal more, a carry.
+    const std::size_t size = 312 + static_cast<std::size_t>(decimals);
+    char* begin = local_.data();
+    if (size > local_.size()) {
+      heap_.resize(size);
+      begin = heap_.data();
+    }
+    char* const end = begin + size;
+    char* first = begin + 1;  // begin[0] is room for a carry out of the first digit
+    char* last = nullptr;
+    if (IsExactHalf(magnitude, decimals)) {
+      last = std::to_chars(first, end, magnitude, std::chars_format::fixed, decimals + 1).ptr;
+      --last;                     // drop the final 5
+      if (decimals == 0) --last;  // and the point before it
+      char* digit = last;
+      while (digit != first && (digit[-1] == '9' || digit[-1] == '.')) {
+        --digit;
+        if (*digit == '9') *digit = '0';
+      }
+      if (digit == first) {
+        *--first = '1';
+      } else {
+        ++digit[-1];
+      }
+    } else {
+      last = std::to_chars(first, end, magnitude, std::chars_format::fixed, decimals).ptr;
+    }
+    const std::string_view text(first, static_cast<std::size_t>(last - first));
+    const std::size_t point = text.find('.');
+    integer = text.substr(0, point);
+    if (point != std::string_view::npos) fraction = text.substr(point + 1);
+    if (integer == "0") integer = {};
+  }
+
+  FixedDigits(const FixedDigits&) = delete;  // the views point into this object
+  FixedDigits& operator=(const FixedDigits&) = delete;
+
+  std::string_view integer;
+  std::string_view fraction;
+
+ private:
+  std::array<char, 400> local_;
+  std::string heap_;
+};
+
+void AppendNumber(std::string& out, const NumberField& field, double x) {
+  if (!std::isfinite(x)) {
+    out += '%';
+    out += WrittenNumber(x, Precision::kDouble);
+    return;
+  }
+  // The sign is the stored value's, even when it rounds to zero; -0 counts as zero.
+  const bool negative = x < 0;
+  const FixedDigits digits(std::fabs(x), field.decimals);
+
+  char sign = '\0';
+  if (field.plus) {
+    sign = negative ? '-' : '+';
+  } else if (negative && !field.minus) {
+    sign = '-';
+  }
+  const std::size_t count = digits.integer.size();
+  const std::size_t prefix = (sign != '\0' ? 1 : 0) + (field.dollar ? 1 : 0);
+  const auto width = static_cast<std::size_t>(field.leftWidth);
+  // A number below 1 shows a 0 before the point if a position is free, and always when nothing
+  // follows the point.
+  const bool zero = count == 0 && (prefix < width || field.decimals == 0);
+  const std::size_t used =
+      prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
+  if (used > width) {
+    out += '%';
+  } else {
+    out.append(width - used, ' ');
+  }
+  if (sign != '\0') out += sign;
+  if (field.dollar) out += '$';
+  if (zero) out += '0';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (field.commas && i > 0 && (count - i) % 3 == 0) out += ',';
+    out += digits.integer[i];
+  }
+  if (field.point) {
+    out += '.';
+    out += digits.fraction;
+  }
+  if (field.minus) out += negative ? '-' : ' ';
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, std::span<const PictureItem> items) {
+  std::string out;
+  out.reserve(picture.size() + 8);
+  std::size_t next = 0;
+  bool anyField = false;
+  std::size_t i = 0;
+  while (true) {
+    if (i == picture.size()) {
+      // Without fields the items have nowhere to go; the picture is printed once.
+      if (!anyField || next == items.size()) break;
+      i = 0;
+    }
+    const char c = picture[i];
+    if (c == '&' || StartsNumberField(picture, i)) {
+      anyField = true;
+      if (next == items.size()) break;
+      const PictureItem& item = items[next++];
+      if (c == '&') {
+        ++i;
+        out += item.IsText() ? std::string(item.Text())
+                             : NumberText(item.Number(), Precision::kDouble);
+        continue;
+      }
+      NumberField field;
+      i = ParseNumberField(picture, i, field);
+      if (item.IsText()) {
+        out += item.Text();
+      } else {
+        AppendNumber(out, field, item.Number());
+      }
+    } else if (c == '_' && i + 1 < picture.size()) {
+      out += picture[i + 1];
+      i += 2;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string FormatPicture(std::string_view picture, std::initializer_list<PictureItem> items) {
+  return FormatPicture(picture, std::span<const PictureItem>(items.begin(), items.size()));
+}
+
+std::string FormatPicture(std::string_view picture, const PictureItem& item) {
+  return FormatPicture(picture, std::span<const PictureItem>(&item, 1));
+}
+
+}  // namespace kestra::values
