@@ -1,0 +1,116 @@
+// How close the record store comes to the machine: a million transactions written through
+// AllocateRecord, read back record by record, and the same file read with plain read() calls.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "records/file_table.h"
+#include "records/free_list.h"
+#include "records/record_layouts.h"
+
+namespace {
+
+using namespace kestra;
+
+constexpr int kTransactions = 1'000'000;
+
+const std::string& Directory() {
+  static const std::string dir = [] {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/kestra-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return dir;
+}
+
+records::TransactionBytes SampleRecord(int i) {
+  records::TransactionRecord t;
+  t.date = 19900101 + i % 28;
+  t.sequence = static_cast<int16_t>(i % 100);
+  t.description = "Purchase";
+  t.amount = 100.0 + i;
+  t.price = 10.5;
+  t.shares = t.amount / t.price;
+  return records::EncodeTransactionRecord(t);
+}
+
+void WriteFile(const char* name) {
+  platform::LocalFiles files(Directory());
+  (void)files.Delete(name);
+  records::FileTable table(files);
+  table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
+                       records::kTransactionRecordLength);
+  for (int i = 0; i < kTransactions; ++i) {
+    auto n = records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+    const auto bytes = SampleRecord(i);
+    if (!n || !table.WriteRecord(records::kInvestmentSlot, *n, bytes)) std::abort();
+  }
+  (void)table.Close(records::kInvestmentSlot);
+}
+
+void BM_WriteThroughAllocateRecord(benchmark::State& state) {
+  for (auto _ : state) WriteFile("written.dat");
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+const char* ReadFileName() {
+  static const bool written = (WriteFile("read.dat"), true);
+  (void)written;
+  return "read.dat";
+}
+
+void BM_ReadRecordsThroughTheStore(benchmark::State& state) {
+  const char* name = ReadFileName();
+  platform::LocalFiles files(Directory());
+  for (auto _ : state) {
+    records::FileTable table(files);
+    table.OpenRecordFile(records::kInvestmentSlot, name, "R", "R", "",
+                         records::kTransactionRecordLength);
+    const int32_t count = *table.RecordCount(records::kInvestmentSlot);
+    std::vector<records::TransactionBytes> all(static_cast<size_t>(count));
+    for (int32_t n = 1; n <= count; ++n) {
+      if (!table.ReadRecord(records::kInvestmentSlot, n, all[static_cast<size_t>(n - 1)])) {
+        std::abort();
+      }
+    }
+    benchmark::DoNotOptimize(all.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+void BM_PlainSequentialRead(benchmark::State& state) {
+  const std::string path = Directory() + "/" + ReadFileName();
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<char> all(static_cast<size_t>(kTransactions + 1) *
+                          records::kTransactionRecordLength);
+    size_t done = 0;
+    for (ssize_t n; (n = ::read(fd, all.data() + done,
+                                std::min<size_t>(128 * 1024, all.size() - done))) > 0;) {
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(all.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+BENCHMARK(BM_WriteThroughAllocateRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadRecordsThroughTheStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(Directory());
+  return 0;
+}

@@ -1,0 +1,29 @@
+# One place for the compiler flags every target of the project shares.
+option(KESTRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(kestra_options INTERFACE)
+target_compile_features(kestra_options INTERFACE cxx_std_20)
+target_compile_options(kestra_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+if(KESTRA_SANITIZE)
+  target_compile_options(kestra_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(kestra_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kestra_library(name SOURCES ... DEPENDS ...): a layer or subsystem library.
+function(kestra_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC kestra_options ${ARG_DEPENDS})
+endfunction()
+
+# kestra_test(name SOURCES ... DEPENDS ...): a GoogleTest executable registered with CTest.
+function(kestra_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE kestra_options ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KESTRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

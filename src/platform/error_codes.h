@@ -1,0 +1,25 @@
+// The error codes the program tests, numbered as the old run-time errors were, so that callers
+// and messages keep their meaning. Anything not listed here is a general failure.
+#pragma once
+
+namespace kestra::platform {
+
+inline constexpr int kInterpreterCannotRun = 5;
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kFeatureUnavailable = 73;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+
+// Maps a system errno value onto the codes above.
+int ErrorCodeFromErrno(int systemError);
+
+}  // namespace kestra::platform

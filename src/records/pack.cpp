@@ -1,0 +1,109 @@
+#include "records/pack.h"
+
+#include <string>
+#include <vector>
+
+#include "records/record_layouts.h"
+#include "values/number_text.h"
+
+namespace kestra::records {
+namespace {
+
+// The packed copy's name: beside the file, so that the final rename stays on one disk.
+std::string PackingName(std::string_view name) {
+  return std::string(name) + ".packing";
+}
+
+constexpr size_t kCopyBuffer = 256 * 1024;
+
+// Writes the packed copy in large sequential blocks.
+class CopyWriter {
+ public:
+  explicit CopyWriter(platform::File& file) : file_(file) {}
+  Status Append(std::span<const char> record) {
+    buffer_.insert(buffer_.end(), record.begin(), record.end());
+    return buffer_.size() >= kCopyBuffer ? Flush() : Status{};
+  }
+  Status Flush() {
+    if (buffer_.empty()) return {};
+    Status written = file_.WriteAt(offset_, buffer_);
+    offset_ += buffer_.size();
+    buffer_.clear();
+    return written;
+  }
+
+ private:
+  platform::File& file_;
+  std::vector<char> buffer_;
+  uint64_t offset_ = 0;
+};
+
+}  // namespace
+
+Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink, int slot,
+                                   std::string_view name, int recordLength) {
+  sink.Write("Rebuilding ");
+  sink.Write(name);
+
+  table.OpenRecordFile(slot, name, "I", "R", "", kSequentialBufferSize);
+  const bool exists = table.IsOpen(slot);
+  (void)table.Close(slot);
+  if (!exists) {
+    sink.WriteLine(" The pathname does not exist.");
+    return PackOutcome{PackOutcome::Kind::kMissing, 0, 0};
+  }
+
+  const std::string packing = PackingName(name);
+  platform::FileServices& files = table.files();
+  auto failWith = [&](int code) -> Result<PackOutcome> {
+    (void)table.Close(slot);
+    (void)files.Delete(packing);
+    sink.WriteLine(" Not rebuilt (error" + values::NumberText(code, values::Precision::kDouble) +
+                   "); the file is unchanged.");
+    return Failure{code};
+  };
+
+  table.OpenRecordFile(slot, name, "R", "RW", "", recordLength);
+  if (!table.IsOpen(slot)) return failWith(-table.Handle(slot));
+  auto count = table.RecordCount(slot);
+  auto length = table.Length(slot);
+  if (!count || !length) return failWith(!count ? count.error() : length.error());
+  if (*length == 0) {
+    sink.WriteLine(" There is nothing in the file.");
+    (void)table.Close(slot);
+    return PackOutcome{PackOutcome::Kind::kEmpty, 0, 0};
+  }
+
+  auto copy = files.Open(packing, platform::Access::kWrite, platform::Disposition::kTruncate);
+  if (!copy) return failWith(copy.error());
+  CopyWriter writer(**copy);
+
+  // Record 1 keeps its version and other bytes; only its free-list head is cleared.
+  std::vector<char> record(static_cast<size_t>(recordLength));
+  if (Status read = table.ReadRecord(slot, 1, record); !read) return failWith(read.error());
+  PutInt32(record, 2, kEndOfChain);
+  if (Status written = writer.Append(record); !written) return failWith(written.error());
+
+  PackOutcome outcome{PackOutcome::Kind::kPacked, 1, 1};
+  for (int32_t r = 2; r <= *count; ++r) {
+    sink.Write(".");
+    if (Status read = table.ReadRecord(slot, r, record); !read) return failWith(read.error());
+    ++outcome.recordsIn;
+    if (GetInt16(record, 0) != 0) {
+      if (Status written = writer.Append(record); !written) return failWith(written.error());
+      ++outcome.recordsOut;
+    }
+  }
+  if (Status written = writer.Flush(); !written) return failWith(written.error());
+  if (Status synced = (*copy)->Sync(); !synced) return failWith(synced.error());
+  copy->reset();
+  (void)table.Close(slot);
+  if (Status replaced = files.Replace(packing, name); !replaced) return failWith(replaced.error());
+
+  sink.WriteLine(values::PrintedNumber(outcome.recordsIn, values::Precision::kDouble) + "Recs In " +
+                 values::PrintedNumber(outcome.recordsOut, values::Precision::kDouble) +
+                 "Recs Out");
+  return outcome;
+}
+
+}  // namespace kestra::records

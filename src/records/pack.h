@@ -1,0 +1,29 @@
+// Packing a record file: every free record is removed, live records keep their order and move
+// down to fill the gaps, and the free list ends up empty.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/message_sink.h"
+#include "records/file_table.h"
+#include "values/result.h"
+
+namespace kestra::records {
+
+struct PackOutcome {
+  enum class Kind { kPacked, kMissing, kEmpty };
+  Kind kind = Kind::kPacked;
+  int32_t recordsIn = 0;
+  int32_t recordsOut = 0;
+};
+
+// Packs the file `name`, using `slot` of the table (left closed afterwards) and reporting its
+// progress to `sink`: "Rebuilding NAME", a dot per data record, then the counts. The packed
+// copy is built beside the file and then put in its place in one atomic step, so an
+// interruption leaves either the old file or the packed one. A failure to read or write is
+// returned, with the file unchanged.
+Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink, int slot,
+                                   std::string_view name, int recordLength);
+
+}  // namespace kestra::records
