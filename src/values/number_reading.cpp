@@ -117,4 +117,30 @@ double ReadNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool SpellsANumber(std::string_view text) {
+  Scanner scan(text);
+  if (char c = scan.Peek(); c == '+' || c == '-') scan.Advance();
+  bool anyDigit = false;
+  auto skipDigits = [&] {
+    while (IsDigit(scan.Peek())) {
+      anyDigit = true;
+      scan.Advance();
+    }
+  };
+  skipDigits();
+  if (scan.Peek() == '.') {
+    scan.Advance();
+    skipDigits();
+  }
+  if (!anyDigit) return false;
+  if (char c = scan.Peek(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    scan.Advance();
+    if (char s = scan.Peek(); s == '+' || s == '-') scan.Advance();
+    anyDigit = false;
+    skipDigits();
+    if (!anyDigit) return false;
+  }
+  return scan.Peek() == '\0';
+}
+
 }  // namespace kestra::values

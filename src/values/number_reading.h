@@ -12,4 +12,8 @@ namespace kestra::values {
 // gives the largest finite double of its sign, one too small gives 0. Never throws.
 double ReadNumber(std::string_view text);
 
+// True when the whole text (blanks aside) is one number as ReadNumber reads it: "12", " -3.5",
+// "1E+3"; false for "", "abc", "12x" or "1 2 x".
+bool SpellsANumber(std::string_view text);
+
 }  // namespace kestra::values

@@ -84,3 +84,18 @@ TEST(ReadNumber, LongDigitStringsStayExact) {
 
 }  // namespace
 }  // namespace kestra::values
+
+namespace kestra::values {
+namespace {
+
+TEST(SpellsANumber, AcceptsOnlyTextThatIsOneNumberThroughout) {
+  for (const char* text : {"7", " 15 ", "-3", "+2.5", ".5", "1E+3", "2d-1", "1 000", "40\r\n"}) {
+    EXPECT_TRUE(SpellsANumber(text)) << text;
+  }
+  for (const char* text : {"", " ", "abc", "12x", "-", ".", "1E", "1.2.3", "0x10", "--1"}) {
+    EXPECT_FALSE(SpellsANumber(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kestra::values

@@ -1,0 +1,38 @@
+#include "shell/command_line.h"
+
+#include <string>
+
+#include "shell/next_token.h"
+#include "values/number_reading.h"
+#include "values/rounding.h"
+
+namespace kestra::shell {
+namespace {
+
+// The number after a switch; 0 (which no screen size or mode accepts) when it does not fit.
+int16_t NumberAfter(const std::string& line, size_t switchEnd) {
+  std::string rest = line.substr(switchEnd);
+  const std::string token = NextToken(rest, " ,");
+  return values::ToInt16(values::ReadNumber(token)).value_or(0);
+}
+
+}  // namespace
+
+Switches ParseSwitches(std::string_view commandLine) {
+  std::string line(
+      commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size())));
+  for (char& c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  Switches switches;
+  switches.soundOff = line.find("/NS") != std::string::npos;
+  if (const size_t at = line.find("/L"); at != std::string::npos) {
+    switches.screenLines = NumberAfter(line, at + 2);
+  }
+  if (const size_t at = line.find("/G"); at != std::string::npos) {
+    switches.graphicsMode = NumberAfter(line, at + 2);
+  }
+  return switches;
+}
+
+}  // namespace kestra::shell

@@ -1,0 +1,23 @@
+#include "shell/next_token.h"
+
+namespace kestra::shell {
+
+std::string NextToken(std::string& source, std::string_view delimiters) {
+  const size_t i = source.find_first_not_of(delimiters);
+  if (i == std::string::npos) {
+    source.clear();
+    return {};
+  }
+  const size_t j = source.find_first_of(delimiters, i);
+  if (j == std::string::npos) {
+    std::string token = source.substr(i);
+    source.clear();
+    return token;
+  }
+  std::string token = source.substr(i, j - i);
+  const size_t k = source.find_first_not_of(delimiters, j);
+  source = k == std::string::npos ? std::string() : source.substr(k);
+  return token;
+}
+
+}  // namespace kestra::shell

@@ -1,0 +1,14 @@
+// Splitting a text into tokens separated by runs of delimiter characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestra::shell {
+
+// Removes the first token from `source` and returns it: leading delimiters are skipped, a run
+// of delimiters counts as one separator, and the rest of `source` starts at the next token.
+// An empty or all-delimiter source gives an empty token and leaves the source empty.
+std::string NextToken(std::string& source, std::string_view delimiters);
+
+}  // namespace kestra::shell
