@@ -49,6 +49,15 @@ class FileServices {
   virtual Status Replace(std::string_view from, std::string_view to) = 0;
 };
 
+// The printer's device name. Output sent to it goes to the file or device named by
+// KESTRA_PRINTER, or else is appended to LPT1.PRN in the base directory, so nothing printed is
+// lost; the bytes are exactly those sent.
+inline constexpr const char* kPrinterDevice = "LPT1:";
+inline constexpr const char* kPrinterFallbackFile = "LPT1.PRN";
+
+// True for the printer's names: LPT1 or PRN, with or without a colon, in either case.
+bool IsPrinterDevice(std::string_view name);
+
 // Files on the local disk, names relative to a base directory (the current one by default).
 class LocalFiles final : public FileServices {
  public:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -56,8 +57,9 @@ class LocalFile final : public File {
   Status WriteAt(uint64_t offset, std::span<const char> data) override {
     size_t done = 0;
     while (done < data.size()) {
-      const ssize_t n =
+      ssize_t n =
           ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == ESPIPE) n = ::write(fd_, data.data() + done, data.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         return LastError();
@@ -102,6 +104,11 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+bool IsPrinterDevice(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  return SameIgnoringCase(name, "LPT1") || SameIgnoringCase(name, "PRN");
+}
+
 LocalFiles::LocalFiles(std::string baseDirectory) : base_(std::move(baseDirectory)) {}
 
 std::string LocalFiles::Resolve(std::string_view name) const {
@@ -129,6 +136,15 @@ std::string LocalFiles::Resolve(std::string_view name) const {
 Result<std::unique_ptr<File>> LocalFiles::Open(std::string_view name, Access access,
                                                Disposition disposition) {
   if (name.empty()) return Failure{kBadFileName};
+  if (IsPrinterDevice(name)) {
+    // Printing never empties what was printed before.
+    const char* device = std::getenv("KESTRA_PRINTER");
+    const std::string path =
+        device != nullptr && *device != '\0' ? std::string(device) : Resolve(kPrinterFallbackFile);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return LastError();
+    return std::unique_ptr<File>(std::make_unique<LocalFile>(fd));
+  }
   int flags = O_CLOEXEC;
   switch (access) {
     case Access::kRead:

@@ -1,0 +1,15 @@
+// The process's working directory, which stands in for the old current drive and directory.
+#pragma once
+
+#include <string>
+
+#include "values/result.h"
+
+namespace kestra::platform {
+
+// The working directory as an absolute path; empty when the system cannot tell it.
+std::string WorkingDirectory();
+
+Status ChangeWorkingDirectory(const std::string& path);
+
+}  // namespace kestra::platform
