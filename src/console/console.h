@@ -1,0 +1,38 @@
+// The one seam between the program and whatever shows its screen: present the screen, return
+// the next event, beep, tell the size, and hand the terminal to another program for a while.
+// The terminal backend (terminal/) and the headless backend (headless_console.h) sit behind it.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "console/event.h"
+#include "console/screen.h"
+
+namespace kestra::console {
+
+struct ScreenSize {
+  int columns = 80;
+  int lines = 25;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+// A timeout that never passes.
+inline constexpr std::chrono::milliseconds kWaitForever{-1};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Shows the screen's visible page and its cursor.
+  virtual void Present(const Screen& screen) = 0;
+  // The next event; nothing when the timeout passes first. Sleeps while nothing happens.
+  virtual std::optional<Event> WaitEvent(std::chrono::milliseconds timeout) = 0;
+  virtual void Beep() = 0;
+  // The cells the device can show.
+  virtual ScreenSize Size() const = 0;
+  // Hands the device to another program (the command interpreter) and takes it back.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+};
+
+}  // namespace kestra::console

@@ -1,0 +1,21 @@
+#include "console/display.h"
+
+namespace kestra::console {
+
+bool Display::Fits(int lines) const {
+  const ScreenSize size = console_.Size();
+  return size.columns >= kColumns && size.lines >= lines;
+}
+
+Status Display::SetLines(int lines) {
+  if (!IsTextLineCount(lines) || !Fits(lines)) return Failure{kIllegalFunctionCall};
+  screen_.SetLines(lines);
+  return {};
+}
+
+std::optional<Event> Display::WaitEvent(std::chrono::milliseconds timeout) {
+  console_.Present(screen_);
+  return console_.WaitEvent(timeout);
+}
+
+}  // namespace kestra::console

@@ -1,0 +1,22 @@
+// One input event: a key (by the old key codes, keys.h), a mouse click on a cell, or the end of
+// input (the terminal went away, or a test's script ran out). Clicks count from row 1, column 1.
+#pragma once
+
+namespace kestra::console {
+
+enum class EventKind { kKey, kClick, kClosed };
+
+struct Event {
+  EventKind kind = EventKind::kKey;
+  int key = 0;
+  int row = 0;
+  int col = 0;
+
+  static Event Key(int code) { return Event{EventKind::kKey, code, 0, 0}; }
+  static Event Click(int row, int col) { return Event{EventKind::kClick, 0, row, col}; }
+  static Event Closed() { return Event{EventKind::kClosed, 0, 0, 0}; }
+  bool IsKey(int code) const { return kind == EventKind::kKey && key == code; }
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+}  // namespace kestra::console
