@@ -1,0 +1,152 @@
+#include "toolbox/alert.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/keys.h"
+#include "toolbox/dialog.h"
+
+namespace kestra::toolbox {
+
+using namespace kestra::console;
+
+namespace {
+
+constexpr int kCharactersPerRow = 74;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+AlertGeometry ComputeAlertGeometry(int textLength, int minimumWidth,
+                                   const std::vector<std::string>& labels, int screenLines) {
+  AlertGeometry g;
+  const int width = std::max(minimumWidth, textLength);
+  g.top = screenLines / 2 - width / kCharactersPerRow - 1;
+  g.bottom = g.top + width / kCharactersPerRow + 2;
+  if (width <= kCharactersPerRow) {
+    g.left = 41 - (width + 3) / 2;
+    g.right = g.left + width + 1;
+  } else {
+    g.left = 4;
+    g.right = 77;
+    g.wrapped = true;
+  }
+  int needed = 3;
+  for (const auto& label : labels) {
+    if (!label.empty()) needed += static_cast<int>(label.size()) + 7;
+  }
+  g.fits = g.top > 1 && g.bottom <= screenLines && g.bottom - g.top + 1 >= 3 &&
+           g.right - g.left + 1 >= needed;
+  return g;
+}
+
+std::vector<std::string> WrapWords(std::string_view text, int width) {
+  // Blanks between words on one line stay as typed; blanks where a line breaks go.
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t blanks = i - start;
+    size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    i = end;
+    if (word.empty()) break;
+    if (!line.empty() && static_cast<int>(line.size() + blanks + word.size()) <= width) {
+      line.append(blanks, ' ');
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(std::exchange(line, ""));
+    while (static_cast<int>(word.size()) > width) {
+      lines.emplace_back(word.substr(0, static_cast<size_t>(width)));
+      word.remove_prefix(static_cast<size_t>(width));
+    }
+    line = std::string(word);
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::string_view label2,
+              std::string_view label3, int width) {
+  const std::vector<std::string> given = {std::string(label1), std::string(label2),
+                                          std::string(label3)};
+  const AlertGeometry g =
+      ComputeAlertGeometry(static_cast<int>(text.size()), width, given, ui.screen().lines());
+  if (!g.fits) return 0;
+
+  // The buttons, numbered by their label's place; an empty first label means one "OK".
+  std::vector<int> numbers;
+  std::vector<std::string> labels;
+  for (int i = 0; i < 3; ++i) {
+    if (!given[static_cast<size_t>(i)].empty()) {
+      numbers.push_back(i + 1);
+      labels.push_back(given[static_cast<size_t>(i)]);
+    }
+  }
+  if (given[0].empty()) {
+    numbers = {1};
+    labels = {"OK"};
+  }
+
+  const int cursorRow = ui.screen().cursorRow();
+  const bool cursorShown = ui.screen().cursorVisible();
+  ScopedWindow box(ui, WindowSpec{g.top, g.left, g.bottom, g.right, "", true, false});
+  Dialog dialog(ui, *box);
+  const int insideWidth = g.right - g.left + 1;
+  const int rows = g.bottom - g.top + 1;
+  if (g.wrapped) {
+    const auto lines = WrapWords(text, insideWidth - 2);
+    for (int r = 0; r < rows - 2 && r < static_cast<int>(lines.size()); ++r) {
+      dialog.AddLabel(1 + r, 2, lines[static_cast<size_t>(r)]);
+    }
+  } else {
+    const int col = 1 + (insideWidth - static_cast<int>(text.size())) / 2;
+    dialog.AddLabel(1, col, std::string(text));
+  }
+  dialog.AddRule(rows - 1);
+  const std::vector<int> columns = EvenButtonColumns(insideWidth, labels);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    dialog.AddPushButton(numbers[i], rows, columns[i], labels[i]);
+  }
+  dialog.SetFocus(numbers.front());
+
+  int cancel = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (Upper(labels[i]) == "CANCEL") cancel = numbers[i];
+  }
+  const auto chooseFocused = [](Dialog& d) { return Outcome::Finish(d.focus()); };
+  const auto escape = [cancel](Dialog& d) { return Outcome::Finish(cancel ? cancel : d.focus()); };
+  KeyTable table;
+  table.keys[kTab] = [numbers](Dialog& d) {
+    d.SetFocus(d.NextInCycle(numbers, 1));
+    return Outcome::Continue();
+  };
+  table.keys[kShiftTab] = [numbers](Dialog& d) {
+    d.SetFocus(d.NextInCycle(numbers, -1));
+    return Outcome::Continue();
+  };
+  table.keys[kEnter] = chooseFocused;
+  table.keys[kSpace] = chooseFocused;
+  table.keys[kEscape] = escape;
+  table.click = [](Dialog& d, int id, int, int) {
+    return d.KindOf(id) == ControlKind::kPushButton ? Outcome::Finish(id) : Outcome::Continue();
+  };
+  table.closedResult = cancel ? cancel : numbers.front();
+  const int answer = dialog.Run(table);
+
+  ui.windows().Close(box.id());
+  ui.screen().Locate(cursorRow, 1);
+  ui.screen().ShowCursor(cursorShown);
+  return answer;
+}
+
+}  // namespace kestra::toolbox

@@ -1,0 +1,34 @@
+// The colours the toolbox draws with, handed over as values (the program's colour settings are
+// kept above this layer). Numbers are the old colour numbers (console/attribute.h).
+#pragma once
+
+#include "console/attribute.h"
+
+namespace kestra::toolbox {
+
+// Windows and dialogs: text in `fore` on `back`, highlights in `highlight`.
+struct Palette {
+  int fore = 0;
+  int back = 7;
+  int highlight = 15;
+
+  console::Attribute Text() const { return console::MakeAttribute(fore, back); }
+  console::Attribute Highlight() const { return console::MakeAttribute(highlight, back); }
+  // A pressed button and the highlighted line of a list: the window colours reversed.
+  console::Attribute Reversed() const { return console::MakeAttribute(back, fore); }
+};
+
+// The menu bar and its menus: item text `fore` on `back` with the access letter in `access`,
+// items that cannot be chosen in `disabled`, the highlighted item `selectedFore` on
+// `selectedBack` with its access letter in `selectedAccess`.
+struct MenuColors {
+  int fore = 0;
+  int back = 7;
+  int access = 15;
+  int disabled = 8;
+  int selectedFore = 7;
+  int selectedBack = 0;
+  int selectedAccess = 15;
+};
+
+}  // namespace kestra::toolbox
