@@ -1,0 +1,195 @@
+#include "convert/kesmend.h"
+
+#include <string>
+#include <vector>
+
+#include "convert/convert_open.h"
+#include "convert/error_text.h"
+#include "convert/file_conversion.h"
+#include "convert/file_info.h"
+#include "convert/old_formats.h"
+#include "platform/error_codes.h"
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "values/number_text.h"
+
+namespace kestra::convert {
+namespace {
+
+constexpr const char* kIndexName = "kestra.dat";
+
+// The console, remembering whether the last line was left open, so that a message that ends the
+// program starts on a line of its own.
+class Console final : public platform::MessageSink {
+ public:
+  explicit Console(platform::MessageSink& out) : out_(out) {}
+  void Write(std::string_view text) override {
+    out_.Write(text);
+    if (!text.empty()) lineOpen_ = text.back() != '\n';
+  }
+  void StartLine() {
+    if (lineOpen_) Write("\n");
+  }
+
+ private:
+  platform::MessageSink& out_;
+  bool lineOpen_ = false;
+};
+
+std::string VersionText() {
+  return values::NumberText(records::kFileVersion, values::Precision::kSingle);
+}
+
+void PrintHelp(Console& console) {
+  console.WriteLine("If you truly still need to convert your files to version" + VersionText() +
+                    ", yet you have");
+  static const char* const kLines[] = {
+      "followed the instructions carefully, the following steps might help:",
+      "1.  Delete 'Kestra.dat' if it exists.",
+      "2.  Run your *old* version of 'Kestra.exe'.",
+      "3.  For each of your investment files, pick the 'Open investment file' option",
+      "    from the menu.",
+      "4.  Enter the file name and description for each of your investment files as",
+      "    if they were new.  Don't worry, the program will recognize that they",
+      "    already exist, and will not damage them.  It will have the important",
+      "    effect, however, of recreating 'Kestra.dat'.",
+      "5.  Exit 'Kestra.exe'.",
+      "6.  Re-run this program (Kesmend.exe).",
+      "7.  If this does not remedy your problem, you'll have to delete your old",
+      "    files, and re-input them with your new version of 'Kestra.exe'.",
+  };
+  for (const char* line : kLines) console.WriteLine(line);
+}
+
+// A file name the index may name: one in the current directory that the system can spell.
+bool IsPlainFileName(std::string_view name) {
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+class Kesmend {
+ public:
+  Kesmend(platform::FileServices& files, KeySource& keys, platform::MessageSink& out)
+      : files_(files), keys_(keys), console_(out), table_(files) {}
+
+  int Run() {
+    console_.WriteLine("This program will rename all your Quillfund data files with");
+    console_.WriteLine(
+        "the extension '.BAK'.  Then, it will re-format those data files created with");
+    console_.WriteLine("version 3.0, or any version of 4.X to version" + VersionText() +
+                       ".  If this is NOT what you want");
+    console_.Write("to do, press 'N' now.  Continue (Y/N)? ");
+    keys_.DiscardTypedAhead();
+    const std::optional<char> key = keys_.ReadKey();
+    if (key != 'Y' && key != 'y') {
+      console_.WriteLine("Aborted.");
+      return End(kExitAborted);
+    }
+    console_.WriteLine("");
+
+    if (!FileExists(files_, kIndexName)) {
+      return Aborting("Kestra.dat is not available in the current directory.  Aborting.");
+    }
+    auto handle =
+        OpenRecordFile(table_, records::kIndexSlot, kIndexName, "R", "R", kIndexRecordLength30);
+    if (!handle) return Fail(handle.error(), kIndexName);
+    if (*handle == kNotFoundHandle) return Fail(platform::kFileNotFound, kIndexName);
+    auto length = table_.Length(records::kIndexSlot);
+    if (!length) return Fail(length.error(), kIndexName);
+    if (*length == 0) return Aborting("No data in Kestra.dat!  Aborting.");
+    std::vector<char> header(kIndexRecordLength30);
+    if (Status read = table_.ReadRecord(records::kIndexSlot, 1, header); !read) {
+      return Fail(read.error(), kIndexName);
+    }
+    switch (ClassifyVersion(records::GetInt16(header, 0))) {
+      case VersionVerdict::kVersion30:
+        return Convert(OldVersion::k30);
+      case VersionVerdict::kVersion4x:
+        return Convert(OldVersion::k4x);
+      case VersionVerdict::kCurrent:
+        return Aborting("Kestra.dat appears to have been already converted.  Aborting.");
+      case VersionVerdict::kUnknown:
+        break;
+    }
+    return Aborting("I can't recognize the version of file 'Kestra.dat'.  Aborting.");
+  }
+
+ private:
+  int Convert(OldVersion version) {
+    (void)table_.CloseAll();
+    console_.WriteLine(std::string("Converting version ") +
+                       (version == OldVersion::k30 ? "3.0" : "4.X") + " to" +
+                       values::PrintedNumber(records::kFileVersion, values::Precision::kSingle));
+
+    console_.Write("Re-formating Kestra.dat");
+    console_.Write(" ");
+    ConversionOutcome index =
+        ConvertRecordFile(table_, console_, kIndexName, FileKind::kIndex, version);
+    if (index.kind == ConversionOutcome::Kind::kMissing) {
+      return Fail(platform::kFileNotFound, kIndexName);
+    }
+    if (index.kind == ConversionOutcome::Kind::kFailed) return Fail(index, kIndexName);
+    console_.WriteLine(" Done.");
+
+    for (const std::string& name : index.names) {
+      console_.Write("Re-formating " + name + ".dat" + " ");
+      const std::string file = records::InvestmentFileName(name);
+      // A name reaching outside the current directory cannot be one of the data files.
+      ConversionOutcome investment;
+      investment.kind = ConversionOutcome::Kind::kMissing;
+      if (IsPlainFileName(file)) {
+        investment = ConvertRecordFile(table_, console_, file, FileKind::kInvestment, version);
+      }
+      if (investment.kind == ConversionOutcome::Kind::kMissing) {
+        console_.WriteLine(" Can't find it");
+        continue;
+      }
+      if (investment.kind == ConversionOutcome::Kind::kFailed) return Fail(investment, file);
+      console_.WriteLine(" Done.");
+    }
+    console_.WriteLine(
+        "Finished.  When you are sure the new files are OK, you may delete the old files.");
+    return End(kExitFinished);
+  }
+
+  int Aborting(std::string_view message) {
+    console_.WriteLine(message);
+    PrintHelp(console_);
+    return End(kExitAborted);
+  }
+
+  int End(int status) {
+    (void)table_.CloseAll();
+    console_.WriteLine("End of Kesmend.exe");
+    return status;
+  }
+
+  // A failure ends the run with its message and nothing after it.
+  int Fail(int code, std::string_view name) {
+    (void)table_.CloseAll();
+    console_.StartLine();
+    console_.WriteLine(ErrorText(code) + ": " + std::string(name));
+    return kExitFailed;
+  }
+
+  int Fail(const ConversionOutcome& outcome, std::string_view name) {
+    (void)table_.CloseAll();
+    console_.StartLine();
+    std::string message = ErrorText(outcome.error) + ": " + outcome.failedName;
+    if (outcome.keptIn != name) message += " (the old data are in " + outcome.keptIn + ")";
+    console_.WriteLine(message);
+    return kExitFailed;
+  }
+
+  platform::FileServices& files_;
+  KeySource& keys_;
+  Console console_;
+  records::FileTable table_;
+};
+
+}  // namespace
+
+int RunKesmend(platform::FileServices& files, KeySource& keys, platform::MessageSink& console) {
+  return Kesmend(files, keys, console).Run();
+}
+
+}  // namespace kestra::convert

@@ -1,0 +1,146 @@
+// The real kesmend program: once in a terminal (tmux) answering y, and from a pipe.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "convert_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace kestra::convert {
+namespace {
+
+namespace fx = fixtures;
+using testing::ToHex;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs a shell command and returns what it printed.
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+// Text as a terminal shows it: no blanks at line ends, no empty lines at the end.
+std::string AsShown(const std::string& text) {
+  std::string shown, line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown += line + "\n";
+    line.clear();
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  shown += line;
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  return shown;
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const testing::TempDir& dir)
+      : command_("env -u TMUX tmux -f /dev/null -S " + Quoted(dir / "tmux.socket") + " ") {}
+  ~Tmux() { (void)Output(command_ + "kill-server 2>/dev/null"); }
+  std::string Run(const std::string& arguments) { return Output(command_ + arguments + " 2>&1"); }
+  // Waits until the screen shows `text`; returns the screen.
+  std::string WaitFor(const std::string& text) {
+    std::string screen;
+    for (int i = 0; i < 500; ++i) {
+      screen = Run("capture-pane -p -t kesmend");
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return screen;
+  }
+
+ private:
+  std::string command_;
+};
+
+TEST(KesmendProgramTest, ConvertsVersion30FilesInATerminalAnsweredWithY) {
+  testing::TempDir data, session;
+  data.Write("KESTRA.DAT", fx::Index30());
+  data.Write("FUND.DAT", fx::Fund30());
+  data.Write("other.dat", fx::Other30());
+  session.Write("run.sh", "cd " + Quoted(data.path()) + " && " + Quoted(KESMEND_PROGRAM) +
+                              "; echo $? > " + Quoted(session / "status") + "; sleep 60\n");
+
+  Tmux tmux(session);
+  ASSERT_EQ(
+      tmux.Run("new-session -d -s kesmend -x 80 -y 25 " + Quoted("sh " + (session / "run.sh"))),
+      "");
+  const std::string question = tmux.WaitFor("Continue (Y/N)?");
+  ASSERT_NE(question.find("Continue (Y/N)?"), std::string::npos) << question;
+  ASSERT_EQ(tmux.Run("send-keys -t kesmend -l y"), "");
+  const std::string screen = tmux.WaitFor("End of Kesmend.exe");
+  for (int i = 0; i < 250 && !session.Has("status"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  // The key is not echoed: the answer line ends with the question.
+  EXPECT_EQ(AsShown(screen), AsShown(fx::kQuestion + fx::kRun30Progress));
+  EXPECT_EQ(session.Read("status"), "0\n");
+  EXPECT_EQ(data.Names(), (std::vector<std::string>{"FUND.bak", "FUND.dat", "OTHER.bak",
+                                                    "OTHER.dat", "kestra.bak", "kestra.dat"}));
+  EXPECT_EQ(ToHex(data.Read("kestra.dat")), ToHex(fx::Index30As5()));
+  EXPECT_EQ(ToHex(data.Read("FUND.dat")), ToHex(fx::Fund30As5()));
+  EXPECT_EQ(ToHex(data.Read("OTHER.dat")), ToHex(fx::Other30As5()));
+  EXPECT_EQ(data.Read("kestra.bak"), fx::Index30());
+  EXPECT_EQ(data.Read("FUND.bak"), fx::Fund30());
+}
+
+TEST(KesmendProgramTest, FromAPipeTheFirstCharacterAnswersAndTheStatusTellsTheEnd) {
+  struct Case {
+    const char* input;
+    bool backupInTheWay;
+    int status;
+    const char* lastLine;
+  };
+  const Case cases[] = {
+      {"yes\n", false, 0, "End of Kesmend.exe"},
+      {"no\n", false, 1, "Aborted.\nEnd of Kesmend.exe"},
+      {"", false, 1, "Aborted.\nEnd of Kesmend.exe"},
+      {"y", true, 2, "File already exists: kestra.bak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\"");
+    testing::TempDir data;
+    data.Write("kestra.dat", fx::Index4x());
+    data.Write("FUND.dat", fx::Fund4x());
+    data.Write("TWO.dat", fx::Two4x());
+    if (c.backupInTheWay) data.Write("kestra.bak", "");
+    const std::string output =
+        Output("cd " + Quoted(data.path()) + " && printf " + Quoted(c.input) + " | " +
+               Quoted(KESMEND_PROGRAM) + "; echo \"status $?\"");
+    const std::string expectedEnd =
+        std::string(c.lastLine) + "\nstatus " + std::to_string(c.status) + "\n";
+    ASSERT_GE(output.size(), expectedEnd.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - expectedEnd.size()), expectedEnd) << output;
+    if (c.status == 0) {
+      EXPECT_EQ(ToHex(data.Read("kestra.dat")), ToHex(fx::Index4xAs5()));
+      EXPECT_EQ(ToHex(data.Read("FUND.dat")), ToHex(fx::Fund4xAs5()));
+      EXPECT_EQ(ToHex(data.Read("TWO.dat")), ToHex(fx::Two4xAs5()));
+    } else {
+      EXPECT_EQ(data.Read("kestra.dat"), fx::Index4x());
+      EXPECT_EQ(data.Read("FUND.dat"), fx::Fund4x());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestra::convert
