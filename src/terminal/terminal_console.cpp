@@ -1,0 +1,500 @@
+#include "terminal/terminal_console.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "console/cp437.h"
+#include "platform/error_codes.h"
+#include "terminal/key_decoder.h"
+
+namespace kestra::terminal {
+
+using namespace kestra::console;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string TerminalSizeLine(ScreenSize needed, ScreenSize has) {
+  return "The screen needs " + std::to_string(needed.columns) + " columns and " +
+         std::to_string(needed.lines) + " lines; this terminal has " + std::to_string(has.columns) +
+         " columns and " + std::to_string(has.lines) + " lines.";
+}
+
+namespace {
+
+// What the signal handlers write, prepared while nothing is going on. The screen text is kept in
+// two buffers: Present fills the one not in use and then switches.
+constexpr size_t kTextBufferSize = 50 * (kColumns * 3 + 1) + 16;
+
+struct SignalBytes {
+  int outputFd = 1;
+  int inputFd = 0;
+  struct termios saved {};
+  bool haveSaved = false;
+  char reset[256] = {};
+  size_t resetLength = 0;
+  char text[2][kTextBufferSize] = {};
+  size_t textLength[2] = {0, 0};
+  std::atomic<int> current{0};
+};
+
+SignalBytes* gSignalBytes = nullptr;
+
+constexpr int kLeavingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void RestoreFromSignal(int signal) {
+  SignalBytes* s = gSignalBytes;
+  if (s != nullptr) {
+    WriteAll(s->outputFd, s->reset, s->resetLength);
+    const bool leaving = signal == SIGTERM || signal == SIGHUP || signal == SIGINT;
+    if (leaving) {
+      const int i = s->current.load();
+      WriteAll(s->outputFd, s->text[i], s->textLength[i]);
+    }
+    if (s->haveSaved) ::tcsetattr(s->inputFd, TCSANOW, &s->saved);
+  }
+  // SA_RESETHAND put the default action back; SA_NODEFER lets it act at once.
+  ::raise(signal);
+}
+
+std::string CapabilityText(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The glyph where the terminal cannot show Unicode: box lines from curses' line set, other
+// characters beyond ASCII as "?".
+chtype AsciiGlyph(uint8_t byte) {
+  if (byte >= 0x20 && byte < 0x7F) return byte;
+  switch (byte) {
+    case 0xC4:
+      return ACS_HLINE;
+    case 0xB3:
+      return ACS_VLINE;
+    case 0xDA:
+      return ACS_ULCORNER;
+    case 0xBF:
+      return ACS_URCORNER;
+    case 0xC0:
+      return ACS_LLCORNER;
+    case 0xD9:
+      return ACS_LRCORNER;
+    case 0xC3:
+      return ACS_LTEE;
+    case 0xB4:
+      return ACS_RTEE;
+    case 0x00:
+    case 0xFF:
+      return ' ';
+    default:
+      return '?';
+  }
+}
+
+}  // namespace
+
+struct TerminalConsole::State {
+  TerminalOptions options;
+  SCREEN* screen = nullptr;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  ColourDepth depth = ColourDepth::kNone;
+  bool canBlink = false;
+  bool utf8 = true;
+  bool suspended = false;
+  bool tooSmall = false;
+  bool altScreen = false;  // the terminal has a separate screen for full-screen programs
+
+  // The cells last sent (the visible page), and what Present was last given, for redrawing.
+  std::vector<Cell> shadow;
+  bool shadowValid = false;
+  int lines = 25;
+  std::vector<Cell> last;
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorVisible = false;
+  bool havePresented = false;
+
+  KeyDecoder decoder;
+  Clock::time_point escapeDeadline{};
+  std::deque<Event> events;
+
+  SignalBytes signalBytes;
+  struct sigaction previous[8]{};
+  bool handlersInstalled = false;
+
+  ScreenSize DeviceSize() const {
+    struct winsize ws {};
+    if (::ioctl(options.outputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      return {ws.ws_col, ws.ws_row};
+    }
+    return {COLS, LINES};
+  }
+
+  // Follows the terminal's size; true when it changed.
+  bool TrackSize() {
+    const ScreenSize size = DeviceSize();
+    if (size.columns == COLS && size.lines == LINES) return false;
+    resizeterm(size.lines, size.columns);
+    return true;
+  }
+
+  void DrawCell(int row, int col, Cell cell) {
+    const CellStyle style = StyleOf(cell.attribute, depth, canBlink);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) attributes |= A_BOLD;
+    if (style.dim) attributes |= A_DIM;
+    if (style.blink) attributes |= A_BLINK;
+    if (style.reverse) attributes |= A_REVERSE;
+    if (utf8) {
+      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.glyph)), 0};
+      cchar_t c;
+      setcchar(&c, glyph, attributes, static_cast<short>(style.pair), nullptr);
+      mvadd_wch(row - 1, col - 1, &c);
+    } else {
+      mvaddch(row - 1, col - 1, AsciiGlyph(cell.glyph) | attributes | COLOR_PAIR(style.pair));
+    }
+  }
+
+  void ShowTooSmall() {
+    const ScreenSize size = DeviceSize();
+    erase();
+    attrset(A_NORMAL);
+    const std::string text =
+        "Please make the terminal larger. " + TerminalSizeLine({kColumns, lines}, size);
+    int row = 0;
+    for (size_t at = 0; at < text.size() && row < size.lines;
+         at += static_cast<size_t>(size.columns)) {
+      mvaddnstr(row++, 0, text.c_str() + at, size.columns);
+    }
+    curs_set(0);
+    refresh();
+    tooSmall = true;
+    shadowValid = false;
+  }
+
+  void Draw() {
+    if (TrackSize()) shadowValid = false;
+    const ScreenSize size = DeviceSize();
+    if (size.columns < kColumns || size.lines < lines) {
+      ShowTooSmall();
+      return;
+    }
+    if (tooSmall || !shadowValid || shadow.size() != last.size()) {
+      tooSmall = false;
+      erase();
+      shadow.assign(last.size(), Cell{});
+      shadowValid = false;
+    }
+    for (int row = 1; row <= lines; ++row) {
+      for (int col = 1; col <= kColumns; ++col) {
+        const size_t i = static_cast<size_t>((row - 1) * kColumns + (col - 1));
+        if (!shadowValid || shadow[i] != last[i]) {
+          DrawCell(row, col, last[i]);
+          shadow[i] = last[i];
+        }
+      }
+    }
+    shadowValid = true;
+    if (cursorVisible) {
+      move(cursorRow - 1, std::min(cursorCol, kColumns) - 1);
+      curs_set(1);
+    } else {
+      curs_set(0);
+    }
+    refresh();
+  }
+
+  // The shown page as text, blank ends of rows cut, for leaving it readable.
+  std::string LastScreenText() const {
+    std::string text;
+    for (int row = 1; row <= lines; ++row) {
+      std::string bytes;
+      for (int col = 1; col <= kColumns; ++col) {
+        bytes += static_cast<char>(last[static_cast<size_t>((row - 1) * kColumns + col - 1)].glyph);
+      }
+      const size_t end = bytes.find_last_not_of(" \xFF");
+      bytes.resize(end == std::string::npos ? 0 : end + 1);
+      for (char& b : bytes) {
+        if (b == 0) b = ' ';
+      }
+      text += utf8 ? Cp437ToUtf8(bytes) : bytes;
+      text += "\r\n";
+    }
+    return text;
+  }
+
+  void PrepareSignalText() {
+    if (!altScreen) return;
+    const std::string text = LastScreenText();
+    SignalBytes& s = signalBytes;
+    const int next = 1 - s.current.load();
+    const size_t n = std::min(text.size(), kTextBufferSize);
+    std::memcpy(s.text[next], text.data(), n);
+    s.textLength[next] = n;
+    s.current.store(next);
+  }
+
+  void InstallHandlers() {
+    gSignalBytes = &signalBytes;
+    int i = 0;
+    for (const int sig : kLeavingSignals) {
+      struct sigaction action {};
+      action.sa_handler = RestoreFromSignal;
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(sig, &action, &previous[i++]);
+    }
+    for (const int sig : kCrashSignals) {
+      struct sigaction action {};
+      action.sa_handler = RestoreFromSignal;
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(sig, &action, &previous[i++]);
+    }
+    handlersInstalled = true;
+  }
+
+  void RemoveHandlers() {
+    if (!handlersInstalled) return;
+    int i = 0;
+    for (const int sig : kLeavingSignals) ::sigaction(sig, &previous[i++], nullptr);
+    for (const int sig : kCrashSignals) ::sigaction(sig, &previous[i++], nullptr);
+    gSignalBytes = nullptr;
+    handlersInstalled = false;
+  }
+};
+
+namespace {
+
+// Mouse reporting off, for the reset bytes; harmless where the terminal never had it on.
+constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
+
+}  // namespace
+
+Result<std::unique_ptr<TerminalConsole>> TerminalConsole::Open(const TerminalOptions& options) {
+  if (!::isatty(options.inputFd) || !::isatty(options.outputFd)) {
+    return Failure{platform::kDeviceIoError};
+  }
+  if (options.handleSignals && gSignalBytes != nullptr) return Failure{platform::kDeviceIoError};
+
+  auto state = std::make_unique<State>();
+  state->options = options;
+  SignalBytes& s = state->signalBytes;
+  s.outputFd = options.outputFd;
+  s.inputFd = options.inputFd;
+  s.haveSaved = ::tcgetattr(options.inputFd, &s.saved) == 0;
+
+  std::setlocale(LC_CTYPE, "");
+  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  state->utf8 = LocaleIsUtf8();
+
+  state->out = ::fdopen(::dup(options.outputFd), "w");
+  state->in = ::fdopen(::dup(options.inputFd), "r");
+  if (state->out == nullptr || state->in == nullptr) {
+    if (state->out) std::fclose(state->out);
+    if (state->in) std::fclose(state->in);
+    return Failure{platform::kDeviceIoError};
+  }
+  state->screen =
+      newterm(options.term.empty() ? nullptr : options.term.c_str(), state->out, state->in);
+  if (state->screen == nullptr) {
+    std::fclose(state->out);
+    std::fclose(state->in);
+    return Failure{platform::kDeviceIoError};
+  }
+  set_term(state->screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(25);
+  curs_set(0);
+  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mouseinterval(0);
+  if (has_colors()) {
+    start_color();
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  }
+  state->depth = DepthFor(has_colors(), COLORS, COLOR_PAIRS);
+  for (int pair = 1; pair < PairCount(state->depth); ++pair) {
+    const PairColours colours = ColoursOfPair(pair, state->depth);
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
+              static_cast<short>(colours.background));
+  }
+  state->canBlink = (termattrs() & A_BLINK) != 0;
+
+  const std::string leave = CapabilityText("rmcup");
+  state->altScreen = !leave.empty();
+  const std::string reset = CapabilityText("rmkx") + CapabilityText("sgr0") +
+                            CapabilityText("cnorm") +
+                            (CapabilityText("kmous").empty() ? "" : kMouseOff) + leave + "\r\n";
+  s.resetLength = std::min(reset.size(), sizeof s.reset);
+  std::memcpy(s.reset, reset.data(), s.resetLength);
+  if (options.handleSignals) state->InstallHandlers();
+  return std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
+}
+
+TerminalConsole::TerminalConsole(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TerminalConsole::~TerminalConsole() {
+  State& s = *state_;
+  set_term(s.screen);
+  if (!s.suspended) endwin();
+  if (s.altScreen && s.havePresented) {
+    const std::string text = s.LastScreenText();
+    WriteAll(s.options.outputFd, text.data(), text.size());
+  }
+  s.RemoveHandlers();
+  delscreen(s.screen);
+  std::fclose(s.out);
+  std::fclose(s.in);
+}
+
+ColourDepth TerminalConsole::depth() const {
+  return state_->depth;
+}
+
+void TerminalConsole::Present(const Screen& screen) {
+  State& s = *state_;
+  set_term(s.screen);
+  const int page = screen.visiblePage();
+  if (s.lines != screen.lines()) s.shadowValid = false;
+  s.lines = screen.lines();
+  s.last.resize(static_cast<size_t>(s.lines * kColumns));
+  for (int row = 1; row <= s.lines; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      s.last[static_cast<size_t>((row - 1) * kColumns + col - 1)] = screen.At(page, row, col);
+    }
+  }
+  s.cursorRow = screen.CursorRowOf(page);
+  s.cursorCol = screen.CursorColumnOf(page);
+  s.cursorVisible = screen.cursorVisible();
+  s.havePresented = true;
+  s.PrepareSignalText();
+  if (!s.suspended) s.Draw();
+}
+
+std::optional<Event> TerminalConsole::WaitEvent(milliseconds timeout) {
+  State& s = *state_;
+  set_term(s.screen);
+  const bool forever = timeout < milliseconds(0);
+  const Clock::time_point deadline = Clock::now() + (forever ? milliseconds(0) : timeout);
+  while (true) {
+    if (!s.events.empty()) {
+      const Event event = s.events.front();
+      s.events.pop_front();
+      return event;
+    }
+    wint_t c = 0;
+    const int status = get_wch(&c);
+    if (status == KEY_CODE_YES && c == KEY_RESIZE) {
+      s.Draw();
+      continue;
+    }
+    if (status == KEY_CODE_YES && c == KEY_MOUSE) {
+      MEVENT mouse{};
+      if (getmouse(&mouse) == OK && !s.tooSmall &&
+          (mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
+        s.events.push_back(Event::Click(mouse.y + 1, mouse.x + 1));
+      }
+      continue;
+    }
+    if (status == OK || status == KEY_CODE_YES) {
+      const auto events =
+          s.decoder.Feed(TerminalInput{status == KEY_CODE_YES, static_cast<int>(c)});
+      if (s.decoder.pending()) s.escapeDeadline = Clock::now() + milliseconds(kAltDelayMs);
+      if (!s.tooSmall) s.events.insert(s.events.end(), events.begin(), events.end());
+      continue;
+    }
+    // Nothing to read now.
+    const Clock::time_point now = Clock::now();
+    if (s.decoder.pending() && now >= s.escapeDeadline) {
+      const auto events = s.decoder.Timeout();
+      if (!s.tooSmall) s.events.insert(s.events.end(), events.begin(), events.end());
+      continue;
+    }
+    if (!forever && now >= deadline) return std::nullopt;
+    Clock::time_point until = forever ? Clock::time_point::max() : deadline;
+    if (s.decoder.pending()) until = std::min(until, s.escapeDeadline);
+    int waitMs = -1;
+    if (until != Clock::time_point::max()) {
+      waitMs = static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
+    }
+    struct pollfd fd {
+      s.options.inputFd, POLLIN, 0
+    };
+    const int ready = ::poll(&fd, 1, waitMs);
+    if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // The terminal hung up: end of input once nothing is left to read.
+      int waiting = 0;
+      if (::ioctl(s.options.inputFd, FIONREAD, &waiting) != 0 || waiting == 0) {
+        return Event::Closed();
+      }
+    }
+  }
+}
+
+void TerminalConsole::Beep() {
+  set_term(state_->screen);
+  beep();
+}
+
+ScreenSize TerminalConsole::Size() const {
+  return state_->DeviceSize();
+}
+
+void TerminalConsole::Suspend() {
+  State& s = *state_;
+  if (s.suspended) return;
+  set_term(s.screen);
+  def_prog_mode();
+  endwin();
+  s.suspended = true;
+}
+
+void TerminalConsole::Resume() {
+  State& s = *state_;
+  if (!s.suspended) return;
+  set_term(s.screen);
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  s.shadowValid = false;
+  s.suspended = false;
+  if (s.havePresented) s.Draw();
+}
+
+}  // namespace kestra::terminal

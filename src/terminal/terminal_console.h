@@ -1,0 +1,66 @@
+// The console on a real terminal, through ncursesw. The only code of the program that talks to
+// curses.
+//
+// Design:
+//  - Raw mode: every key reaches the program (Ctrl-C is an ordinary key); keys are decoded by
+//    KeyDecoder, mouse presses become clicks on cells.
+//  - Present sends only the cells that changed since the last one, colours through StyleOf and
+//    glyphs through the code page 437 table.
+//  - WaitEvent sleeps in poll() on the terminal until input arrives or the timeout passes.
+//  - A terminal smaller than 80 columns by the screen's lines gets a notice asking for the size
+//    back; keys are dropped meanwhile, and the screen is drawn again when the size returns.
+//  - Every way out restores the terminal: the destructor; SIGTERM, SIGHUP and SIGINT (the
+//    program then ends by that signal); SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. The signal
+//    handlers only write bytes prepared beforehand and reset the terminal modes, both safe in a
+//    handler.
+//  - The last screen stays readable: after leaving the terminal's alternate screen, its text is
+//    printed on the normal one (also on SIGTERM, SIGHUP and SIGINT).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "terminal/colour_map.h"
+#include "values/result.h"
+
+namespace kestra::terminal {
+
+struct TerminalOptions {
+  int inputFd = 0;
+  int outputFd = 1;
+  std::string term;  // empty: $TERM
+  // Restore the terminal on the signals above. One console at a time may do so.
+  bool handleSignals = true;
+};
+
+// A notice naming the size needed and the size there is, for a terminal too small at start-up.
+std::string TerminalSizeLine(console::ScreenSize needed, console::ScreenSize has);
+
+class TerminalConsole final : public console::Console {
+ public:
+  // Fails (device I/O error) when the input or output is not a terminal or curses cannot start.
+  static Result<std::unique_ptr<TerminalConsole>> Open(const TerminalOptions& options = {});
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void Present(const console::Screen& screen) override;
+  std::optional<console::Event> WaitEvent(std::chrono::milliseconds timeout) override;
+  void Beep() override;
+  console::ScreenSize Size() const override;
+  void Suspend() override;
+  void Resume() override;
+
+  ColourDepth depth() const;
+
+  struct State;
+
+ private:
+  explicit TerminalConsole(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kestra::terminal

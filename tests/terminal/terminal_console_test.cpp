@@ -1,0 +1,301 @@
+// The terminal backend on a pseudo-terminal: what it sends, what it decodes, how it leaves.
+#include "terminal/terminal_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/keys.h"
+
+namespace kestra::terminal {
+namespace {
+
+using namespace kestra::console;
+using std::chrono::milliseconds;
+
+class Pty {
+ public:
+  Pty(int rows, int cols) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
+  }
+  ~Pty() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+  }
+  bool ok() const { return ok_; }
+  int master() const { return master_; }
+  int slave() const { return slave_; }
+  void Send(std::string_view bytes) const {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything the terminal side has written so far.
+  std::string Output() {
+    char buffer[65536];
+    while (true) {
+      struct pollfd fd {
+        master_, POLLIN, 0
+      };
+      if (::poll(&fd, 1, 50) <= 0 || (fd.revents & POLLIN) == 0) break;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      output_.append(buffer, static_cast<size_t>(n));
+    }
+    return output_;
+  }
+  void Resize(int rows, int cols) const {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void Forget() { output_.clear(); }
+  // The terminal's far side goes away: a hang-up for the program.
+  void CloseMaster() {
+    ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  bool ok_ = false;
+  std::string output_;
+};
+
+TerminalOptions OptionsFor(const Pty& pty, bool signals = false) {
+  TerminalOptions options;
+  options.inputFd = pty.slave();
+  options.outputFd = pty.slave();
+  options.term = "xterm-256color";
+  options.handleSignals = signals;
+  return options;
+}
+
+Screen Sample() {
+  Screen screen(25);
+  screen.SetColor(7, 1);
+  screen.ClearScreen();
+  screen.PutText(3, 5, "\xDA\xC4\xC4\xBF Hello \x82t\x82", MakeAttribute(15, 1));
+  return screen;
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    auto opened = TerminalConsole::Open(OptionsFor(pty));
+    ASSERT_TRUE(opened.ok()) << "error " << opened.error();
+    console = std::move(opened).value();
+  }
+  Pty pty{30, 100};
+  std::unique_ptr<TerminalConsole> console;
+};
+
+TEST(TerminalConsoleOpen, RefusesWhatIsNotATerminal) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  TerminalOptions options;
+  options.inputFd = pipeFds[0];
+  options.outputFd = pipeFds[1];
+  options.handleSignals = false;
+  EXPECT_FALSE(TerminalConsole::Open(options).ok());
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+TEST_F(TerminalConsoleTest, SendsUnicodeGlyphsInColourAndOnlyChangedCellsAfterwards) {
+  EXPECT_EQ(console->depth(), ColourDepth::k16);
+  EXPECT_EQ(console->Size(), (ScreenSize{100, 30}));
+  Screen screen = Sample();
+  console->Present(screen);
+  const std::string first = pty.Output();
+  EXPECT_NE(first.find("┌──┐"), std::string::npos);
+  EXPECT_NE(first.find("Hello"), std::string::npos);
+  EXPECT_NE(first.find("été"), std::string::npos);
+  pty.Forget();
+  screen.PutText(3, 14, "J", MakeAttribute(15, 1));
+  console->Present(screen);
+  const std::string second = pty.Output();
+  EXPECT_NE(second.find('J'), std::string::npos);
+  EXPECT_EQ(second.find("Hello"), std::string::npos) << second;
+  EXPECT_LT(second.size(), 60u) << second;
+}
+
+TEST_F(TerminalConsoleTest, DecodesKeysAndClicks) {
+  struct Case {
+    const char* bytes;
+    Event event;
+  };
+  const Case cases[] = {
+      {"a", Event::Key('a')},
+      {"\r", Event::Key(kEnter)},
+      {"\x7f", Event::Key(kBackspace)},
+      {"\x03", Event::Key(3)},
+      {"\x18", Event::Key(CtrlKey('x'))},
+      {"\t", Event::Key(kTab)},
+      {"\033[Z", Event::Key(kShiftTab)},
+      {"\033OA", Event::Key(kUp)},
+      {"\033[B", Event::Key(kDown)},
+      {"\033[5~", Event::Key(kPageUp)},
+      {"\033[6~", Event::Key(kPageDown)},
+      {"\033[H", Event::Key(kHome)},
+      {"\033[F", Event::Key(kEnd)},
+      {"\033[3~", Event::Key(kDelete)},
+      {"\033[2~", Event::Key(kInsert)},
+      {"\033OP", Event::Key(FunctionKey(1))},
+      {"\033[21~", Event::Key(kF10)},
+      {"\xc3\xa9", Event::Key(0x82)},
+      {"\033f", Event::Key(AltKey('f'))},
+      {"\033", Event::Key(kEscape)},
+      {"\033[<0;10;5M", Event::Click(5, 10)},
+  };
+  for (const Case& c : cases) {
+    pty.Send(c.bytes);
+    const auto event = console->WaitEvent(milliseconds(2000));
+    ASSERT_TRUE(event.has_value()) << "no event for " << c.bytes + (c.bytes[0] == 27);
+    EXPECT_EQ(*event, c.event) << "bytes " << c.bytes + (c.bytes[0] == 27) << " gave key "
+                               << event->key << " click " << event->row << "," << event->col;
+  }
+  pty.Send(
+      "\xe2\x82\xac"
+      "b");  // the euro sign is not in the code page: refused
+  EXPECT_EQ(console->WaitEvent(milliseconds(2000)), Event::Key('b'));
+}
+
+TEST_F(TerminalConsoleTest, AnIdleWaitSleepsUntilItsTimeout) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
+  EXPECT_EQ(console->WaitEvent(milliseconds(300)), std::nullopt);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  EXPECT_GE(waited, milliseconds(300));
+  EXPECT_LT(cpuSeconds, 0.1);  // slept, did not spin
+}
+
+TEST_F(TerminalConsoleTest, AskForTheSizeBackWhenTheTerminalShrinks) {
+  console->Present(Sample());
+  pty.Resize(20, 70);
+  EXPECT_EQ(console->Size(), (ScreenSize{70, 20}));
+  pty.Forget();
+  console->Present(Sample());
+  const std::string notice = pty.Output();
+  EXPECT_NE(notice.find("Please make the terminal larger"), std::string::npos) << notice;
+  pty.Send("x");  // keys are dropped while the notice shows
+  EXPECT_EQ(console->WaitEvent(milliseconds(100)), std::nullopt);
+  pty.Resize(30, 100);
+  pty.Forget();
+  console->Present(Sample());
+  EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, HandsTheTerminalOverAndTakesItBack) {
+  console->Present(Sample());
+  pty.Forget();
+  console->Suspend();
+  struct termios modes {};
+  ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);  // the interpreter gets a normal terminal
+  EXPECT_NE(pty.Output().find("\033[?1049l"), std::string::npos);
+  pty.Forget();
+  console->Resume();
+  console->Present(Sample());
+  ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
+  EXPECT_EQ(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, LeavesTheLastScreenReadable) {
+  console->Present(Sample());
+  pty.Forget();
+  console.reset();
+  const std::string out = pty.Output();
+  const size_t leave = out.find("\033[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_NE(out.find("┌──┐ Hello été", leave), std::string::npos) << out;
+  struct termios modes {};
+  ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+}
+
+TEST(TerminalConsoleTestInput, EndsInputWhenTheTerminalHangsUp) {
+  Pty pty(30, 100);
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  auto console = TerminalConsole::Open(OptionsFor(pty));
+  ASSERT_TRUE(console.ok());
+  pty.CloseMaster();
+  EXPECT_EQ((*console)->WaitEvent(milliseconds(2000)), Event::Closed());
+}
+
+// A child process that opens the console with its signal handlers, shows a screen, then either
+// waits to be signalled or crashes.
+void RunSignalledChild(int signal, bool crash) {
+  Pty pty(30, 100);
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto console = TerminalConsole::Open(OptionsFor(pty, true));
+    if (!console.ok()) ::_exit(99);
+    Screen screen(25);
+    screen.PutText(2, 3, "Last words", 0x07);
+    (*console)->Present(screen);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(98);
+    if (crash) ::raise(signal);
+    while (true) ::pause();
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  pty.Forget();
+  (void)pty.Output();
+  if (!crash) ::kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), signal);
+  const std::string out = pty.Output();
+  const size_t leave = out.find("\033[?1049l");
+  ASSERT_NE(leave, std::string::npos) << out;
+  EXPECT_EQ(out.find("  Last words", leave) != std::string::npos, !crash) << out;
+  struct termios modes {};
+  ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(TerminalConsoleSignals, RestoreTheTerminalAndEndTheProgram) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    RunSignalledChild(signal, false);
+  }
+}
+
+TEST(TerminalConsoleSignals, RestoreTheTerminalOnACrash) {
+  RunSignalledChild(SIGSEGV, true);
+}
+
+TEST(TerminalSizeLine, NamesBothSizes) {
+  EXPECT_EQ(TerminalSizeLine({80, 25}, {70, 20}),
+            "The screen needs 80 columns and 25 lines; this terminal has 70 columns and 20 "
+            "lines.");
+}
+
+}  // namespace
+}  // namespace kestra::terminal
