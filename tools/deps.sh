@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev   # tests
   libbenchmark-dev            # benchmarks
   clang-format                # the format check
+  libncurses-dev              # the terminal screen (ncursesw)
   tmux                        # end-to-end runs of the programs in a terminal
 )
 
