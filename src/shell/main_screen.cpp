@@ -1,0 +1,82 @@
+#include "shell/main_screen.h"
+
+#include <string>
+
+#include "shell/messages.h"
+
+namespace kestra::shell {
+namespace {
+
+std::string TrimRight(const std::string& text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+void PrintCentred(console::Screen& screen, const std::string& text) {
+  TabTo(screen, CentredColumn(static_cast<int>(text.size())));
+  screen.Print(text);
+  screen.NewLine();
+}
+
+}  // namespace
+
+void TabTo(console::Screen& screen, int column) {
+  if (screen.cursorColumn() > column) screen.NewLine();
+  if (screen.cursorColumn() < column) {
+    screen.Print(std::string(static_cast<size_t>(column - screen.cursorColumn()), ' '));
+  }
+}
+
+void DrawScreenHeader(Program& program) {
+  console::Screen& screen = program.screen();
+  const ColorSettings& c = program.colors;
+  const platform::DateTime now = program.clock.Now();
+  screen.SetColor(c.fore, c.back);
+  screen.SetBorder(c.border);
+  screen.ResetTextWindow();
+  screen.ClearScreen();
+  screen.SetColor(c.back, c.fore);
+  screen.Print(platform::DateString(now));
+  TabTo(screen, 25);
+  screen.Print(ProgramTitle());
+  TabTo(screen, 73);
+  screen.Print(platform::TimeString(now));
+  screen.NewLine();
+  screen.SetColor(c.intense, c.back);
+  PrintCentred(screen, program.fileNameLine);
+  PrintCentred(screen, program.descriptionLine);
+  screen.NewLine();
+  screen.SetColor(c.fore, c.back);
+}
+
+void RedrawMainScreen(Program& program) {
+  console::Screen& screen = program.screen();
+  screen.SetActivePage(0);
+  screen.SetVisiblePage(0);
+  if (screen.lines() != program.screenLines) (void)program.display().SetLines(program.screenLines);
+  program.reportDestination = kScreenDestination;
+  if (program.table.IsOpen(records::kInvestmentSlot)) {
+    program.fileNameLine = "Filename: " + TrimRight(program.currentInvestment.name) + ".DAT";
+    program.descriptionLine = TrimRight(program.currentInvestment.description);
+  } else {
+    program.fileNameLine.clear();
+    program.descriptionLine.clear();
+  }
+  DrawScreenHeader(program);
+}
+
+void ApplyMenuColors(Program& program) {
+  const ColorSettings& c = program.colors;
+  toolbox::MenuColors colors;
+  colors.fore = c.menufore;
+  colors.back = c.menuback;
+  colors.access = c.intense;
+  colors.disabled = c.disabled;
+  colors.selectedFore = c.menuback;
+  colors.selectedBack = c.menufore;
+  colors.selectedAccess = c.intense;
+  program.menu.SetColors(colors);
+  program.ui.SetPalette(WindowPalette(c));
+}
+
+}  // namespace kestra::shell

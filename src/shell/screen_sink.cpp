@@ -1,0 +1,17 @@
+#include "shell/screen_sink.h"
+
+namespace kestra::shell {
+
+void ScreenSink::Write(std::string_view text) {
+  console::Screen& screen = display_.screen();
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    screen.Print(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    screen.NewLine();
+    text.remove_prefix(end + 1);
+  }
+  display_.Present();  // progress must show while the work goes on
+}
+
+}  // namespace kestra::shell
