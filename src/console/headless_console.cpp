@@ -21,6 +21,15 @@ HeadlessConsole& HeadlessConsole::Click(int row, int col) {
   return *this;
 }
 
+HeadlessConsole& HeadlessConsole::Release(int row, int col) {
+  script_.push_back(Step{Event::Release(row, col), {}, {}});
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Drag(int fromRow, int fromCol, int toRow, int toCol) {
+  return Click(fromRow, fromCol).Release(toRow, toCol);
+}
+
 HeadlessConsole& HeadlessConsole::Idle(std::chrono::milliseconds time) {
   script_.push_back(Step{std::nullopt, time, {}});
   return *this;

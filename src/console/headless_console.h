@@ -27,6 +27,9 @@ class HeadlessConsole final : public Console {
   // Each byte as its key (code page 437 text).
   HeadlessConsole& Type(std::string_view text);
   HeadlessConsole& Click(int row, int col);
+  HeadlessConsole& Release(int row, int col);
+  // A press at one cell and the release at another.
+  HeadlessConsole& Drag(int fromRow, int fromCol, int toRow, int toCol);
   HeadlessConsole& Idle(std::chrono::milliseconds time);
   // Keeps a dump of the screen as last presented (see captures()).
   HeadlessConsole& Capture();

@@ -82,10 +82,11 @@ std::vector<Event> DecodeSequence(char introducer, const std::string& parameters
   }
   if (value >= 0) numbers.push_back(value);
   if (sgrMouse) {
-    // "ESC [ < button ; column ; row M" for a press; releases end in "m".
-    if (final != 'M' || numbers.size() != 3) return {};
+    // "ESC [ < button ; column ; row M" for a press, "m" at the end for the release.
+    if ((final != 'M' && final != 'm') || numbers.size() != 3) return {};
     const int button = numbers[0];
     if ((button & 3) != 0 || (button & (32 | 64)) != 0) return {};
+    if (final == 'm') return {Event::Release(numbers[2], numbers[1])};
     return {Event::Click(numbers[2], numbers[1])};
   }
   const auto key = [](int code) { return std::vector<Event>{Event::Key(code)}; };
@@ -199,9 +200,14 @@ std::vector<Event> KeyDecoder::Feed(TerminalInput input) {
       mouseBytes_.push_back(c);
       if (mouseBytes_.size() < 3) return {};
       state_ = State::kIdle;
-      // Button, column and row, each + 32; a press of button 1 has low bits 0.
-      if (((mouseBytes_[0] - 32) & 3) == 0 && ((mouseBytes_[0] - 32) & 32) == 0) {
-        return {Event::Click(mouseBytes_[2] - 32, mouseBytes_[1] - 32)};
+      // Button, column and row, each + 32; a press of button 1 has low bits 0, a release 3.
+      {
+        const int button = mouseBytes_[0] - 32;
+        const int row = mouseBytes_[2] - 32;
+        const int col = mouseBytes_[1] - 32;
+        if ((button & (32 | 64)) != 0) return {};
+        if ((button & 3) == 0) return {Event::Click(row, col)};
+        if ((button & 3) == 3) return {Event::Release(row, col)};
       }
       return {};
   }

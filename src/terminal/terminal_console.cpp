@@ -343,7 +343,7 @@ Result<std::unique_ptr<TerminalConsole>> TerminalConsole::Open(const TerminalOpt
   nodelay(stdscr, TRUE);
   set_escdelay(25);
   curs_set(0);
-  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
   mouseinterval(0);
   if (has_colors()) {
     start_color();
@@ -427,9 +427,13 @@ std::optional<Event> TerminalConsole::WaitEvent(milliseconds timeout) {
     }
     if (status == KEY_CODE_YES && c == KEY_MOUSE) {
       MEVENT mouse{};
-      if (getmouse(&mouse) == OK && !s.tooSmall &&
-          (mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
-        s.events.push_back(Event::Click(mouse.y + 1, mouse.x + 1));
+      if (getmouse(&mouse) == OK && !s.tooSmall) {
+        if ((mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
+          s.events.push_back(Event::Click(mouse.y + 1, mouse.x + 1));
+        }
+        if ((mouse.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) != 0) {
+          s.events.push_back(Event::Release(mouse.y + 1, mouse.x + 1));
+        }
       }
       continue;
     }

@@ -446,12 +446,23 @@ int Dialog::Run(const KeyTable& table) {
   for (auto& c : controls_) {
     if (c.kind == ControlKind::kPushButton) c.on = false;
   }
+  std::optional<Event> dragFrom;
   while (true) {
     Draw();
     if (table.beforeWait) table.beforeWait(*this);
     const std::optional<Event> event = ui_.display().WaitEvent();
     if (!event) continue;
     Outcome outcome = Outcome::Continue();
+    if (event->kind == EventKind::kRelease) {
+      if (dragFrom) MoveWindowBy(event->row - dragFrom->row, event->col - dragFrom->col);
+      dragFrom.reset();
+      continue;
+    }
+    dragFrom.reset();
+    if (event->kind == EventKind::kClick && OnTitleLine(event->row, event->col)) {
+      dragFrom = event;
+      continue;
+    }
     if (event->kind == EventKind::kClosed) {
       outcome = Outcome::Finish(table.closedResult);
     } else if (event->kind == EventKind::kKey) {
@@ -476,6 +487,21 @@ int Dialog::Run(const KeyTable& table) {
       return outcome.result;
     }
   }
+}
+
+bool Dialog::OnTitleLine(int row, int col) const {
+  const WindowSpec& spec = window_.spec();
+  const console::Rect outline = window_.Outline();
+  return spec.movable && spec.framed && row == outline.top && col >= outline.left &&
+         col <= outline.right;
+}
+
+void Dialog::MoveWindowBy(int rows, int cols) {
+  const console::Rect outline = window_.Outline();
+  const Screen& screen = ui_.screen();
+  rows = std::clamp(rows, 1 - outline.top, screen.lines() - outline.bottom);
+  cols = std::clamp(cols, 1 - outline.left, kColumns - outline.right);
+  if (rows != 0 || cols != 0) window_.MoveBy(rows, cols);
 }
 
 std::vector<int> EvenButtonColumns(int insideWidth, const std::vector<std::string>& labels) {

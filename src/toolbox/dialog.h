@@ -10,6 +10,8 @@
 //               reaction: a push button finishes with its id, an option button is selected, a
 //               check box flips, an edit field or list takes the focus
 //     input ended -> finishes with the table's closed result (Cancel)
+//     a press on the top frame line of a movable window and the release elsewhere move the
+//     window (kept on the screen)
 //   until something finishes it. The push button whose id is the result is drawn pressed.
 //
 // Ids are the caller's: each control gets the number the dialog's own table uses for it, so
@@ -157,6 +159,8 @@ class Dialog {
   int Width(const Control& c) const;
   void MoveListTo(Control& c, int line);
   bool ListKey(Control& c, int key);
+  bool OnTitleLine(int screenRow, int screenCol) const;
+  void MoveWindowBy(int rows, int cols);
 
   Ui& ui_;
   Window& window_;

@@ -227,6 +227,7 @@ MenuChoice MenuBar::WaitChoice(Display& display) {
     const std::optional<Event> event = display.WaitEvent();
     if (!event) continue;
     if (event->kind == EventKind::kClosed) return finish({0, 0, true});
+    if (event->kind == EventKind::kRelease) continue;
     const int menus = MenuCount();
     if (event->kind == EventKind::kClick) {
       if (event->row == row_) {

@@ -120,12 +120,11 @@ TEST(KeyDecoder, EscapeThenALetterIsAltAndSequencesAreKeys) {
       {"back tab", Chars("\033[Z"), false, Keys({kShiftTab})},
       {"unknown sequences vanish", Chars("\033[99~\033[?1;2cq"), false, Keys({'q'})},
       {"SGR mouse press", Chars("\033[<0;10;5M"), false, {Event::Click(5, 10)}},
-      {"SGR mouse release and other buttons",
-       Chars("\033[<0;10;5m\033[<2;1;1M\033[<32;3;3M"),
-       false,
-       {}},
+      {"SGR mouse release", Chars("\033[<0;12;7m"), false, {Event::Release(7, 12)}},
+      {"SGR other buttons and motion", Chars("\033[<2;1;1M\033[<32;3;3M\033[<1;4;4m"), false, {}},
       {"old mouse press", Chars("\033[M +%"), false, {Event::Click(5, 11)}},
-      {"old mouse release", Chars("\033[M#+%"), false, {}},
+      {"old mouse release", Chars("\033[M#+%"), false, {Event::Release(5, 11)}},
+      {"old mouse other button", Chars("\033[M!+%"), false, {}},
       {"a broken sequence lets what follows count", Chars("\033[1\ra"), false, Keys({kEnter, 'a'})},
   };
   for (const Case& c : cases) {

@@ -118,6 +118,23 @@ TEST_F(EveryControl, RunsAgainWithItsContentsAndNoPressedButton) {
   EXPECT_EQ(dialog_.Text(kName), "fund1!");
 }
 
+TEST_F(EveryControl, DraggingTheTitleLineMovesTheWindowWithinTheScreen) {
+  console.Drag(7, 30, 10, 25);           // the title line, three rows down and five columns left
+  console.Click(8, 30).Release(30, 30);  // inside the window: no drag
+  console.Drag(10, 30, 60, 130);         // far off: stops at the screen's bottom right edge
+  console.Press(kEscape);
+  EXPECT_EQ(dialog_.Run(table_), kCancel);
+  EXPECT_EQ(window_->spec().bottom + 1, display.screen().lines());
+  EXPECT_EQ(window_->spec().right + 1, 80);
+  std::string row7 = "background row 7";
+  row7.resize(80, ' ');
+  EXPECT_EQ(display.screen().RowText(0, 7), row7);  // what the window covered at first is back
+  const Window& w = *window_;
+  console.Press(kTab).Click(w.ScreenRow(12),
+                            w.ScreenColumn(EvenButtonColumns(50, {"OK", "Cancel"})[0]) + 2);
+  EXPECT_EQ(dialog_.Run(table_), kOk);
+}
+
 TEST(EvenButtonColumns, SpreadButtonsWithEqualGaps) {
   EXPECT_EQ(EvenButtonColumns(70, {"OK", "Cancel"}), (std::vector<int>{19, 44}));
   EXPECT_EQ(EvenButtonColumns(70, {"OK", "Cancel", "Delete"}), (std::vector<int>{12, 30, 52}));
