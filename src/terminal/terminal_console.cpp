@@ -205,6 +205,7 @@ struct TerminalConsole::State {
 
   void Draw() {
     if (TrackSize()) shadowValid = false;
+    if (last.size() != static_cast<size_t>(lines * kColumns)) return;  // nothing presented yet
     const ScreenSize size = DeviceSize();
     if (size.columns < kColumns || size.lines < lines) {
       ShowTooSmall();

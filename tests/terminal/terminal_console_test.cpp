@@ -201,6 +201,17 @@ TEST_F(TerminalConsoleTest, AskForTheSizeBackWhenTheTerminalShrinks) {
   EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
 }
 
+TEST_F(TerminalConsoleTest, AResizeBeforeAnythingIsShownIsHarmless) {
+  pty.Resize(20, 70);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(console->WaitEvent(milliseconds(100)), std::nullopt);
+  pty.Resize(30, 100);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(console->WaitEvent(milliseconds(100)), std::nullopt);
+  console->Present(Sample());
+  EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
+}
+
 TEST_F(TerminalConsoleTest, HandsTheTerminalOverAndTakesItBack) {
   console->Present(Sample());
   pty.Forget();
