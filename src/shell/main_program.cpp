@@ -1,0 +1,189 @@
+#include "shell/main_program.h"
+
+#include <string>
+
+#include "console/keys.h"
+#include "shell/command_line.h"
+#include "shell/configuration.h"
+#include "shell/dos_services.h"
+#include "shell/index_startup.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+#include "shell/screen_sink.h"
+#include "shell/shell_to_dos.h"
+#include "shell/trapped_operations.h"
+#include "values/dates.h"
+
+namespace kestra::shell {
+namespace {
+
+enum Menu { kFileMenu = 1, kTransactionsMenu = 2, kMiscellaneousMenu = 3 };
+enum FileItem { kOpenItem = 1, kChangeItem, kImportItem, kRebuildItem, kExitItem };
+enum TransactionsItem {
+  kAddItem = 1,
+  kChangeTransactionsItem,
+  kListItem,
+  kCombinedItem,
+  kBasisItem,
+  kGraphsItem
+};
+enum MiscellaneousItem {
+  kInstructionsItem = 1,
+  kShellItem,
+  kSoundItem,
+  kScreenColorsItem,
+  kScreenLinesItem
+};
+
+constexpr int kMenuRow = 5;
+constexpr int kCtrlX = 24;
+
+struct MenuEntry {
+  int menu;
+  int item;
+  const char* text;
+  int access;
+};
+
+constexpr MenuEntry kMainMenu[] = {
+    {1, 0, "File", 1},          {1, 1, "Open", 1},          {1, 2, "Change", 1},
+    {1, 3, "Import", 1},        {1, 4, "Rebuild", 1},       {1, 5, "Exit  Ctrl-X", 2},
+    {2, 0, "Transactions", 1},  {2, 1, "Add", 1},           {2, 2, "Change", 1},
+    {2, 3, "List", 1},          {2, 4, "Combined IRR", 10}, {2, 5, "Basis Worksheet", 1},
+    {2, 6, "Graphs", 1},        {3, 0, "Miscellaneous", 1}, {3, 1, "Instructions", 1},
+    {3, 2, "Shell to DOS", 10}, {3, 3, "Sound On", 1},      {3, 4, "Screen Colors", 8},
+    {3, 5, "Screen Lines", 8},
+};
+
+void SetToday(Program& program) {
+  const platform::DateTime now = program.clock.Now();
+  program.today = values::StoredDate(now.year, now.month, now.day);
+  program.todayDay = values::DayNumber(program.today);
+}
+
+// The exit sequence: every file closed, plain colours; the screen is left as it is.
+int ExitProgram(Program& program, int status) {
+  (void)program.table.CloseAll();
+  program.ui.windows().CloseAll();
+  console::Screen& screen = program.screen();
+  screen.SetColor(7, 0);
+  screen.SetBorder(0);
+  screen.ShowCursor(false);
+  program.display().Present();
+  return status;
+}
+
+// The display refused the size: the message stays on the screen until a key is pressed.
+int RefuseScreenSize(Program& program, int lines) {
+  console::Screen& screen = program.screen();
+  screen.Print("Your equipment does not support the requested display size.  Press a key.");
+  screen.NewLine();
+  const console::ScreenSize size = program.display().console().Size();
+  if (console::IsTextLineCount(lines) && !program.display().Fits(lines)) {
+    screen.Print("This terminal is " + std::to_string(size.columns) + " x " +
+                 std::to_string(size.lines) + "; " + std::to_string(lines) + " lines need 80 x " +
+                 std::to_string(lines) + ".");
+    screen.NewLine();
+  }
+  WaitForKey(program, "", "");
+  return ExitProgram(program, 1);
+}
+
+// Commands after which the main screen is drawn again.
+bool RedrawsAfter(int menu, int item) {
+  switch (menu) {
+    case kFileMenu:
+      return item != kExitItem;
+    case kTransactionsMenu:
+      return item != kAddItem && item != kChangeTransactionsItem;
+    case kMiscellaneousMenu:
+      return item == kInstructionsItem || item == kScreenColorsItem || item == kScreenLinesItem;
+    default:
+      return false;
+  }
+}
+
+// Runs the command of a menu choice; false when the choice was File/Exit.
+bool Dispatch(Program& program, int menu, int item) {
+  switch (menu) {
+    case kFileMenu:
+      if (item == kExitItem) return false;
+      break;
+    case kMiscellaneousMenu:
+      switch (item) {
+        case kShellItem:
+          ShellToDos(program);
+          break;
+        case kSoundItem:
+          program.soundOff = !program.soundOff;
+          program.menu.ToggleCheck(kMiscellaneousMenu, kSoundItem);
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DefineMainMenu(Program& program) {
+  toolbox::MenuBar& menu = program.menu;
+  menu = toolbox::MenuBar();
+  for (const MenuEntry& e : kMainMenu) {
+    menu.SetItem(e.menu, e.item, toolbox::kItemEnabled, e.text, e.access);
+  }
+  menu.SetShortcut(kFileMenu, kExitItem, kCtrlX);
+  if (!program.soundOff) menu.ToggleCheck(kMiscellaneousMenu, kSoundItem);
+  if (program.monochrome) {
+    menu.SetState(kMiscellaneousMenu, kScreenColorsItem, toolbox::kItemDisabled);
+  }
+  menu.SetRow(kMenuRow);
+  ApplyMenuColors(program);
+}
+
+void UpdateMenuStates(Program& program) {
+  const int state = program.table.IsOpen(records::kInvestmentSlot) ? toolbox::kItemEnabled
+                                                                   : toolbox::kItemDisabled;
+  for (int item : {kAddItem, kChangeTransactionsItem, kListItem, kBasisItem}) {
+    program.menu.SetState(kTransactionsMenu, item, state);
+  }
+}
+
+int RunKestra(Program& program, std::string_view commandLine) {
+  SetToday(program);
+  ScreenSink sink(program.display());
+  console::Screen& screen = program.screen();
+  screen.SetColor(7, 0);
+  screen.ClearScreen();
+  program.colors = ReadConfiguration(program.table, sink, program.monochrome);
+
+  const Switches switches = ParseSwitches(commandLine);
+  program.soundOff = switches.soundOff;
+  program.screenLines = switches.screenLines;
+  if (ProbeScreenLines(program, program.screenLines) != 0) {
+    return RefuseScreenSize(program, program.screenLines);
+  }
+  program.graphicsMode = switches.graphicsMode;
+
+  if (OpenIndexAtStartup(program.table, sink) != IndexStartup::kReady) {
+    return ExitProgram(program, 1);
+  }
+  program.startDirectory = GetCurrentDirectory("");
+  DefineMainMenu(program);
+  RedrawMainScreen(program);
+
+  for (;;) {
+    UpdateMenuStates(program);
+    const toolbox::MenuChoice choice = program.menu.WaitChoice(program.display());
+    if (choice.inputEnded) break;
+    if (!Dispatch(program, choice.menu, choice.item)) break;
+    if (RedrawsAfter(choice.menu, choice.item)) RedrawMainScreen(program);
+  }
+  return ExitProgram(program, 0);
+}
+
+}  // namespace kestra::shell

@@ -1,0 +1,102 @@
+#include "shell/main_program.h"
+
+#include <gtest/gtest.h>
+
+#include "console/golden.h"
+#include "console/keys.h"
+#include "program_fixture.h"
+#include "support/temp_dir.h"
+
+namespace kestra::shell {
+namespace {
+
+using testing::FromHex;
+
+class MainProgramTest : public ProgramTest {
+ protected:
+  int Run(std::string_view commandLine = "") {
+    int status = RunKestra(program, commandLine);
+    return status;
+  }
+  static std::string Header() {
+    return FromHex("05 00 ff ff ff ff 00 00 00 00") + std::string(52, '\0');
+  }
+  const int ctrlX = console::CtrlKey('x');
+};
+
+TEST_F(MainProgramTest, AFirstRunCreatesTheIndexAndShowsTheMainScreen) {
+  console.Capture().Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(dir.Read("kestra.dat"), Header());
+  ASSERT_EQ(console.captures().size(), 1u);
+  EXPECT_TRUE(::kestra::testing::MatchesGolden("shell/main_screen.txt", console.captures()[0]));
+}
+
+TEST_F(MainProgramTest, AnExistingIndexIsReadAndKeptAsItIs) {
+  dir.Write("KESTRA.DAT", Header());
+  console.Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"KESTRA.DAT"});
+}
+
+TEST_F(MainProgramTest, AnIndexOfAnotherVersionEndsTheRunWithItsMessageOnScreen) {
+  const std::string old = FromHex("04 00 ff ff ff ff") + std::string(56, '\0');
+  dir.Write("kestra.dat", old);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Text(1, 3),
+            "Reading Kestra.dat\n"
+            "The file 'Kestra.dat' is the wrong format.  Convert your data files to\n"
+            "version 5, using KESMEND.EXE, then try again.");
+  EXPECT_EQ(dir.Read("kestra.dat"), old);
+}
+
+TEST_F(MainProgramTest, AScreenSizeTheDisplayRefusesEndsTheRunBeforeTheIndex) {
+  for (const char* line : {"/L 30", "/l", "/L 50"}) {
+    SCOPED_TRACE(line);
+    console.SetSize({80, 45});
+    console.Type("x");
+    EXPECT_EQ(Run(line), 1);
+    EXPECT_EQ(Text(1, 1),
+              "Your equipment does not support the requested display size.  Press a key.");
+    EXPECT_EQ(console.pending(), 0u);  // the key was waited for
+    EXPECT_FALSE(dir.Has("kestra.dat"));
+  }
+  EXPECT_EQ(Text(2, 2), "This terminal is 80 x 45; 50 lines need 80 x 50.");
+}
+
+TEST_F(MainProgramTest, FortyThreeLinesGiveAFortyThreeLineMainScreen) {
+  console.Press(ctrlX);
+  EXPECT_EQ(Run("/L 43"), 0);
+  EXPECT_EQ(program.screen().lines(), 43);
+}
+
+TEST_F(MainProgramTest, NoSoundLeavesSoundOnUncheckedUntilChosen) {
+  console.Press(console::AltKey('m')).Capture().Type("s").Press(console::AltKey('m')).Capture();
+  console.Press(console::kEscape).Press(ctrlX);
+  EXPECT_EQ(Run("kestra /ns"), 0);
+  ASSERT_EQ(console.captures().size(), 2u);
+  EXPECT_NE(console.captures()[0].find("│ Sound On"), std::string::npos);
+  EXPECT_NE(console.captures()[1].find("│√Sound On"), std::string::npos);
+  EXPECT_FALSE(program.soundOff);
+}
+
+TEST_F(MainProgramTest, TransactionsNeedingAnOpenFileAreGreyed) {
+  console.Press(console::AltKey('t')).Capture().Press(console::kEscape).Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(console.captures().size(), 1u);
+  EXPECT_TRUE(
+      ::kestra::testing::MatchesGolden("shell/transactions_menu.txt", console.captures()[0]));
+}
+
+TEST_F(MainProgramTest, AMonochromeDisplayGreysScreenColorsAndIgnoresTheConfiguration) {
+  dir.Write("kestra.cfg", "\"fore: \",3\r\n");
+  program.monochrome = true;
+  console.Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.colors.fore, 7);
+  EXPECT_EQ(program.colors.back, 0);
+  EXPECT_EQ(program.menu.State(3, 4), 0);
+}
+
+}  // namespace
+}  // namespace kestra::shell
