@@ -1,26 +1,32 @@
-// kestra: the investment tracker. Start-up opens (or creates) the index kestra.dat in the
-// current directory and checks its version.
+// kestra: the investment tracker, on the terminal it is started from, with the data files of
+// the current directory.
 #include <cstdio>
+#include <string>
 
+#include "console/display.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
-#include "platform/message_sink.h"
-#include "records/file_table.h"
-#include "shell/index_startup.h"
-#include "values/dates.h"
+#include "shell/main_program.h"
+#include "shell/program.h"
+#include "terminal/terminal_console.h"
+#include "toolbox/ui.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kestra;
-  const platform::SystemClock clock;
-  const platform::DateTime now = clock.Now();
-  const int32_t today = values::StoredDate(now.year, now.month, now.day);
-  (void)values::DayNumber(today);
+  // The old switches may stand anywhere in the command line.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];
 
+  auto terminal = terminal::TerminalConsole::Open();
+  if (!terminal) {
+    std::fprintf(stderr, "kestra: it needs a terminal to show its screens on.\n");
+    return 1;
+  }
+  console::Display display(**terminal);
+  toolbox::Ui ui(display);
+  platform::SystemClock clock;
   platform::LocalFiles files;
-  platform::StandardOutputSink sink;
-  records::FileTable table(files);
-  const shell::IndexStartup startup = shell::OpenIndexAtStartup(table, sink);
-  const bool closed = static_cast<bool>(table.CloseAll());
-  if (startup != shell::IndexStartup::kReady) return 1;
-  return closed ? 0 : 2;
+  shell::Program program(clock, files, ui);
+  program.monochrome = (*terminal)->depth() == terminal::ColourDepth::kNone;
+  return shell::RunKestra(program, commandLine);
 }
