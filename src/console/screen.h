@@ -97,7 +97,7 @@ class Screen {
   int textWindowBottom() const { return windowBottom_; }
 
   // Text output at the cursor in the text colour: wraps at column 80 and scrolls the text window
-  // up at its bottom.
+  // up at its bottom. Every byte is shown as its glyph; lines end only through NewLine.
   void Print(std::string_view text);
   // Ends the line: column 1 of the next row, scrolling at the window's bottom.
   void NewLine();

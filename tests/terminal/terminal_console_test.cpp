@@ -116,6 +116,25 @@ TEST(TerminalConsoleOpen, RefusesWhatIsNotATerminal) {
   ::close(pipeFds[1]);
 }
 
+TEST(TerminalConsoleDepth, FollowsTheTerminalsColours) {
+  struct Case {
+    const char* term;
+    ColourDepth depth;
+  };
+  for (const Case c : {Case{"xterm-256color", ColourDepth::k16}, Case{"xterm", ColourDepth::k8},
+                       Case{"xterm-mono", ColourDepth::kNone}}) {
+    Pty pty(30, 100);
+    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    TerminalOptions options = OptionsFor(pty);
+    options.term = c.term;
+    auto console = TerminalConsole::Open(options);
+    ASSERT_TRUE(console.ok()) << c.term;
+    EXPECT_EQ((*console)->depth(), c.depth) << c.term;
+    (*console)->Present(Sample());
+    EXPECT_NE(pty.Output().find("Hello"), std::string::npos) << c.term;
+  }
+}
+
 TEST_F(TerminalConsoleTest, SendsUnicodeGlyphsInColourAndOnlyChangedCellsAfterwards) {
   EXPECT_EQ(console->depth(), ColourDepth::k16);
   EXPECT_EQ(console->Size(), (ScreenSize{100, 30}));
