@@ -169,6 +169,12 @@ void Dialog::Select(int id) {
   chosen->on = true;
 }
 
+void Dialog::Deselect(int group) {
+  for (auto& c : controls_) {
+    if (c.kind == ControlKind::kOptionButton && c.group == group) c.on = false;
+  }
+}
+
 int Dialog::SelectedIn(int group) const {
   for (const auto& c : controls_) {
     if (c.kind == ControlKind::kOptionButton && c.group == group && c.on) return c.id;

@@ -105,6 +105,8 @@ class Dialog {
   bool IsSelected(int id) const;
   // Selects an option button (the others of its group are deselected).
   void Select(int id);
+  // Leaves no option button of a group selected.
+  void Deselect(int group);
   // The selected option button of a group, or 0.
   int SelectedIn(int group) const;
   std::string Text(int id) const;

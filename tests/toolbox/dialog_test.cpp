@@ -87,6 +87,10 @@ TEST_F(EveryControl, KeysReachTheFocusedControl) {
   EXPECT_EQ(dialog_.SelectedIn(1), kLarge);
   EXPECT_FALSE(dialog_.IsSelected(kSmall));
   EXPECT_FALSE(dialog_.IsChecked(kGrid));
+  dialog_.Deselect(1);  // e.g. a destination typed in a field instead of chosen
+  EXPECT_EQ(dialog_.SelectedIn(1), 0);
+  dialog_.Select(kSmall);
+  EXPECT_EQ(dialog_.SelectedIn(1), kSmall);
 }
 
 TEST_F(EveryControl, ClicksSelectToggleFocusAndChoose) {
