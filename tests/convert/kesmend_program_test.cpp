@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "convert_fixtures.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace kestra::convert {
 namespace {
@@ -15,62 +15,9 @@ namespace {
 namespace fx = fixtures;
 using testing::ToHex;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command and returns what it printed.
-std::string Output(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  ::pclose(pipe);
-  return output;
-}
-
-// Text as a terminal shows it: no blanks at line ends, no empty lines at the end.
-std::string AsShown(const std::string& text) {
-  std::string shown, line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    shown += line + "\n";
-    line.clear();
-  }
-  line.erase(line.find_last_not_of(' ') + 1);
-  shown += line;
-  shown.erase(shown.find_last_not_of('\n') + 1);
-  return shown;
-}
-
-class Tmux {
- public:
-  explicit Tmux(const testing::TempDir& dir)
-      : command_("env -u TMUX tmux -f /dev/null -S " + Quoted(dir / "tmux.socket") + " ") {}
-  ~Tmux() { (void)Output(command_ + "kill-server 2>/dev/null"); }
-  std::string Run(const std::string& arguments) { return Output(command_ + arguments + " 2>&1"); }
-  // Waits until the screen shows `text`; returns the screen.
-  std::string WaitFor(const std::string& text) {
-    std::string screen;
-    for (int i = 0; i < 500; ++i) {
-      screen = Run("capture-pane -p -t kesmend");
-      if (screen.find(text) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return screen;
-  }
-
- private:
-  std::string command_;
-};
+using testing::AsShown;
+using testing::Quoted;
+using testing::ShellOutput;
 
 TEST(KesmendProgramTest, ConvertsVersion30FilesInATerminalAnsweredWithY) {
   testing::TempDir data, session;
@@ -80,13 +27,11 @@ TEST(KesmendProgramTest, ConvertsVersion30FilesInATerminalAnsweredWithY) {
   session.Write("run.sh", "cd " + Quoted(data.path()) + " && " + Quoted(KESMEND_PROGRAM) +
                               "; echo $? > " + Quoted(session / "status") + "; sleep 60\n");
 
-  Tmux tmux(session);
-  ASSERT_EQ(
-      tmux.Run("new-session -d -s kesmend -x 80 -y 25 " + Quoted("sh " + (session / "run.sh"))),
-      "");
+  testing::TmuxSession tmux(session, "kesmend");
+  ASSERT_TRUE(tmux.Start("sh " + Quoted(session / "run.sh"), 80, 25));
   const std::string question = tmux.WaitFor("Continue (Y/N)?");
   ASSERT_NE(question.find("Continue (Y/N)?"), std::string::npos) << question;
-  ASSERT_EQ(tmux.Run("send-keys -t kesmend -l y"), "");
+  tmux.Send("y", true);
   const std::string screen = tmux.WaitFor("End of Kesmend.exe");
   for (int i = 0; i < 250 && !session.Has("status"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -125,8 +70,8 @@ TEST(KesmendProgramTest, FromAPipeTheFirstCharacterAnswersAndTheStatusTellsTheEn
     data.Write("TWO.dat", fx::Two4x());
     if (c.backupInTheWay) data.Write("kestra.bak", "");
     const std::string output =
-        Output("cd " + Quoted(data.path()) + " && printf " + Quoted(c.input) + " | " +
-               Quoted(KESMEND_PROGRAM) + "; echo \"status $?\"");
+        ShellOutput("cd " + Quoted(data.path()) + " && printf " + Quoted(c.input) + " | " +
+                    Quoted(KESMEND_PROGRAM) + "; echo \"status $?\"");
     const std::string expectedEnd =
         std::string(c.lastLine) + "\nstatus " + std::to_string(c.status) + "\n";
     ASSERT_GE(output.size(), expectedEnd.size()) << output;

@@ -1,0 +1,78 @@
+#include "support/tmux_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace kestra::testing {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ShellOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+std::string AsShown(const std::string& text) {
+  std::string shown, line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown += line + "\n";
+    line.clear();
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  shown += line;
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  return shown;
+}
+
+TmuxSession::TmuxSession(const TempDir& dir, std::string name)
+    : command_("env -u TMUX tmux -f /dev/null -S " + Quoted(dir / "tmux.socket") + " "),
+      name_(std::move(name)) {}
+
+TmuxSession::~TmuxSession() {
+  (void)ShellOutput(command_ + "kill-server 2>/dev/null");
+}
+
+bool TmuxSession::Start(const std::string& command, int columns, int lines) {
+  return Run("new-session -d -s " + name_ + " -x " + std::to_string(columns) + " -y " +
+             std::to_string(lines) + " " + Quoted("sh -c " + Quoted(command))) == "";
+}
+
+std::string TmuxSession::Run(const std::string& arguments) {
+  return ShellOutput(command_ + arguments + " 2>&1");
+}
+
+void TmuxSession::Send(const std::string& keys, bool literal) {
+  (void)Run("send-keys -t " + name_ + (literal ? " -l " : " ") + keys);
+}
+
+std::string TmuxSession::Screen() {
+  return Run("capture-pane -p -t " + name_);
+}
+
+std::string TmuxSession::WaitFor(const std::string& text) {
+  std::string screen;
+  for (int i = 0; i < 500; ++i) {
+    screen = Screen();
+    if (screen.find(text) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return screen;
+}
+
+}  // namespace kestra::testing
