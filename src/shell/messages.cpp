@@ -77,7 +77,11 @@ int WaitForKey(Program& program, std::string_view prompt, std::string_view allow
       PlayCompletionTune(program);
       nextTune += kReminderSeconds;
     }
-    if (!event || event->kind == console::EventKind::kClick) continue;
+    // Mouse presses and releases mean nothing to a key wait.
+    if (!event ||
+        (event->kind != console::EventKind::kKey && event->kind != console::EventKind::kClosed)) {
+      continue;
+    }
     key = event->kind == console::EventKind::kClosed ? console::kEscape : UpperCased(event->key);
     if (event->kind == console::EventKind::kKey && !allowed.empty() &&
         allowed.find(LastCharacter(key)) == std::string_view::npos) {

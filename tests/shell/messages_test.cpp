@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST_F(ProgramTest, WaitForKeyTakesOnlyAllowedKeysInEitherCase) {
-  console.Type("xq").Press(console::kPageDown).Type("n");
+  console.Type("xq").Press(console::kPageDown).Click(3, 3).Release(3, 3).Type("n");
   EXPECT_EQ(WaitForKey(program, "", "YN"), 'N');
   EXPECT_EQ(console.pending(), 0u);
   console.Type("y");
