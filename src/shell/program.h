@@ -75,8 +75,15 @@ struct Program {
   store::Table<store::IndexEntry> indexTable;
   store::Table<store::TransactionKey> transactionKeys;
 
-  // The investment open in slot 2: its index record (name key and description).
+  // The investment open in slot 2: its name key and description.
   records::IndexRecord currentInvestment;
+
+  // The record buffers every index and transaction record is read and written through, with
+  // the number of the record last read (a read of record 0 reads the one after it).
+  records::IndexRecord indexRecord;
+  int32_t lastIndexRecord = 1;
+  records::TransactionRecord transaction;
+  int32_t lastTransactionRecord = 1;
 };
 
 }  // namespace kestra::shell

@@ -1,0 +1,68 @@
+#include "store/program_tables.h"
+
+#include <array>
+
+#include "shell/messages.h"
+#include "store/loaders.h"
+#include "store/sort_table.h"
+
+namespace kestra::store {
+
+Status LoadIndexTable(shell::Program& program) {
+  shell::WorkingMessage reading(program, "Reading...");
+  program.transactionKeys.reset();
+  program.indexTable.reset();
+  auto entries = LoadIndexEntries(program.table);
+  if (!entries) return Failure{entries.error()};
+  program.indexTable = std::move(*entries);
+  SortTable(program, 1);
+  return {};
+}
+
+Status LoadTransactionKeys(shell::Program& program) {
+  shell::WorkingMessage reading(program, "Reading...");
+  program.transactionKeys.reset();
+  auto keys = store::LoadTransactionKeys(program.table);
+  if (!keys) return Failure{keys.error()};
+  program.transactionKeys = std::move(*keys);
+  SortTable(program, 2);
+  return {};
+}
+
+int IndexTableMissing(const shell::Program& program) {
+  return program.indexTable ? 0 : -1;
+}
+
+Status ReadIndexRecord(shell::Program& program, int32_t recordNumber) {
+  const int32_t n = recordNumber == 0 ? program.lastIndexRecord + 1 : recordNumber;
+  std::array<char, records::kIndexRecordLength> bytes;
+  if (Status read = program.table.ReadRecord(records::kIndexSlot, n, bytes); !read) return read;
+  program.indexRecord = records::DecodeIndexRecord(bytes);
+  program.lastIndexRecord = n;
+  return {};
+}
+
+Status ReadTransactionRecord(shell::Program& program, int32_t recordNumber) {
+  const int32_t n = recordNumber == 0 ? program.lastTransactionRecord + 1 : recordNumber;
+  std::array<char, records::kTransactionRecordLength> bytes;
+  if (Status read = program.table.ReadRecord(records::kInvestmentSlot, n, bytes); !read) {
+    return read;
+  }
+  program.transaction = records::DecodeTransactionRecord(bytes);
+  program.lastTransactionRecord = n;
+  return {};
+}
+
+void SortTable(shell::Program& program, int mode) {
+  const int row = program.screen().cursorRow();
+  {
+    shell::WorkingMessage sorting(program, "Sorting...");
+    if (mode == 1 && program.indexTable) SortUniqueKeys(*program.indexTable, IndexOutOfOrder);
+    if (mode == 2 && program.transactionKeys) {
+      SortUniqueKeys(*program.transactionKeys, KeysOutOfOrder);
+    }
+  }
+  program.screen().Locate(row, 1);
+}
+
+}  // namespace kestra::store
