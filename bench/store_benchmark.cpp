@@ -1,11 +1,14 @@
 // How close the record store comes to the machine: a million transactions written through
-// AllocateRecord, read back record by record, and the same file read with plain read() calls.
+// AllocateRecord, read back record by record, and the same file read with plain read() calls;
+// the transaction keys of a million-record file loaded and sorted, in date order and shuffled.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "records/file_table.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
+#include "store/loaders.h"
 
 namespace {
 
@@ -101,9 +105,56 @@ void BM_PlainSequentialRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTransactions);
 }
 
+// A million transactions three to a day, in date order as files grow, or shuffled.
+const char* KeysFileName(bool shuffled) {
+  static const bool written = [] {
+    std::vector<int> order(kTransactions);
+    for (int i = 0; i < kTransactions; ++i) order[static_cast<size_t>(i)] = i;
+    std::mt19937 random(42);
+    for (const char* name : {"inorder.dat", "shuffled.dat"}) {
+      platform::LocalFiles files(Directory());
+      records::FileTable table(files);
+      table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
+                           records::kTransactionRecordLength);
+      (void)records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+      for (int i = 0; i < kTransactions; ++i) {
+        const int k = order[static_cast<size_t>(i)];
+        records::TransactionRecord t;
+        t.date = 19000101 + k / 3;
+        t.sequence = static_cast<int16_t>(k % 3);
+        if (!table.WriteRecord(records::kInvestmentSlot, i + 2,
+                               records::EncodeTransactionRecord(t))) {
+          std::abort();
+        }
+      }
+      (void)table.Close(records::kInvestmentSlot);
+      std::shuffle(order.begin(), order.end(), random);
+    }
+    return true;
+  }();
+  (void)written;
+  return shuffled ? "shuffled.dat" : "inorder.dat";
+}
+
+void BM_LoadAndSortTransactionKeys(benchmark::State& state) {
+  const char* name = KeysFileName(state.range(0) != 0);
+  platform::LocalFiles files(Directory());
+  for (auto _ : state) {
+    records::FileTable table(files);
+    table.OpenRecordFile(records::kInvestmentSlot, name, "R", "R", "",
+                         records::kTransactionRecordLength);
+    auto keys = store::LoadTransactionKeys(table);
+    if (!keys || keys->size() != kTransactions) std::abort();
+    benchmark::DoNotOptimize(keys->data());
+  }
+  state.SetLabel(state.range(0) != 0 ? "shuffled" : "in date order");
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
 BENCHMARK(BM_WriteThroughAllocateRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadRecordsThroughTheStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndSortTransactionKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

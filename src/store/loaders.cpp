@@ -49,7 +49,7 @@ Result<std::vector<TransactionKey>> LoadTransactionKeys(records::FileTable& tabl
             TransactionKey{records::GetInt32(record, 2), records::GetInt16(record, 6), n});
       });
   if (!read) return Failure{read.error()};
-  SortUniqueKeys(keys, KeysOutOfOrder);
+  SortTransactionKeys(keys);
   return keys;
 }
 

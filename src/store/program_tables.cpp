@@ -59,7 +59,7 @@ void SortTable(shell::Program& program, int mode) {
     shell::WorkingMessage sorting(program, "Sorting...");
     if (mode == 1 && program.indexTable) SortUniqueKeys(*program.indexTable, IndexOutOfOrder);
     if (mode == 2 && program.transactionKeys) {
-      SortUniqueKeys(*program.transactionKeys, KeysOutOfOrder);
+      SortTransactionKeys(*program.transactionKeys);
     }
   }
   program.screen().Locate(row, 1);

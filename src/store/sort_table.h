@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/tables.h"
+
 namespace kestra::store {
 
 // outOfOrder(a, b) is true when a must come after b.
@@ -49,5 +51,10 @@ void SortUniqueKeys(std::vector<T>& table, OutOfOrder outOfOrder) {
     table = std::move(sorted);
   }
 }
+
+// The transaction keys in date and sequence order, as the exchange sort leaves them: keys in
+// order already are left alone; otherwise a radix sort, which agrees with the exchange sort when
+// no two keys are equal, with the exchange sort kept for tables where two keys are equal.
+void SortTransactionKeys(std::vector<TransactionKey>& keys);
 
 }  // namespace kestra::store

@@ -43,13 +43,21 @@ TEST(ExchangeSort, SortUniqueKeysAgreesWithItEvenWhenKeysRepeat) {
     std::vector<TransactionKey> keys(static_cast<size_t>(random() % 200));
     int32_t n = 2;
     for (auto& k : keys) {
-      k = {19950101 + static_cast<int32_t>(random() % 5), static_cast<int16_t>(random() % 3), n++};
+      k = {19950101 + static_cast<int32_t>(random() % 5) - (random() % 2 ? 40000000 : 0),
+           static_cast<int16_t>(random() % 3), n++};
+    }
+    // Half the rounds with keys that may repeat, half with every key unique.
+    if (round % 2 == 1) {
+      for (auto& k : keys) k.sequence = static_cast<int16_t>(k.recordNumber - 1000);
     }
     std::vector<TransactionKey> expected = keys;
     ExchangeSort(expected, KeysOutOfOrder);
-    SortUniqueKeys(keys, KeysOutOfOrder);
+    std::vector<TransactionKey> generic = keys;
+    SortUniqueKeys(generic, KeysOutOfOrder);
+    SortTransactionKeys(keys);
     for (size_t i = 0; i < keys.size(); ++i) {
       ASSERT_EQ(keys[i].recordNumber, expected[i].recordNumber) << "round " << round << " at " << i;
+      ASSERT_EQ(generic[i].recordNumber, expected[i].recordNumber) << "round " << round;
     }
   }
 }
