@@ -30,8 +30,10 @@ ColorSettings ReadConfiguration(records::FileTable& table, platform::MessageSink
 }
 
 Status WriteConfiguration(records::FileTable& table, const ColorSettings& colors) {
-  table.OpenRecordFile(kSequentialSlot, kConfigurationFileName, "O", "W", "",
-                       records::kSequentialBufferSize);
+  // The new settings are written beside the file and then put in its place, so a failed write
+  // never leaves a short kestra.cfg behind.
+  const std::string saving = std::string(kConfigurationFileName) + ".saving";
+  table.OpenRecordFile(kSequentialSlot, saving, "O", "W", "", records::kSequentialBufferSize);
   if (!table.IsOpen(kSequentialSlot)) return Failure{-table.Handle(kSequentialSlot)};
   Status written;
   for (const ColorSetting& setting : kConfigurationOrder) {
@@ -40,7 +42,12 @@ Status WriteConfiguration(records::FileTable& table, const ColorSettings& colors
     if (written) written = table.WriteText(kSequentialSlot, line);
   }
   Status closed = table.Close(kSequentialSlot);
-  return written ? closed : written;
+  if (written && closed) written = table.files().Replace(saving, kConfigurationFileName);
+  if (!written || !closed) {
+    (void)table.files().Delete(saving);
+    return written ? closed : written;
+  }
+  return {};
 }
 
 }  // namespace kestra::shell

@@ -9,6 +9,8 @@
 #include "shell/index_startup.h"
 #include "shell/main_screen.h"
 #include "shell/messages.h"
+#include "shell/screen_colors.h"
+#include "shell/screen_lines.h"
 #include "shell/screen_sink.h"
 #include "shell/shell_to_dos.h"
 #include "shell/trapped_operations.h"
@@ -117,6 +119,12 @@ bool Dispatch(Program& program, int menu, int item) {
         case kSoundItem:
           program.soundOff = !program.soundOff;
           program.menu.ToggleCheck(kMiscellaneousMenu, kSoundItem);
+          break;
+        case kScreenColorsItem:
+          ChangeScreenColors(program);
+          break;
+        case kScreenLinesItem:
+          ChangeScreenLines(program);
           break;
         default:
           break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faulty_files.h"
 #include "platform/file_services.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +29,23 @@ TEST_F(ConfigurationTest, SavingWritesTheNineLabelledLines) {
   ASSERT_TRUE(WriteConfiguration(table_, ColourDefaults()).ok());
   EXPECT_EQ(dir_.Read("kestra.cfg"), kDefaultsFile);
   EXPECT_FALSE(table_.IsOpen(records::kSequentialSlot));
+}
+
+TEST_F(ConfigurationTest, AFailedSaveLeavesTheOldFileWhole) {
+  dir_.Write("KESTRA.CFG", kDefaultsFile);
+  platform::FaultyFiles faulty(files_);
+  records::FileTable table(faulty);
+  ColorSettings changed;
+  changed.fore = 14;
+  for (auto kind : {platform::FaultKind::kFullDisk, platform::FaultKind::kCrash}) {
+    faulty.Plan({kind, 2});  // the write of the lines
+    EXPECT_FALSE(WriteConfiguration(table, changed).ok());
+    faulty.Plan({});
+    EXPECT_EQ(dir_.Read("KESTRA.CFG"), kDefaultsFile);
+  }
+  ASSERT_TRUE(WriteConfiguration(table, changed).ok());
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"KESTRA.CFG"});
+  EXPECT_EQ(dir_.Read("KESTRA.CFG").substr(0, 13), "\"fore: \",14\r\n");
 }
 
 TEST_F(ConfigurationTest, WhatIsSavedIsReadBack) {

@@ -80,6 +80,26 @@ TEST_F(MainProgramTest, NoSoundLeavesSoundOnUncheckedUntilChosen) {
   EXPECT_FALSE(program.soundOff);
 }
 
+TEST_F(MainProgramTest, ScreenLinesFromTheMenuRedrawsTheMainScreenAtTheNewSize) {
+  // Alt+M, Screen Lines (its access letter is L), Down to 43 lines, Enter for OK.
+  console.Press(console::AltKey('m')).Type("l").Press(console::kDown).Press(console::kEnter);
+  console.Capture().Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.screen().lines(), 43);
+  ASSERT_EQ(console.captures().size(), 1u);
+  EXPECT_NE(console.captures()[0].find("QUILLFUND 5.92"), std::string::npos);
+}
+
+TEST_F(MainProgramTest, ScreenColorsFromTheMenuChangesTheColoursOfTheMainScreen) {
+  // Alt+M, Screen Colors (access letter C), 1 for the background, 4, Enter, then Esc.
+  console.Press(console::AltKey('m')).Type("c").Type("1").Type("4").Press(console::kEnter);
+  console.Press(console::kEscape).Press(ctrlX);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.colors.back, 4);
+  EXPECT_EQ(program.screen().At(3, 1).attribute, console::MakeAttribute(15, 4));
+  EXPECT_FALSE(dir.Has("kestra.cfg"));  // not saved without S
+}
+
 TEST_F(MainProgramTest, TransactionsNeedingAnOpenFileAreGreyed) {
   console.Press(console::AltKey('t')).Capture().Press(console::kEscape).Press(ctrlX);
   EXPECT_EQ(Run(), 0);
