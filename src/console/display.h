@@ -50,7 +50,12 @@ class Display {
 // again when it ends.
 class ConsoleRelease {
  public:
-  explicit ConsoleRelease(Display& display) : display_(display) { display_.console().Suspend(); }
+  // What the screen shows at that moment is presented first, so the device is handed over with
+  // the program's last words on it.
+  explicit ConsoleRelease(Display& display) : display_(display) {
+    display_.Present();
+    display_.console().Suspend();
+  }
   ~ConsoleRelease() {
     display_.console().Resume();
     display_.Present();

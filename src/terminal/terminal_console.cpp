@@ -489,6 +489,16 @@ void TerminalConsole::Suspend() {
   def_prog_mode();
   endwin();
   s.suspended = true;
+  // What the program showed last (the note on how to come back) stays in view above what the
+  // other program writes; empty rows at the bottom are left out.
+  if (s.altScreen && s.havePresented) {
+    std::string text = s.LastScreenText();
+    while (text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0) {
+      text.resize(text.size() - 2);
+    }
+    if (text == "\r\n") text.clear();
+    WriteAll(s.options.outputFd, text.data(), text.size());
+  }
 }
 
 void TerminalConsole::Resume() {

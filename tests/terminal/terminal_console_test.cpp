@@ -238,7 +238,11 @@ TEST_F(TerminalConsoleTest, HandsTheTerminalOverAndTakesItBack) {
   struct termios modes {};
   ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
   EXPECT_NE(modes.c_lflag & ICANON, 0u);  // the interpreter gets a normal terminal
-  EXPECT_NE(pty.Output().find("\033[?1049l"), std::string::npos);
+  const std::string handedOver = pty.Output();
+  const size_t leave = handedOver.find("\033[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  // What was shown stays in view above the interpreter's own output.
+  EXPECT_NE(handedOver.find("┌──┐ Hello été", leave), std::string::npos) << handedOver;
   pty.Forget();
   console->Resume();
   console->Present(Sample());
