@@ -1,0 +1,182 @@
+#include "transactions/transaction_commands.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "records/free_list.h"
+#include "records/record_layouts.h"
+#include "shell/messages.h"
+#include "store/program_tables.h"
+#include "toolbox/list_dialog.h"
+#include "transactions/change_list.h"
+#include "transactions/transaction_form.h"
+#include "values/dates.h"
+
+namespace kestra::transactions {
+namespace {
+
+using records::kInvestmentSlot;
+
+// A file that cannot be read or written ends the command with this message.
+constexpr std::string_view kFileError = "An error has occured";
+
+bool SameDescription(const records::TransactionBytes& bytes, std::string_view description) {
+  return std::string_view(bytes.data() + 8, records::kTransactionDescriptionLength) == description;
+}
+
+Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
+  const records::TransactionBytes bytes = records::EncodeTransactionRecord(program.transaction);
+  return program.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
+}
+
+void EndWithError(shell::Program& program) {
+  shell::ShowAlert(program, kFileError);
+  program.ui.windows().CloseAll();
+}
+
+}  // namespace
+
+Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates) {
+  records::FileTable& table = program.table;
+  records::TransactionRecord fresh = program.transaction;
+  fresh.description.resize(records::kTransactionDescriptionLength, ' ');
+
+  const Result<int32_t> count = table.RecordCount(kInvestmentSlot);
+  if (!count) return Failure{count.error()};
+  int32_t sequence = 0;
+  records::TransactionBytes bytes;
+  for (int32_t n = 2; n <= *count; ++n) {
+    if (Status read = table.ReadRecord(kInvestmentSlot, n, bytes); !read) {
+      return Failure{read.error()};
+    }
+    if (records::GetInt16(bytes, 0) == 0 || records::GetInt32(bytes, 2) != fresh.date) continue;
+    if (!allowDuplicates && SameDescription(bytes, fresh.description)) {
+      program.transaction = records::DecodeTransactionRecord(bytes);
+      return kDuplicateRefused;
+    }
+    sequence = std::max(sequence, records::GetInt16(bytes, 6) + 1);
+  }
+  // The field holds 16 bits: past the last number a date's records share it rather than wrap
+  // to a negative one, which would sort them first.
+  fresh.sequence =
+      static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
+  fresh.status = records::kFileVersion;
+  program.transaction = fresh;
+
+  const Result<int32_t> number =
+      records::AllocateRecord(table, kInvestmentSlot, records::kFileVersion);
+  if (!number) return Failure{number.error()};
+  if (Status written = WriteTransaction(program, *number); !written) {
+    return Failure{written.error()};
+  }
+  return *number;
+}
+
+void AddTransactions(shell::Program& program) {
+  const int row = program.screenLines - 2;
+  toolbox::WindowSpec spec;
+  spec.top = row;
+  spec.bottom = row;
+  spec.left = 20;
+  spec.right = 60;
+  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  const int statusWindow = program.ui.OpenWindow(spec).id();
+  program.ui.windows().Find(statusWindow)->Put(1, 3, "Last record added:");
+
+  TransactionForm form(program);
+  bool added = false;
+  for (;;) {
+    if (added) {
+      const records::TransactionRecord& t = program.transaction;
+      const std::string text = values::DateText(values::SwapDateForm(t.date)) + " " + t.description;
+      program.ui.windows()
+          .Find(statusWindow)
+          ->Put(1, 21, text,
+                console::MakeAttribute(program.colors.intense, program.colors.menuback));
+    }
+    if (form.Run(added, false, "Add Transactions") == kFormCancel) break;
+    if (!AppendTransaction(program, true)) {
+      shell::ShowAlert(program, kFileError);
+      break;
+    }
+    added = true;
+  }
+  program.ui.windows().CloseAll();
+}
+
+Result<std::vector<std::string>> BuildChangeList(shell::Program& program) {
+  std::vector<std::string> lines;
+  if (!program.transactionKeys) return lines;
+  lines.reserve(program.transactionKeys->size());
+  for (const store::TransactionKey& key : *program.transactionKeys) {
+    if (Status read = store::ReadTransactionRecord(program, key.recordNumber); !read) {
+      return Failure{read.error()};
+    }
+    lines.push_back(ChangeListLine(program.transaction));
+  }
+  return lines;
+}
+
+void ChangeTransactions(shell::Program& program) {
+  constexpr std::string_view kFormTitle = "Change a Record";
+  // The list keeps its window, scroll position and highlighted line for the whole command.
+  toolbox::ListDialog list;
+  TransactionForm form(program);
+
+  for (;;) {
+    if (!store::LoadTransactionKeys(program)) return EndWithError(program);
+    const std::vector<store::TransactionKey>& keys = *program.transactionKeys;
+    if (keys.empty()) {
+      shell::ShowAlert(program, "No entries to change");
+      program.ui.windows().CloseAll();
+      return;
+    }
+    Result<std::vector<std::string>> lines = BuildChangeList(program);
+    if (!lines) return EndWithError(program);
+    const toolbox::ListRequest request{"Change Trans.",   "", std::string(kChangeListHeader),
+                                       std::move(*lines), 63, false};
+    const int count = static_cast<int>(keys.size());
+
+    bool reload = false;
+    while (!reload) {
+      program.ui.SetPalette(shell::WindowPalette(program.colors));
+      int n = list.Run(program.ui, request);
+      if (n < 1 || n > count) {
+        program.ui.windows().CloseAll();
+        return;
+      }
+      // The chosen transaction in the form; Page Up and Page Down step through the list as it
+      // was built.
+      for (;;) {
+        const int32_t recordNumber = keys[static_cast<size_t>(n - 1)].recordNumber;
+        if (!store::ReadTransactionRecord(program, recordNumber)) return EndWithError(program);
+        int result = form.Run(false, true, kFormTitle);
+        while (result == kFormDelete) {
+          if (shell::ShowAlert(program, "Delete this record?", "OK", "Cancel", "", 23) == 1) {
+            if (!records::FreeRecord(program.table, kInvestmentSlot, recordNumber)) {
+              return EndWithError(program);
+            }
+            break;
+          }
+          result = form.Run(true, true, kFormTitle);
+        }
+        if (result == kFormCancel) break;  // the same list again
+        if (result != kFormDelete && !WriteTransaction(program, recordNumber)) {
+          return EndWithError(program);
+        }
+        form.Close();
+        if (result == kFormPageUp && n > 1) {
+          --n;
+        } else if (result == kFormPageDown && n < count) {
+          ++n;
+        } else {
+          reload = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kestra::transactions
