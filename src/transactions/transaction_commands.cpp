@@ -107,13 +107,24 @@ void AddTransactions(shell::Program& program) {
 
 Result<std::vector<std::string>> BuildChangeList(shell::Program& program) {
   std::vector<std::string> lines;
-  if (!program.transactionKeys) return lines;
-  lines.reserve(program.transactionKeys->size());
-  for (const store::TransactionKey& key : *program.transactionKeys) {
-    if (Status read = store::ReadTransactionRecord(program, key.recordNumber); !read) {
+  if (!program.transactionKeys || program.transactionKeys->empty()) return lines;
+  const std::vector<store::TransactionKey>& keys = *program.transactionKeys;
+  // Records are read in file order, not list order: a file whose records are not in date order
+  // would otherwise be read all over the place, one record at a time.
+  std::vector<std::pair<int32_t, size_t>> byRecord;
+  byRecord.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) byRecord.emplace_back(keys[i].recordNumber, i);
+  std::sort(byRecord.begin(), byRecord.end());
+  lines.resize(keys.size());
+  for (const auto& [recordNumber, line] : byRecord) {
+    if (Status read = store::ReadTransactionRecord(program, recordNumber); !read) {
       return Failure{read.error()};
     }
-    lines.push_back(ChangeListLine(program.transaction));
+    lines[line] = ChangeListLine(program.transaction);
+  }
+  // The buffer is left holding the last line's record, as reading in list order leaves it.
+  if (Status read = store::ReadTransactionRecord(program, keys.back().recordNumber); !read) {
+    return Failure{read.error()};
   }
   return lines;
 }

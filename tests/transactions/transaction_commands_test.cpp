@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "platform/faulty_files.h"
 #include "records/free_list.h"
 #include "transactions/change_list.h"
 #include "transactions_fixture.h"
@@ -270,6 +272,46 @@ TEST_F(TransactionCommandsTest, AFileWithoutTransactionsHasNoEntriesToChange) {
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(console.pending(), 0u);
     ASSERT_TRUE(program.table.Close(2).ok());
+  }
+}
+
+// A write that fails ends the command with a message; nothing half-done is left in the file.
+TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void()> keys;
+    std::function<void(shell::Program&)> command;
+  };
+  const Case cases[] = {
+      {"adding to an empty file", "", [this] { TypeTransaction("1011995", "Buy", "1", "", ""); },
+       AddTransactions},
+      {"changing", threeRecords,
+       [this] { console.Press(kEnter).Press(kTab).Type("!").Press(kEnter); }, ChangeTransactions},
+      {"deleting", threeRecords,
+       [this] {
+         console.Press(kEnter);
+         PressDelete();
+         console.Press(kEnter);
+       },
+       ChangeTransactions},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("FUND.dat", c.file);
+    broken.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+    faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
+    c.keys();
+    ExpectShown("An error has occured");
+    console.Press(kEnter);
+    c.command(broken);
+    EXPECT_EQ(FundBytes(), c.file);
+    EXPECT_EQ(ui.windows().count(), 0u);
+    EXPECT_EQ(console.pending(), 0u);
+    faulty.Plan({});
+    ASSERT_TRUE(broken.table.Close(records::kInvestmentSlot).ok());
   }
 }
 
