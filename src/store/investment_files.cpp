@@ -1,0 +1,432 @@
+#include "store/investment_files.h"
+
+#include <vector>
+
+#include "console/keys.h"
+#include "records/free_list.h"
+#include "records/record_layouts.h"
+#include "shell/messages.h"
+#include "shell/trapped_operations.h"
+#include "store/program_tables.h"
+#include "toolbox/dialog.h"
+#include "toolbox/list_dialog.h"
+#include "values/number_text.h"
+
+namespace kestra::store {
+
+using records::kIndexSlot;
+using records::kInvestmentSlot;
+using shell::Program;
+
+namespace {
+
+enum FieldId { kNameField = 10, kDescriptionField = 11 };
+
+constexpr const char* kIndexName = "Kestra.dat";
+constexpr const char* kReservedKey = "KESTRA  ";
+
+std::string TrimRight(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string padded(text.substr(0, width));
+  padded.resize(width, ' ');
+  return padded;
+}
+
+// Characters that would take a file name out of the current directory or that DOS could not
+// hold in one.
+bool IllegalInFileName(std::string_view key) {
+  for (const char ch : key) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) return true;
+  }
+  return false;
+}
+
+void ShowFileError(Program& program, std::string_view file, int code) {
+  shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
+                                values::NumberText(code, values::Precision::kSingle) + ").");
+}
+
+bool LoadIndex(Program& program) {
+  if (Status loaded = LoadIndexTable(program); !loaded) {
+    ShowFileError(program, kIndexName, loaded.error());
+    return false;
+  }
+  return true;
+}
+
+// The lines of the Open and Change lists: name key, a blank, the description.
+std::vector<std::string> ListLines(const Program& program) {
+  std::vector<std::string> lines;
+  lines.reserve(program.indexTable->size());
+  for (const IndexEntry& e : *program.indexTable) lines.push_back(e.name + " " + e.description);
+  return lines;
+}
+
+toolbox::ListRequest ListOf(const Program& program, std::string title) {
+  toolbox::ListRequest request;
+  request.title = std::move(title);
+  request.lines = ListLines(program);
+  request.width = 61;
+  request.nameField = true;
+  return request;
+}
+
+bool IsOpenInvestment(Program& program, const IndexEntry& entry) {
+  return program.table.IsOpen(kInvestmentSlot) && program.currentInvestment.name == entry.name;
+}
+
+enum class FileOpening { kOpen, kRefused };
+
+// Makes the current investment's file the one open in slot 2 (created empty when missing). A
+// file of another version is refused with the conversion message and nothing is left open.
+FileOpening OpenInvestmentFile(Program& program) {
+  records::FileTable& table = program.table;
+  (void)table.Close(kInvestmentSlot);
+  const std::string name = TrimRight(program.currentInvestment.name);
+  const std::string file = name + ".dat";
+  table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
+  if (!table.IsOpen(kInvestmentSlot)) {
+    const int code = -table.Handle(kInvestmentSlot);
+    (void)table.Close(kInvestmentSlot);
+    ShowFileError(program, file, code);
+    return FileOpening::kRefused;
+  }
+  auto length = table.Length(kInvestmentSlot);
+  if (!length) {
+    (void)table.Close(kInvestmentSlot);
+    ShowFileError(program, file, length.error());
+    return FileOpening::kRefused;
+  }
+  if (*length == 0) return FileOpening::kOpen;
+  auto header = records::ReadRecordHeader(table, kInvestmentSlot, 1);
+  if (!header) {
+    (void)table.Close(kInvestmentSlot);
+    ShowFileError(program, file, header.error());
+    return FileOpening::kRefused;
+  }
+  if (header->status != records::kFileVersion) {
+    (void)table.Close(kInvestmentSlot);
+    shell::ShowAlert(program,
+                     "The file " + name +
+                         ".dat is the wrong format.  Convert your data files to version" +
+                         values::NumberText(records::kFileVersion, values::Precision::kSingle) +
+                         ", using KESMEND.EXE, and try again.");
+    return FileOpening::kRefused;
+  }
+  return FileOpening::kOpen;
+}
+
+// Writes the index entry of a new investment, which becomes the current one.
+bool CreateIndexEntry(Program& program, const std::string& key, std::string_view description) {
+  program.currentInvestment = records::IndexRecord{
+      records::kFileVersion, key, Padded(description, records::kIndexDescriptionLength)};
+  auto number = records::AllocateRecord(program.table, kIndexSlot, records::kFileVersion);
+  if (!number) {
+    ShowFileError(program, kIndexName, number.error());
+    return false;
+  }
+  program.indexRecord = program.currentInvestment;
+  const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
+  if (Status written = program.table.WriteRecord(kIndexSlot, *number, bytes); !written) {
+    ShowFileError(program, kIndexName, written.error());
+    return false;
+  }
+  return true;
+}
+
+// No investments yet: the name is typed in the description dialog, and asked for again while
+// it is refused.
+void OpenFirstInvestment(Program& program) {
+  FileDescriptionWindow window;
+  std::string name;
+  std::string description;
+  for (;;) {
+    if (FileDescriptionDialog(program, window, false, "Open a New File", name, description) !=
+        kFileOk) {
+      return;
+    }
+    std::string key = name;
+    if (FindInvestment(program, key) < kNoSuchInvestment) {
+      shell::ShowAlert(program, "Illegal filename");
+      continue;
+    }
+    if (CreateIndexEntry(program, key, description)) (void)OpenInvestmentFile(program);
+    return;
+  }
+}
+
+// Writes entry n's new description. The table entry follows, so that paging back to the entry
+// shows, and writes again, what was stored rather than what the index held before.
+Status StoreDescription(Program& program, size_t n, std::string_view description) {
+  IndexEntry& entry = (*program.indexTable)[n - 1];
+  if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) return read;
+  program.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
+  const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
+  if (Status written = program.table.WriteRecord(kIndexSlot, entry.recordNumber, bytes); !written) {
+    return written;
+  }
+  entry.description = program.indexRecord.description;
+  if (IsOpenInvestment(program, entry)) {
+    program.currentInvestment.description = program.indexRecord.description;
+  }
+  return {};
+}
+
+// The index record goes to the free list, then the file is deleted (quietly: it may be missing
+// already). A record that cannot be freed keeps its file.
+Status DeleteInvestment(Program& program, const IndexEntry& entry) {
+  auto freed = records::FreeRecord(program.table, kIndexSlot, entry.recordNumber);
+  if (!freed) return Failure{freed.error()};
+  if (IsOpenInvestment(program, entry)) (void)program.table.Close(kInvestmentSlot);
+  shell::DeleteFileQuietly(program, TrimRight(entry.name) + ".DAT");
+  return {};
+}
+
+// Change's dialog for entry n and, through Page Up and Page Down, its neighbours. Returns false
+// for Cancel (back to the list as it is), true when the index must be loaded again.
+bool ChangeEntries(Program& program, size_t n) {
+  for (;;) {
+    const IndexEntry entry = (*program.indexTable)[n - 1];
+    std::string name = TrimRight(entry.name);
+    std::string description = TrimRight(entry.description);
+    FileDescriptionWindow window;
+    int result = kFileCancel;
+    for (;;) {
+      result = FileDescriptionDialog(program, window, true, "Change a File", name, description);
+      if (result != kFileDelete) break;
+      if (shell::ShowAlert(program, "Delete " + name + ".DAT" + "?", "OK", "Cancel", "", 23) == 1) {
+        break;
+      }
+    }
+    if (result == kFileCancel) return false;
+    const Status done = result == kFileDelete ? DeleteInvestment(program, entry)
+                                              : StoreDescription(program, n, description);
+    window.Close(program);
+    if (!done) {
+      ShowFileError(program, kIndexName, done.error());
+      return true;
+    }
+    if (result == kFilePageUp && n > 1) {
+      --n;
+    } else if (result == kFilePageDown && n < program.indexTable->size()) {
+      ++n;
+    } else {
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+int FindInvestment(Program& program, std::string& name) {
+  name = records::NameKey(name);
+  if (name == kReservedKey) return kReservedName;
+  if (name.find_first_not_of(' ') == std::string::npos) return kBlankName;
+  if (IllegalInFileName(name)) return kIllegalName;
+  if (IndexTableMissing(program) == 0) {
+    const std::vector<IndexEntry>& entries = *program.indexTable;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].name == name) return static_cast<int>(i + 1);
+    }
+    return kNoSuchInvestment;
+  }
+  auto count = program.table.RecordCount(kIndexSlot);
+  if (!count) return kNoSuchInvestment;
+  for (int32_t record = 2; record <= *count; ++record) {
+    if (!ReadIndexRecord(program, record)) return kNoSuchInvestment;
+    if (program.indexRecord.status != 0 && program.indexRecord.name == name) return record - 1;
+  }
+  return kNoSuchInvestment;
+}
+
+FileDescriptionWindow::FileDescriptionWindow() = default;
+FileDescriptionWindow::~FileDescriptionWindow() = default;
+
+bool FileDescriptionWindow::IsOpen(Program& program) const {
+  return dialog_ != nullptr && program.ui.windows().IsOpen(windowId_);
+}
+
+void FileDescriptionWindow::Close(Program& program) {
+  program.ui.windows().Close(windowId_);
+  dialog_.reset();
+  windowId_ = 0;
+}
+
+int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool withDelete,
+                          std::string_view title, std::string& name, std::string& description) {
+  using namespace kestra::console;
+  using toolbox::Dialog;
+  using toolbox::Outcome;
+
+  if (!window.IsOpen(program)) {
+    const int middle = program.screenLines / 2;
+    toolbox::WindowSpec spec;
+    spec.top = middle - 5;
+    spec.bottom = middle + 6;
+    spec.left = 6;
+    spec.right = 75;
+    spec.title = std::string(title);
+    program.ui.SetPalette(shell::WindowPalette(program.colors));
+    toolbox::Window& opened = program.ui.OpenWindow(spec);
+    window.windowId_ = opened.id();
+    window.dialog_ = std::make_unique<Dialog>(program.ui, opened);
+    window.nameEditable_ = name.empty();
+    window.withDelete_ = withDelete;
+
+    Dialog& d = *window.dialog_;
+    d.AddLabel(3, 4, "File Name:");
+    d.AddBox(2, 15, 4, 25);
+    d.AddLabel(6, 2, "Description:");
+    d.AddBox(5, 15, 7, 69);
+    d.AddEditField(kDescriptionField, 6, 16, 53, records::kIndexDescriptionLength, description);
+    if (window.nameEditable_) {
+      d.AddEditField(kNameField, 3, 16, 9, records::kNameLength);
+    } else {
+      d.AddLabel(3, 16, name);
+    }
+    std::vector<std::string> labels = {"OK", "Cancel"};
+    if (withDelete) labels.emplace_back("Delete");
+    const std::vector<int> columns = toolbox::EvenButtonColumns(spec.right - spec.left + 1, labels);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      d.AddPushButton(static_cast<int>(i) + 1, 11, columns[i], labels[i]);
+    }
+    d.SetFocus(window.nameEditable_ ? kNameField : kDescriptionField);
+  }
+
+  Dialog& d = *window.dialog_;
+  std::vector<int> buttons = {kFileOk, kFileCancel};
+  if (window.withDelete_) buttons.push_back(kFileDelete);
+  std::vector<int> cycle;
+  if (window.nameEditable_) cycle.push_back(kNameField);
+  cycle.push_back(kDescriptionField);
+  cycle.insert(cycle.end(), buttons.begin(), buttons.end());
+  const auto onButton = [](const Dialog& dialog) {
+    return dialog.KindOf(dialog.focus()) == toolbox::ControlKind::kPushButton;
+  };
+
+  toolbox::KeyTable table;
+  table.keys[kEscape] = [](Dialog&) { return Outcome::Finish(kFileCancel); };
+  table.keys[kEnter] = [onButton](Dialog& dialog) {
+    return Outcome::Finish(onButton(dialog) ? dialog.focus() : kFileOk);
+  };
+  table.keys[kSpace] = [onButton](Dialog& dialog) {
+    return onButton(dialog) ? Outcome::Finish(dialog.focus()) : Outcome::Pass();
+  };
+  table.keys[kTab] = [cycle](Dialog& dialog) {
+    dialog.SetFocus(dialog.NextInCycle(cycle, 1));
+    return Outcome::Continue();
+  };
+  table.keys[kShiftTab] = [cycle](Dialog& dialog) {
+    dialog.SetFocus(dialog.NextInCycle(cycle, -1));
+    return Outcome::Continue();
+  };
+  // On the buttons every cursor key moves on to the next one; in a field they edit.
+  for (const int key : {kUp, kDown, kLeft, kRight}) {
+    table.keys[key] = [onButton, buttons](Dialog& dialog) {
+      if (!onButton(dialog)) return Outcome::Pass();
+      dialog.SetFocus(dialog.NextInCycle(buttons, 1));
+      return Outcome::Continue();
+    };
+  }
+  const bool paging = window.withDelete_;
+  table.keys[kPageUp] = [paging](Dialog&) {
+    return paging ? Outcome::Finish(kFilePageUp) : Outcome::Continue();
+  };
+  table.keys[kPageDown] = [paging](Dialog&) {
+    return paging ? Outcome::Finish(kFilePageDown) : Outcome::Continue();
+  };
+  table.closedResult = kFileCancel;
+
+  const int result = d.Run(table);
+  if (result == kFileCancel) {
+    window.Close(program);
+    return result;
+  }
+  if (window.nameEditable_) name = d.Text(kNameField);
+  description = d.Text(kDescriptionField);
+  return result;
+}
+
+void OpenInvestmentCommand(Program& program) {
+  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  if (!LoadIndex(program)) return;
+  if (program.indexTable->empty()) {
+    OpenFirstInvestment(program);
+    program.ui.windows().CloseAll();
+    return;
+  }
+
+  const toolbox::ListRequest request = ListOf(program, "Open a File");
+  toolbox::ListDialog list;
+  std::string description;
+  for (;;) {
+    int chosen = list.Run(program.ui, request);
+    if (chosen == 0) break;
+    if (chosen == toolbox::kListTypedName) {
+      std::string name = list.typedName();
+      chosen = FindInvestment(program, name);
+      if (chosen < kNoSuchInvestment) {
+        shell::ShowAlert(program, "Illegal filename");
+        continue;
+      }
+      if (chosen == kNoSuchInvestment) {
+        FileDescriptionWindow window;
+        if (FileDescriptionDialog(program, window, false, "Open a New File", name, description) !=
+            kFileOk) {
+          continue;
+        }
+        if (CreateIndexEntry(program, name, description)) (void)OpenInvestmentFile(program);
+        break;
+      }
+    }
+    const IndexEntry& entry = (*program.indexTable)[static_cast<size_t>(chosen - 1)];
+    program.currentInvestment.name = entry.name;
+    if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) {
+      ShowFileError(program, kIndexName, read.error());
+      break;
+    }
+    program.currentInvestment.description = program.indexRecord.description;
+    if (OpenInvestmentFile(program) == FileOpening::kOpen) break;
+  }
+  program.ui.windows().CloseAll();
+}
+
+void ChangeInvestmentsCommand(Program& program) {
+  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  toolbox::ListDialog list;
+  toolbox::ListRequest request;
+  bool reload = true;
+  for (;;) {
+    if (reload) {
+      if (!LoadIndex(program)) break;
+      if (program.indexTable->empty()) {
+        shell::ShowAlert(program, "No files to change");
+        break;
+      }
+      request = ListOf(program, "Change Files");
+      reload = false;
+    }
+    int chosen = list.Run(program.ui, request);
+    if (chosen == 0) break;
+    if (chosen == toolbox::kListTypedName) {
+      std::string name = list.typedName();
+      chosen = FindInvestment(program, name);
+      if (chosen < 1) {
+        shell::ShowAlert(program,
+                         "No entry for " + TrimRight(name) + ".dat can be found in Kestra.dat");
+        continue;
+      }
+    }
+    reload = ChangeEntries(program, static_cast<size_t>(chosen));
+    // Back to the list as it stands, with the descriptions just written.
+    if (!reload) request.lines = ListLines(program);
+  }
+  program.ui.windows().CloseAll();
+}
+
+}  // namespace kestra::store

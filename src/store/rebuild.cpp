@@ -1,0 +1,100 @@
+#include "store/rebuild.h"
+
+#include <string>
+
+#include "records/pack.h"
+#include "records/record_layouts.h"
+#include "shell/index_startup.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+#include "shell/screen_sink.h"
+#include "store/program_tables.h"
+#include "values/number_text.h"
+
+namespace kestra::store {
+
+using records::kIndexSlot;
+using records::kInvestmentSlot;
+
+namespace {
+
+constexpr const char* kQuestion =
+    "This function will purge deleted records, pack, and reset pointers in your data files.  "
+    "First, I will close all files.  If a file is currently open, you will have to reopen it "
+    "when I am finished.  Should I Continue?";
+
+std::string TrimRight(const std::string& text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string ErrorText(int code) {
+  return " (error" + values::NumberText(code, values::Precision::kSingle) + ").";
+}
+
+// Opens the packed index again in slot 1. An index that was not there is created anew with its
+// header, as at start-up: the investment files stay on disk and can be opened again by name.
+bool ReopenIndex(shell::Program& program, platform::MessageSink& sink, bool missing) {
+  if (missing) {
+    if (shell::OpenIndexAtStartup(program.table, sink) != shell::IndexStartup::kReady) {
+      return false;
+    }
+    sink.WriteLine("A new, empty KESTRA.DAT has been created.");
+    return true;
+  }
+  program.table.OpenRecordFile(kIndexSlot, shell::kIndexFileName, "R", "RW", "",
+                               records::kIndexRecordLength);
+  if (program.table.IsOpen(kIndexSlot)) return true;
+  sink.WriteLine("KESTRA.DAT cannot be opened" + ErrorText(-program.table.Handle(kIndexSlot)));
+  return false;
+}
+
+}  // namespace
+
+void RebuildCommand(shell::Program& program) {
+  if (shell::ShowAlert(program, kQuestion, "OK", "Cancel") != 1) return;
+
+  console::Screen& screen = program.screen();
+  const shell::ColorSettings& colors = program.colors;
+  program.fileNameLine.clear();
+  program.descriptionLine = "Rebuilding data files";
+  shell::DrawScreenHeader(program);
+  screen.SetTextWindow(screen.cursorRow(), screen.lines());
+
+  (void)program.table.Close(kIndexSlot);
+  screen.SetColor(colors.intense, colors.back);
+  shell::ScreenSink sink(program.display());
+  auto index = records::PackRecordFile(program.table, sink, kIndexSlot, "KESTRA.DAT",
+                                       records::kIndexRecordLength);
+  const bool missing = index && index->kind == records::PackOutcome::Kind::kMissing;
+
+  bool loaded = false;
+  if (ReopenIndex(program, sink, missing)) {
+    const int row = screen.cursorRow();
+    const Status reloaded = LoadIndexTable(program);
+    screen.Locate(row, 1);
+    screen.SetColor(colors.intense, colors.back);
+    loaded = reloaded.ok();
+    if (!loaded) sink.WriteLine("KESTRA.DAT cannot be read" + ErrorText(reloaded.error()));
+  } else {
+    program.indexTable.reset();
+    program.transactionKeys.reset();
+  }
+
+  // Record numbers are about to change under the open file.
+  (void)program.table.Close(kInvestmentSlot);
+  if (loaded) {
+    for (const IndexEntry& entry : *program.indexTable) {
+      (void)records::PackRecordFile(program.table, sink, kInvestmentSlot,
+                                    TrimRight(entry.name) + ".DAT",
+                                    records::kTransactionRecordLength);
+    }
+  }
+  (void)program.table.Close(kInvestmentSlot);
+
+  shell::PlayCompletionTune(program);
+  screen.NewLine();
+  shell::PressAnyKey(program);
+}
+
+}  // namespace kestra::store

@@ -1,0 +1,129 @@
+#include "store/rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/golden.h"
+#include "console/keys.h"
+#include "shell/main_screen.h"
+#include "store_command_fixture.h"
+
+namespace kestra::store {
+namespace {
+
+using namespace console;  // key codes
+
+class RebuildTest : public StoreCommandTest {
+ protected:
+  // The number of times a text shows on the screen as it is now.
+  int TimesShown(const std::string& text) const {
+    const std::string shown = ShownText(display.screen());
+    int times = 0;
+    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1)) {
+      ++times;
+    }
+    return times;
+  }
+};
+
+TEST_F(RebuildTest, CancelChangesNothingAndKeepsTheOpenFile) {
+  const std::string index = Header(62, 3) + Entry("alpha", "Stocks") + Free(62);
+  const std::string alpha = Header(41, 2) + Free(41);
+  StartWithIndex(index);
+  dir.Write("ALPHA.dat", alpha);
+  OpenAsCurrent("alpha", "Stocks");
+  shell::RedrawMainScreen(program);
+  const std::string before = Dump();
+  for (const int answer : {kEscape, kTab}) {
+    console.Capture().Press(answer);
+    if (answer == kTab) console.Press(kEnter);  // Cancel chosen
+    RebuildCommand(program);
+    EXPECT_EQ(console.pending(), 0u);
+    EXPECT_EQ(Dump(), before);
+  }
+  EXPECT_TRUE(testing::MatchesGolden("store/rebuild_alert.txt", console.captures().at(0)));
+  EXPECT_EQ(dir.Read("kestra.dat"), index);
+  EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);
+  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+}
+
+TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
+  // Index: ALPHA, a free record, BETA (no file), GAMMA (empty file). ALPHA.dat has a free record
+  // between two transactions.
+  StartWithIndex(Header(62, 3) + Entry("gamma", "Gold") + Free(62) + Entry("beta", "Bonds") +
+                 Entry("alpha", "Stocks"));
+  const std::string first = Transaction(19950101, 0, 100);
+  const std::string second = Transaction(19950102, 0, 200);
+  dir.Write("ALPHA.dat", Header(41, 3) + first + Free(41) + second);
+  dir.Write("GAMMA.dat", "");
+  OpenAsCurrent("alpha", "Stocks");
+  program.fileNameLine = "Filename: ALPHA.DAT";
+  shell::DrawScreenHeader(program);
+
+  console.Press(kEnter).Capture().Type("x");
+  RebuildCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_TRUE(testing::MatchesGolden("store/rebuild_screen.txt", console.captures().at(0)));
+  EXPECT_EQ(console.beeps(), 2);  // the alert and the completion tune
+
+  EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("gamma", "Gold") + Entry("beta", "Bonds") +
+                                        Entry("alpha", "Stocks"));
+  EXPECT_EQ(dir.Read("ALPHA.dat"), Header(41) + first + second);
+  EXPECT_EQ(dir.Read("GAMMA.dat"), "");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "GAMMA.dat", "kestra.dat"}));
+  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
+  ASSERT_TRUE(program.table.IsOpen(records::kIndexSlot));
+  ASSERT_TRUE(program.indexTable);
+  ASSERT_EQ(program.indexTable->size(), 3u);
+  EXPECT_EQ((*program.indexTable)[0].name, "ALPHA   ");
+  EXPECT_EQ((*program.indexTable)[0].recordNumber, 4);
+  EXPECT_EQ((*program.indexTable)[2].recordNumber, 2);
+  EXPECT_EQ(program.ui.windows().count(), 0u);
+  EXPECT_EQ(program.descriptionLine, "Rebuilding data files");
+}
+
+TEST_F(RebuildTest, AnIndexWithNoInvestmentsIsTheOnlyFilePacked) {
+  StartWithIndex(Header(62, 2) + Free(62));
+  dir.Write("STRAY.dat", Header(41, 2) + Free(41));
+  program.soundOff = true;
+  console.Press(kEnter);
+  console.Then([this](const Screen&) {
+    EXPECT_EQ(TimesShown(".DAT"), 1);
+    EXPECT_EQ(TimesShown("Rebuilding KESTRA.DAT. 2 Recs In  1 Recs Out"), 1);
+  });
+  console.Type("x");
+  RebuildCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_EQ(console.beeps(), 0);
+  EXPECT_EQ(dir.Read("kestra.dat"), Header(62));
+  EXPECT_EQ(dir.Read("STRAY.dat"), Header(41, 2) + Free(41));
+  ASSERT_TRUE(program.indexTable);
+  EXPECT_TRUE(program.indexTable->empty());
+}
+
+TEST_F(RebuildTest, AMissingIndexIsCreatedAgainEmptySoTheProgramCanGoOn) {
+  StartWithIndex(Header(62) + Entry("alpha", "Stocks"));
+  const std::string alpha = Header(41, 2) + Free(41);
+  dir.Write("ALPHA.dat", alpha);
+  OpenAsCurrent("alpha", "Stocks");
+  std::filesystem::remove(dir / "kestra.dat");
+
+  console.Press(kEnter);
+  ExpectShown(
+      "Rebuilding KESTRA.DAT The pathname does not exist.\n"
+      "A new, empty KESTRA.DAT has been created.\n");
+  ExpectShown("Press a key to continue");
+  console.Type("x");
+  RebuildCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_EQ(dir.Read("kestra.dat"), Header(62));
+  EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);  // nothing in the new index names it
+  EXPECT_TRUE(program.table.IsOpen(records::kIndexSlot));
+  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
+  ASSERT_TRUE(program.indexTable);
+  EXPECT_TRUE(program.indexTable->empty());
+}
+
+}  // namespace
+}  // namespace kestra::store
