@@ -14,6 +14,9 @@
 #include "shell/screen_sink.h"
 #include "shell/shell_to_dos.h"
 #include "shell/trapped_operations.h"
+#include "store/investment_files.h"
+#include "store/rebuild.h"
+#include "transactions/transaction_commands.h"
 #include "values/dates.h"
 
 namespace kestra::shell {
@@ -109,7 +112,33 @@ bool RedrawsAfter(int menu, int item) {
 bool Dispatch(Program& program, int menu, int item) {
   switch (menu) {
     case kFileMenu:
-      if (item == kExitItem) return false;
+      switch (item) {
+        case kOpenItem:
+          store::OpenInvestmentCommand(program);
+          break;
+        case kChangeItem:
+          store::ChangeInvestmentsCommand(program);
+          break;
+        case kRebuildItem:
+          store::RebuildCommand(program);
+          break;
+        case kExitItem:
+          return false;
+        default:
+          break;
+      }
+      break;
+    case kTransactionsMenu:
+      switch (item) {
+        case kAddItem:
+          transactions::AddTransactions(program);
+          break;
+        case kChangeTransactionsItem:
+          transactions::ChangeTransactions(program);
+          break;
+        default:
+          break;
+      }
       break;
     case kMiscellaneousMenu:
       switch (item) {

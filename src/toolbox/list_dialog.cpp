@@ -20,7 +20,7 @@ bool Blank(const std::string& text) {
 }  // namespace
 
 int ListDialog::Run(Ui& ui, const ListRequest& request) {
-  const int listWidth = std::clamp(request.width, 14, 63);
+  const int listWidth = std::clamp(request.width, 14, 64);
   const int visibleRows = std::max(3, ui.screen().lines() - 14);
   const int insideWidth = listWidth + 4;
   const int rows = (request.subtitle.empty() ? 0 : 1) + (request.nameField ? 1 : 0) +

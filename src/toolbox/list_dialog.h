@@ -3,7 +3,7 @@
 //
 // Layout (inside the window, top to bottom): the subtitle centred; "File:" and an 8-character
 // field; the column header (from the window's first column); the list in a box; a rule; the
-// buttons. The list is 14 to 63 columns wide and shows the screen's lines - 14 rows (11 on a
+// buttons. The list is 14 to 64 columns wide and shows the screen's lines - 14 rows (11 on a
 // 25-line screen); the window is centred on the screen.
 //
 // Keys: Up, Down, PgUp, PgDn, Home, End move the highlight (from the File: field too, except

@@ -146,7 +146,7 @@ void ChangeTransactions(shell::Program& program) {
     Result<std::vector<std::string>> lines = BuildChangeList(program);
     if (!lines) return EndWithError(program);
     const toolbox::ListRequest request{"Change Trans.",   "", std::string(kChangeListHeader),
-                                       std::move(*lines), 63, false};
+                                       std::move(*lines), 64, false};
     const int count = static_cast<int>(keys.size());
 
     bool reload = false;

@@ -41,18 +41,18 @@ TEST_F(KestraProgramTest, StartsOpensMenusTogglesSoundAndExitsLeavingTheScreen) 
   screen = tmux_.WaitFor("Rebuild");
   EXPECT_NE(screen.find("│ Exit  Ctrl-X"), std::string::npos) << screen;
   tmux_.Send("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux_.WaitUntilGone("Rebuild");
 
   tmux_.Send("M-m");
   screen = tmux_.WaitFor("Sound On");
   EXPECT_NE(screen.find("│√Sound On"), std::string::npos) << screen;
   tmux_.Send("s", true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux_.WaitUntilGone("Sound On");
   tmux_.Send("M-m");
-  screen = tmux_.WaitFor("Sound On");
+  screen = tmux_.WaitFor("│ Sound On");
   EXPECT_NE(screen.find("│ Sound On"), std::string::npos) << screen;
   tmux_.Send("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux_.WaitUntilGone("Sound On");
 
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");

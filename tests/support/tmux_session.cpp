@@ -75,4 +75,14 @@ std::string TmuxSession::WaitFor(const std::string& text) {
   return screen;
 }
 
+std::string TmuxSession::WaitUntilGone(const std::string& text) {
+  std::string screen;
+  for (int i = 0; i < 500; ++i) {
+    screen = Screen();
+    if (screen.find(text) == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return screen;
+}
+
 }  // namespace kestra::testing

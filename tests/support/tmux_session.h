@@ -35,6 +35,8 @@ class TmuxSession {
   std::string Screen();
   // Waits (up to ten seconds) until the screen shows `text`; returns the screen.
   std::string WaitFor(const std::string& text);
+  // Waits (up to ten seconds) until the screen no longer shows `text`; returns the screen.
+  std::string WaitUntilGone(const std::string& text);
 
  private:
   std::string command_;
