@@ -38,7 +38,8 @@ struct FileTable::OpenFile {
   std::vector<char> window;
   uint64_t windowStart = 0;
   size_t windowValid = 0;
-  std::string pending;  // sequential output not yet written
+  std::string pending;      // sequential output not yet written
+  bool unbuffered = false;  // a device: output is written as it comes
 
   Status Flush() {
     if (pending.empty()) return {};
@@ -215,6 +216,20 @@ void FileTable::OpenRecordFile(int slot, std::string_view name, std::string_view
   s->handle = error == 0 ? handle : static_cast<int16_t>(-error);
 }
 
+void FileTable::AttachDevice(int slot, std::unique_ptr<platform::File> device, int recordLength) {
+  Slot* s = SlotAt(slot);
+  if (s == nullptr) return;
+  if (s->handle > 0) (void)Close(slot);
+  auto file = std::make_unique<OpenFile>();
+  file->file = std::move(device);
+  file->mode = 'O';
+  file->writable = true;
+  file->unbuffered = true;
+  s->file = std::move(file);
+  s->recordLength = static_cast<int16_t>(recordLength);
+  s->handle = NextFreeHandle();
+}
+
 Status FileTable::Close(int slot) {
   Slot* s = SlotAt(slot);
   if (s == nullptr) return {};
@@ -344,7 +359,7 @@ Status FileTable::WriteText(int slot, std::string_view text) {
   if (!f->writable) return Failure{platform::kPathFileAccessError};
   if (f->mode != 'O' && f->mode != 'A') return WriteBytes(slot, {text.data(), text.size()});
   f->pending += text;
-  if (f->pending.size() >= kOutputBuffer) return f->Flush();
+  if (f->unbuffered || f->pending.size() >= kOutputBuffer) return f->Flush();
   return {};
 }
 

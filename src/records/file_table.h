@@ -46,6 +46,11 @@ class FileTable {
   void OpenRecordFile(int slot, std::string_view name, std::string_view mode,
                       std::string_view access, std::string_view reserved, int recordLength);
 
+  // Opens `slot` for sequential output to a device the caller provides (the screen, for reports
+  // shown there), as mode "O" with access "W" opens a file. Output to a device is not buffered:
+  // every WriteText reaches it at once, in step with what the program shows by other means.
+  void AttachDevice(int slot, std::unique_ptr<platform::File> device, int recordLength);
+
   int16_t Handle(int slot) const;
   int16_t RecordLength(int slot) const;
   bool IsOpen(int slot) const { return Handle(slot) > 0; }

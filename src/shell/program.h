@@ -65,6 +65,14 @@ struct Program {
   // The two lines under the title row of the main screen and of report headers.
   std::string fileNameLine;
   std::string descriptionLine;
+  // Report settings kept for the run: the last report file name, the date masks (entry dates;
+  // 0 and 99999999 stand for no bound), the worksheet's cost-basis method (0 until chosen) and
+  // the pages printed by the current report.
+  std::string reportFileName;
+  int32_t beginDateMask = 0;
+  int32_t endDateMask = 0;
+  int16_t costBasisMethod = 0;
+  int16_t pageNumber = 0;
 
   // Where the program started; Shell to DOS returns there.
   std::string startDirectory;

@@ -10,6 +10,25 @@ namespace {
 
 using FileTableTest = RecordsTest;
 
+// A device that keeps every write it is sent, in order; it cannot be read.
+class RecordingDevice final : public platform::File {
+ public:
+  explicit RecordingDevice(std::vector<std::string>& writes) : writes_(writes) {}
+  Result<size_t> ReadAt(uint64_t, std::span<char>) override {
+    return Failure{platform::kBadFileMode};
+  }
+  Status WriteAt(uint64_t, std::span<const char> data) override {
+    writes_.emplace_back(data.begin(), data.end());
+    return {};
+  }
+  Result<uint64_t> Length() override { return uint64_t{0}; }
+  Status Truncate(uint64_t) override { return Failure{platform::kBadFileMode}; }
+  Status Sync() override { return {}; }
+
+ private:
+  std::vector<std::string>& writes_;
+};
+
 TEST_F(FileTableTest, EveryModeAndAccessOpensAndRecordsTheLength) {
   dir_.Write("data.txt", "x");
   const struct {
@@ -94,6 +113,23 @@ TEST_F(FileTableTest, AFullDiskIsReportedWhenBufferedOutputIsWritten) {
   faulty_.Plan({platform::FaultKind::kFullDisk, 1});
   ASSERT_TRUE(table_.WriteText(kReportSlot, "text").ok());
   EXPECT_EQ(table_.Close(kReportSlot).error(), platform::kDiskFull);
+}
+
+TEST_F(FileTableTest, AnAttachedDeviceGetsEveryTextAsItIsWritten) {
+  table_.OpenRecordFile(kReportSlot, "report.txt", "O", "W", "", 512);
+  ASSERT_TRUE(table_.WriteText(kReportSlot, "buffered").ok());
+  std::vector<std::string> writes;
+  table_.AttachDevice(kReportSlot, std::make_unique<RecordingDevice>(writes), 512);
+  EXPECT_EQ(dir_.Read("report.txt"), "buffered");  // the file was closed first
+  EXPECT_EQ(table_.Handle(kReportSlot), 1);
+  EXPECT_EQ(table_.RecordLength(kReportSlot), 512);
+  ASSERT_TRUE(table_.WriteText(kReportSlot, "Date").ok());
+  ASSERT_TRUE(table_.WriteText(kReportSlot, "\r\n").ok());
+  EXPECT_EQ(writes, (std::vector<std::string>{"Date", "\r\n"}));
+  EXPECT_FALSE(table_.ReadLine(kReportSlot).ok());
+  ASSERT_TRUE(table_.Close(kReportSlot).ok());
+  EXPECT_FALSE(table_.IsOpen(kReportSlot));
+  EXPECT_EQ(writes.size(), 2u);
 }
 
 TEST_F(FileTableTest, RecordsReadBackWhatWasWrittenAndZerosPastTheEnd) {
