@@ -74,5 +74,82 @@ TEST_F(KestraProgramTest, ASizeTheTerminalCannotShowEndsWithTheEquipmentMessage)
   EXPECT_FALSE(data_.Has("kestra.dat"));
 }
 
+// A transaction record as the file holds it: status 5, the stored date, sequence 0, "Buy", an
+// amount of 100 at a price of 10, no shares.
+std::string BuyRecord(int32_t storedDate) {
+  std::string r;
+  auto put = [&r](const void* bytes, size_t n) { r.append(static_cast<const char*>(bytes), n); };
+  const int16_t status = 5, sequence = 0;
+  const double amount = 100, price = 10, shares = 0;
+  put(&status, 2);  // the machine is little-endian, as the file is
+  put(&storedDate, 4);
+  put(&sequence, 2);
+  r += "Buy      ";
+  put(&amount, 8);
+  put(&price, 8);
+  put(&shares, 8);
+  return r;
+}
+
+TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
+  Start();
+  tmux_.WaitFor("Miscellaneous");
+  // File/Open with no investments goes straight to the new-file dialog.
+  tmux_.Send("M-f");
+  tmux_.WaitFor("Rebuild");
+  tmux_.Send("o", true);
+  tmux_.WaitFor("Open a New File");
+  tmux_.Send("fund", true);
+  tmux_.Send("Tab");
+  tmux_.Send("My fund", true);
+  tmux_.Send("Enter");
+  std::string screen = tmux_.WaitFor("Filename: FUND.DAT");
+  EXPECT_NE(screen.find("My fund"), std::string::npos) << screen;
+
+  // Transactions/Add, three purchases, then Cancel.
+  tmux_.Send("M-t");
+  tmux_.WaitFor("Basis Worksheet");
+  tmux_.Send("a", true);
+  for (const char* date : {"1011995", "1021995", "1031995"}) {
+    tmux_.WaitFor("Date:");
+    tmux_.Send(date, true);
+    for (const char* field : {"Buy", "100", "10"}) {
+      tmux_.Send("Tab");
+      tmux_.Send(field, true);
+    }
+    tmux_.Send("Enter");
+    screen = tmux_.WaitFor(std::string(" 1-0") + date[2] + "-1995 Buy");
+  }
+  tmux_.Send("Escape");
+  tmux_.WaitUntilGone("Last record added:");
+
+  // Transactions/Change: the second line, Delete, confirmed.
+  tmux_.Send("M-t");
+  tmux_.WaitFor("Basis Worksheet");
+  tmux_.Send("c", true);
+  tmux_.WaitFor("Change Trans.");
+  tmux_.Send("Down");
+  tmux_.Send("Enter");
+  tmux_.WaitFor("< Delete >");
+  for (int i = 0; i < 7; ++i) tmux_.Send("Tab");  // five fields, OK, Cancel, then Delete
+  tmux_.Send("Enter");
+  screen = tmux_.WaitFor("Delete this record?");
+  tmux_.Send("Enter");
+  screen = tmux_.WaitFor("Change Trans.");
+  EXPECT_EQ(screen.find("1-02-1995"), std::string::npos) << screen;
+  tmux_.Send("Escape");
+  tmux_.WaitUntilGone("Change Trans.");
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
+
+  std::string header(41, '\0');
+  header[0] = 5;
+  header[2] = 3;  // the freed record 3 heads the free list
+  std::string freed = BuyRecord(19950102);
+  freed.replace(0, 6, std::string("\0\0\xff\xff\xff\xff", 6));
+  EXPECT_EQ(data_.Read("FUND.dat"), header + BuyRecord(19950101) + freed + BuyRecord(19950103));
+  EXPECT_EQ(data_.Read("kestra.dat").size(), 124u);
+}
+
 }  // namespace
 }  // namespace kestra

@@ -58,7 +58,7 @@ std::string TmuxSession::Run(const std::string& arguments) {
 }
 
 void TmuxSession::Send(const std::string& keys, bool literal) {
-  (void)Run("send-keys -t " + name_ + (literal ? " -l " : " ") + keys);
+  (void)Run("send-keys -t " + name_ + (literal ? " -l " + Quoted(keys) : " " + keys));
 }
 
 std::string TmuxSession::Screen() {
