@@ -108,4 +108,12 @@ std::string InvestmentFileName(std::string_view nameKey) {
   return std::string(nameKey.substr(0, last == std::string_view::npos ? 0 : last + 1)) + ".dat";
 }
 
+bool IsSafeName(std::string_view name) {
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
 }  // namespace kestra::records

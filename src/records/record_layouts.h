@@ -93,4 +93,9 @@ std::string NameKey(std::string_view typedName);
 // The investment file of a name key: the key without its trailing blanks, plus ".dat".
 std::string InvestmentFileName(std::string_view nameKey);
 
+// False for a name that would take a file name out of the current directory or that DOS could
+// not hold: a path separator, a drive colon or a control character. Names typed by the user
+// and names read from a (possibly damaged) index are both checked before they name a file.
+bool IsSafeName(std::string_view name);
+
 }  // namespace kestra::records

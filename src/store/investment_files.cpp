@@ -36,16 +36,6 @@ std::string Padded(std::string_view text, size_t width) {
   return padded;
 }
 
-// Characters that would take a file name out of the current directory or that DOS could not
-// hold in one.
-bool IllegalInFileName(std::string_view key) {
-  for (const char ch : key) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) return true;
-  }
-  return false;
-}
-
 void ShowFileError(Program& program, std::string_view file, int code) {
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
                                 values::NumberText(code, values::Precision::kSingle) + ").");
@@ -89,6 +79,10 @@ FileOpening OpenInvestmentFile(Program& program) {
   (void)table.Close(kInvestmentSlot);
   const std::string name = TrimRight(program.currentInvestment.name);
   const std::string file = name + ".dat";
+  if (!records::IsSafeName(name)) {  // a damaged index
+    shell::ShowAlert(program, "Illegal filename");
+    return FileOpening::kRefused;
+  }
   table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
   if (!table.IsOpen(kInvestmentSlot)) {
     const int code = -table.Handle(kInvestmentSlot);
@@ -183,7 +177,10 @@ Status DeleteInvestment(Program& program, const IndexEntry& entry) {
   auto freed = records::FreeRecord(program.table, kIndexSlot, entry.recordNumber);
   if (!freed) return Failure{freed.error()};
   if (IsOpenInvestment(program, entry)) (void)program.table.Close(kInvestmentSlot);
-  shell::DeleteFileQuietly(program, TrimRight(entry.name) + ".DAT");
+  // A name from a damaged index never names a file outside the directory.
+  if (records::IsSafeName(entry.name)) {
+    shell::DeleteFileQuietly(program, TrimRight(entry.name) + ".DAT");
+  }
   return {};
 }
 
@@ -227,7 +224,7 @@ int FindInvestment(Program& program, std::string& name) {
   name = records::NameKey(name);
   if (name == kReservedKey) return kReservedName;
   if (name.find_first_not_of(' ') == std::string::npos) return kBlankName;
-  if (IllegalInFileName(name)) return kIllegalName;
+  if (!records::IsSafeName(name)) return kIllegalName;
   if (IndexTableMissing(program) == 0) {
     const std::vector<IndexEntry>& entries = *program.indexTable;
     for (size_t i = 0; i < entries.size(); ++i) {

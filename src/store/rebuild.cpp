@@ -85,8 +85,12 @@ void RebuildCommand(shell::Program& program) {
   (void)program.table.Close(kInvestmentSlot);
   if (loaded) {
     for (const IndexEntry& entry : *program.indexTable) {
-      (void)records::PackRecordFile(program.table, sink, kInvestmentSlot,
-                                    TrimRight(entry.name) + ".DAT",
+      const std::string file = TrimRight(entry.name) + ".DAT";
+      if (!records::IsSafeName(entry.name)) {  // a damaged index: leave whatever it names alone
+        sink.WriteLine("Rebuilding " + file + " Illegal filename");
+        continue;
+      }
+      (void)records::PackRecordFile(program.table, sink, kInvestmentSlot, file,
                                     records::kTransactionRecordLength);
     }
   }

@@ -102,6 +102,20 @@ TEST_F(RebuildTest, AnIndexWithNoInvestmentsIsTheOnlyFilePacked) {
   EXPECT_TRUE(program.indexTable->empty());
 }
 
+TEST_F(RebuildTest, ANameFromADamagedIndexNamesNoFileOutsideTheDirectory) {
+  std::string damaged = Entry("x", "Damaged");
+  damaged.replace(2, 8, "..\x2fOUT  ");  // "../OUT" as the name
+  StartWithIndex(Header(62) + damaged);
+  program.soundOff = true;
+  console.Press(kEnter);
+  console.Then([this](const Screen&) {
+    EXPECT_EQ(TimesShown("Rebuilding ../OUT.DAT Illegal filename"), 1);
+  });
+  console.Type("x");
+  RebuildCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+}
+
 TEST_F(RebuildTest, AMissingIndexIsCreatedAgainEmptySoTheProgramCanGoOn) {
   StartWithIndex(Header(62) + Entry("alpha", "Stocks"));
   const std::string alpha = Header(41, 2) + Free(41);
