@@ -1,0 +1,91 @@
+// A program with an investment file open in slot 2, made from a list of transactions, for the
+// report commands. Today is 31 December 1995 (the fixture's clock); the printer writes to
+// printer.out in the test's directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "shell/program_fixture.h"
+#include "values/dates.h"
+
+namespace kestra::reports {
+
+struct Tx {
+  int32_t date;  // stored date
+  const char* description;
+  double amount;
+  double price;
+  double shares;
+};
+
+class ReportTest : public shell::ProgramTest {
+ protected:
+  ReportTest() {
+    program.today = 19951231;
+    program.todayDay = values::DayNumber(19951231);
+    ::setenv("KESTRA_PRINTER", (dir / "printer.out").c_str(), 1);
+  }
+  ~ReportTest() override { ::unsetenv("KESTRA_PRINTER"); }
+
+  // Writes NAME.dat with a header record and the transactions (sequence numbers in order) and
+  // opens it as the current investment, as File/Open leaves it.
+  void OpenInvestment(const std::string& name, const std::string& description,
+                      const std::vector<Tx>& txs) {
+    std::string file(records::kTransactionRecordLength, '\0');
+    records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);
+    records::PutInt32({file.data(), file.size()}, 2, -1);
+    int16_t sequence = 0;
+    for (const Tx& tx : txs) {
+      records::TransactionRecord t;
+      t.date = tx.date;
+      t.sequence = ++sequence;
+      t.description = tx.description;
+      t.description.resize(records::kTransactionDescriptionLength, ' ');
+      t.amount = tx.amount;
+      t.price = tx.price;
+      t.shares = tx.shares;
+      const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
+      file.append(bytes.begin(), bytes.end());
+    }
+    dir.Write(name + ".dat", file);
+    program.table.OpenRecordFile(records::kInvestmentSlot, name + ".dat", "R", "RW", "",
+                                 records::kTransactionRecordLength);
+    program.currentInvestment.name = records::NameKey(name);
+    program.currentInvestment.description = description;
+    program.currentInvestment.description.resize(52, ' ');
+    program.fileNameLine = "Filename: " + name + ".DAT";
+    program.descriptionLine = description;
+  }
+
+  std::string Printed() const { return dir.Has("printer.out") ? dir.Read("printer.out") : ""; }
+
+  // Report bytes made readable for golden files: CR LF is a line end, a form feed shows as
+  // <FF>, and a CR or LF on its own as <CR> or <LF>.
+  static std::string Visible(std::string_view bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        text += '\n';
+        ++i;
+      } else if (bytes[i] == '\r') {
+        text += "<CR>";
+      } else if (bytes[i] == '\n') {
+        text += "<LF>";
+      } else if (bytes[i] == '\f') {
+        text += "<FF>";
+      } else {
+        text += bytes[i];
+      }
+    }
+    return text;
+  }
+};
+
+}  // namespace kestra::reports
