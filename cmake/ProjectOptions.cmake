@@ -4,6 +4,11 @@ option(KESTRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 add_library(kestra_options INTERFACE)
 target_compile_features(kestra_options INTERFACE cxx_std_20)
 target_compile_options(kestra_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+# GCC 12 reports impossible overlaps in inlined std::string concatenation when optimising
+# (GCC bug 105329); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kestra_options INTERFACE -Wno-restrict)
+endif()
 if(KESTRA_SANITIZE)
   target_compile_options(kestra_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -13,6 +13,7 @@
 #include "shell/main_screen.h"
 #include "shell/messages.h"
 #include "values/number_reading.h"
+#include "values/number_text.h"
 #include "values/picture.h"
 #include "values/rounding.h"
 
@@ -55,11 +56,6 @@ constexpr std::array<ColourItem, 9> kItems = {{
 
 constexpr std::string_view kSelectKeys = "123456789S\x1b";
 
-// A number printed on its own: a sign position, the digits and a blank.
-std::string PlainNumber(int n) {
-  return " " + std::to_string(n) + " ";
-}
-
 void DrawColourChart(Program& program) {
   console::Screen& screen = program.screen();
   const int first = program.screenLines - kChartRows + 1;
@@ -73,11 +69,11 @@ void DrawColourChart(Program& program) {
     } else {
       screen.PutText(row, 19, "|", label);
     }
-    screen.PutText(row + 1, 10, PlainNumber(b), label);
+    screen.PutText(row + 1, 10, values::PrintedNumber(b, values::Precision::kSingle), label);
     screen.PutText(row + 1, 19, "| ", label);
     int col = 21;
     for (int f = 0; f < 16; ++f) {
-      const std::string number = PlainNumber(f);
+      const std::string number = values::PrintedNumber(f, values::Precision::kSingle);
       screen.PutText(row + 1, col, number, MakeAttribute(f, b));
       col += static_cast<int>(number.size());
     }
