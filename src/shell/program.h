@@ -72,7 +72,7 @@ struct Program {
   int32_t beginDateMask = 0;
   int32_t endDateMask = 0;
   int16_t costBasisMethod = 0;
-  int16_t pageNumber = 0;
+  int32_t pageNumber = 0;
 
   // Where the program started; Shell to DOS returns there.
   std::string startDirectory;
