@@ -13,6 +13,7 @@
 #include "shell/screen_lines.h"
 #include "shell/screen_sink.h"
 #include "shell/shell_to_dos.h"
+#include "reports/transaction_report.h"
 #include "shell/trapped_operations.h"
 #include "store/investment_files.h"
 #include "store/rebuild.h"
@@ -135,6 +136,9 @@ bool Dispatch(Program& program, int menu, int item) {
           break;
         case kChangeTransactionsItem:
           transactions::ChangeTransactions(program);
+          break;
+        case kListItem:
+          reports::TransactionReport(program, false);
           break;
         default:
           break;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -149,6 +150,56 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   freed.replace(0, 6, std::string("\0\0\xff\xff\xff\xff", 6));
   EXPECT_EQ(data_.Read("FUND.dat"), header + BuyRecord(19950101) + freed + BuyRecord(19950103));
   EXPECT_EQ(data_.Read("kestra.dat").size(), 124u);
+}
+
+TEST_F(KestraProgramTest, ListsAnInvestmentOnTheScreenWithItsRateOfReturn) {
+  // A year's growth: 1000 bought at 10 on 1 January 1995, 100 shares held at 11 at the end.
+  std::string index(62, '\0');
+  index[0] = 5;
+  index.replace(2, 4, "\xff\xff\xff\xff");
+  index += std::string("\x05\x00", 2) + "FUND    " + "Growth fund" + std::string(41, ' ');
+  data_.Write("kestra.dat", index);
+  std::string fund(41, '\0');
+  fund[0] = 5;
+  fund.replace(2, 4, "\xff\xff\xff\xff");
+  auto record = [](int32_t date, const char* description, double amount, double price,
+                   double shares) {
+    std::string r(41, '\0');
+    const int16_t status = 5;
+    std::memcpy(r.data(), &status, 2);
+    std::memcpy(r.data() + 2, &date, 4);
+    std::memcpy(r.data() + 8, description, 9);
+    std::memcpy(r.data() + 17, &amount, 8);
+    std::memcpy(r.data() + 25, &price, 8);
+    std::memcpy(r.data() + 33, &shares, 8);
+    return r;
+  };
+  fund += record(19950101, "Purchase ", 1000, 10, 100);
+  data_.Write("FUND.dat", fund);
+  Start();
+  tmux_.WaitFor("Miscellaneous");
+  tmux_.Send("M-f");
+  tmux_.WaitFor("Rebuild");
+  tmux_.Send("o", true);
+  tmux_.WaitFor("Open a File");
+  tmux_.Send("Enter");
+  tmux_.WaitFor("Filename: FUND.DAT");
+  tmux_.Send("M-t");
+  tmux_.WaitFor("Basis Worksheet");
+  tmux_.Send("l", true);
+  tmux_.WaitFor("List Trans.");
+  tmux_.Send("Enter");
+  std::string screen = tmux_.WaitFor("input today's share price");
+  EXPECT_NE(screen.find("10195 Purchase"), std::string::npos) << screen;
+  tmux_.Send("11", true);
+  tmux_.Send("Enter");
+  screen = tmux_.WaitFor("Internal Rate of Return =");
+  // 1000 grew to 1100 over the 364 days to 12-31-1995: 10 % a year and a little more.
+  EXPECT_NE(screen.find("Internal Rate of Return =   0.100"), std::string::npos) << screen;
+  tmux_.Send("x", true);
+  tmux_.WaitUntilGone("Internal Rate of Return");
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
 }
 
 }  // namespace
