@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "convert/convert_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -198,6 +199,50 @@ TEST_F(KestraProgramTest, ListsAnInvestmentOnTheScreenWithItsRateOfReturn) {
   EXPECT_NE(screen.find("Internal Rate of Return =   0.100"), std::string::npos) << screen;
   tmux_.Send("x", true);
   tmux_.WaitUntilGone("Internal Rate of Return");
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
+}
+
+TEST_F(KestraProgramTest, FilesConvertedByKesmendOpenAndListTheirTransactions) {
+  namespace fx = convert::fixtures;
+  data_.Write("KESTRA.DAT", fx::Index30());
+  data_.Write("FUND.DAT", fx::Fund30());
+  data_.Write("other.dat", fx::Other30());
+  const std::string converted = testing::ShellOutput(
+      "cd " + Quoted(data_.path()) + " && printf y | " + Quoted(KESMEND_PROGRAM) + "; echo $?");
+  ASSERT_NE(converted.find("Finished."), std::string::npos) << converted;
+
+  Start();
+  tmux_.WaitFor("Miscellaneous");
+  tmux_.Send("M-f");
+  tmux_.WaitFor("Rebuild");
+  tmux_.Send("o", true);
+  std::string screen = tmux_.WaitFor("Open a File");
+  EXPECT_NE(screen.find("FUND"), std::string::npos) << screen;
+  tmux_.Send("Enter");  // FUND sorts before OTHER
+  tmux_.WaitFor("Filename: FUND.DAT");
+  tmux_.Send("M-t");
+  tmux_.WaitFor("Basis Worksheet");
+  tmux_.Send("l", true);
+  tmux_.WaitFor("List Trans.");
+  tmux_.Send("Enter");
+  screen = tmux_.WaitFor("input today's share price");
+  // The live records of the old file, in date order, with the dates of the old century rule.
+  const size_t dividend = screen.find(" 10100 Dividend");
+  const size_t price = screen.find(" 31595 Price");
+  const size_t sale = screen.find("123195 Sale");
+  const size_t purchase = screen.find("123199 Purchase");
+  ASSERT_NE(dividend, std::string::npos) << screen;
+  EXPECT_LT(dividend, price) << screen;
+  EXPECT_LT(price, sale) << screen;
+  EXPECT_LT(sale, purchase) << screen;
+  tmux_.Send("10", true);
+  tmux_.Send("Enter");
+  screen = tmux_.WaitFor("Internal Rate of Return");
+  EXPECT_NE(screen.find("Internal Rate of Return"), std::string::npos) << screen;
+  tmux_.Send("x", true);
+  screen = tmux_.WaitUntilGone("Internal Rate of Return");
+  EXPECT_EQ(screen.find("Internal Rate of Return"), std::string::npos) << screen;
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");
 }
