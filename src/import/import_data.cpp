@@ -1,0 +1,148 @@
+#include "import/import_data.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/quotation_import.h"
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "shell/messages.h"
+#include "shell/trapped_operations.h"
+#include "values/number_text.h"
+
+namespace kestra::import {
+
+namespace {
+
+using shell::Program;
+
+constexpr std::string_view kFirstQuestion =
+    "This function will import data.  First, I will close all files.  If a file is currently "
+    "open, you will have to reopen it when I am finished.  Should I Continue?";
+constexpr std::string_view kIllegalPathname = "Illegal pathname";
+
+std::string TrimRight(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+// Blank names and data files are refused as sources.
+bool IllegalSourceName(std::string_view name) {
+  if (name.empty()) return true;
+  std::string last(name.substr(name.size() < 4 ? 0 : name.size() - 4));
+  for (char& c : last) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return last == ".DAT";
+}
+
+std::string Number(int n) {
+  return values::NumberText(n, values::Precision::kSingle);
+}
+
+// Each block's target asked for in the block dialog, with "Working..." while its records are
+// read. The dialog's window stays open while a refused name is typed again.
+class DialogDecider final : public BlockDecider {
+ public:
+  explicit DialogDecider(Program& program) : program_(program) {}
+
+  BlockDecision Decide(const BlockHeader& header, const TargetRefusal* refusal) override {
+    if (refusal == nullptr) {
+      dialog_.emplace(program_, header.symbol);
+    } else {
+      ShowRefusal(*refusal);
+    }
+    const int button = dialog_->Run();
+    if (button == kBlockCancel) {
+      dialog_.reset();
+      return {BlockChoice::kCancel, ""};
+    }
+    return {button == kBlockOk ? BlockChoice::kImport : BlockChoice::kSkip, dialog_->TargetText()};
+  }
+
+  void RecordsStarting(const BlockHeader&) override { working_.emplace(program_, "Working..."); }
+
+  void BlockFinished(const BlockCounts&) override {
+    working_.reset();
+    dialog_.reset();
+  }
+
+ private:
+  void ShowRefusal(const TargetRefusal& refusal) {
+    switch (refusal.problem) {
+      case TargetProblem::kNotAnInvestment:
+        shell::ShowAlert(program_, kIllegalPathname);
+        break;
+      case TargetProblem::kCannotOpen:
+        shell::ShowAlert(program_, "Can't access " + refusal.fileName);
+        break;
+      case TargetProblem::kWrongVersion:
+        shell::ShowAlert(program_, "The file " + TrimRight(refusal.nameKey) +
+                                       ".dat is the wrong format.  Convert your data files to "
+                                       "version" +
+                                       Number(records::kFileVersion) +
+                                       ", using KESMEND.EXE, and try again.");
+        break;
+    }
+  }
+
+  Program& program_;
+  std::optional<BlockDialog> dialog_;
+  std::optional<shell::WorkingMessage> working_;
+};
+
+// What the user must know about an import that did not read the whole source.
+void ReportEnd(Program& program, const ImportOutcome& outcome, const ImportSettings& settings) {
+  if (outcome.error != 0) {
+    shell::ShowAlert(program, "The file " + outcome.errorFile +
+                                  " cannot be read or written (error" + Number(outcome.error) +
+                                  ").");
+  } else if (outcome.endedInsideBlock) {
+    shell::ShowAlert(program, "The file " + settings.sourceName + " ends inside the block of " +
+                                  outcome.blocks.back().header.symbol + "." +
+                                  (settings.deleteSource ? "  It was not deleted." : ""));
+  }
+}
+
+}  // namespace
+
+void ImportData(Program& program) {
+  static ImportSettings settings;
+  ImportData(program, settings);
+}
+
+void ImportData(Program& program, ImportSettings& settings) {
+  if (shell::ShowAlert(program, kFirstQuestion, "OK", "Cancel") != 1) return;
+  {
+    ImportDialog dialog(program, settings);
+    while (dialog.Run() == kImportOk) {
+      settings.sourceName = TrimRight(dialog.SourceText());
+      if (IllegalSourceName(settings.sourceName)) {
+        shell::ShowAlert(program, kIllegalPathname);
+        continue;
+      }
+      const ImportOptions options{dialog.IsChecked(kCisBox), dialog.IsChecked(kDuplicatesBox)};
+      DialogDecider decider(program);
+      const ImportOutcome outcome =
+          ImportQuotations(program, settings.sourceName, options, decider);
+      if (!outcome.sourceOpened) {
+        shell::ShowAlert(program, "Can't access " + settings.sourceName);
+        continue;
+      }
+      settings.cisMqdata = options.skipPreamble;
+      settings.allowDuplicates = options.allowDuplicates;
+      settings.deleteSource = dialog.IsChecked(kDeleteBox);
+      ReportEnd(program, outcome, settings);
+      if (settings.deleteSource && outcome.Complete()) {
+        shell::DeleteFileQuietly(program, settings.sourceName);
+      }
+      break;
+    }
+  }
+  (void)program.table.Close(records::kSequentialSlot);
+  (void)program.table.Close(records::kInvestmentSlot);
+  program.ui.windows().CloseAll();
+}
+
+}  // namespace kestra::import

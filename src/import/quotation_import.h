@@ -1,0 +1,89 @@
+// The import itself, without a screen: reads a quotation download block by block and stores
+// each block's records in the investment its front end names. The menu command (import_data.h)
+// drives it with dialogs; a batch front end can drive it with a table of decisions.
+//
+// For each block the front end decides: import into a named investment, skip (read the records,
+// store nothing) or cancel (stop reading; what was stored stays). A name that is not an
+// investment, a file that cannot be opened or one of another version is refused and the front
+// end asked again for the same block, told why. Records are stored as AppendTransaction stores
+// them (TransactionAppender), duplicates refused unless allowed. At its end the source (slot 5)
+// and the investment file (slot 2) are closed: no investment is left open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/quotation_lines.h"
+#include "shell/program.h"
+
+namespace kestra::import {
+
+struct ImportOptions {
+  bool skipPreamble = true;  // the source is a CIS MQdata download
+  bool allowDuplicates = false;
+};
+
+// What the front end decides for a block; the numbers are the block dialog's buttons.
+enum class BlockChoice { kImport = 1, kSkip = 2, kCancel = 3 };
+
+struct BlockDecision {
+  BlockChoice choice = BlockChoice::kSkip;
+  std::string target;  // for kImport: the investment's name as typed
+};
+
+// Why a target was refused.
+enum class TargetProblem {
+  kNotAnInvestment,  // not in the index, the index's own name, blank or not a file name
+  kCannotOpen,       // the file could not be opened or read
+  kWrongVersion,     // a file of another version: to be converted first
+};
+
+struct TargetRefusal {
+  TargetProblem problem = TargetProblem::kNotAnInvestment;
+  std::string nameKey;   // the name reduced to its key
+  std::string fileName;  // the investment's file (kCannotOpen, kWrongVersion)
+  int error = 0;         // kCannotOpen: the error code
+};
+
+// What happened to one block.
+struct BlockCounts {
+  BlockHeader header;
+  BlockChoice choice = BlockChoice::kSkip;
+  std::string target;          // kImport: the name key the records went to
+  bool targetRefused = false;  // a target was refused before the final choice
+  int64_t read = 0;            // data lines read; fewer than announced when the source ended
+  int64_t stored = 0;
+  int64_t duplicates = 0;  // refused as duplicates of live records
+  int64_t unusable = 0;    // lines whose numbers cannot be stored (see ParseDataRecord)
+};
+
+struct ImportOutcome {
+  bool sourceOpened = false;
+  std::vector<BlockCounts> blocks;
+  bool cancelled = false;
+  bool endedInsideBlock = false;  // the source ended before a block's last record
+  int error = 0;                  // a file could not be read or written; the import stopped
+  std::string errorFile;
+
+  // The whole source was read and every block's records handled.
+  bool Complete() const { return sourceOpened && !cancelled && !endedInsideBlock && error == 0; }
+};
+
+class BlockDecider {
+ public:
+  virtual ~BlockDecider() = default;
+  // Called for every block, first with no refusal, then again after each refused target.
+  virtual BlockDecision Decide(const BlockHeader& header, const TargetRefusal* refusal) = 0;
+  // Around the reading of a block's records (import or skip).
+  virtual void RecordsStarting(const BlockHeader& /*header*/) {}
+  virtual void BlockFinished(const BlockCounts& /*counts*/) {}
+};
+
+// Imports the source file: opened in slot 5 for input (outcome.sourceOpened false when it
+// cannot be), its preamble skipped when asked, then every block as the decider decides.
+ImportOutcome ImportQuotations(shell::Program& program, std::string_view sourceName,
+                               const ImportOptions& options, BlockDecider& decider);
+
+}  // namespace kestra::import
