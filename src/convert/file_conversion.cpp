@@ -4,39 +4,17 @@
 
 #include "convert/convert_open.h"
 #include "platform/error_codes.h"
+#include "records/block_writer.h"
 #include "records/record_layouts.h"
 
 namespace kestra::convert {
 namespace {
 
 constexpr int kOldSlot = records::kInvestmentSlot;  // slot 2 holds the old file being read
-constexpr size_t kWriteBuffer = 256 * 1024;
 
 std::string ScratchName(std::string_view name) {
   return std::string(name) + ".converting";
 }
-
-// Appends records to the new file in large sequential blocks.
-class RecordWriter {
- public:
-  explicit RecordWriter(platform::File& file) : file_(file) {}
-  Status Append(std::span<const char> record) {
-    buffer_.insert(buffer_.end(), record.begin(), record.end());
-    return buffer_.size() >= kWriteBuffer ? Flush() : Status{};
-  }
-  Status Flush() {
-    if (buffer_.empty()) return {};
-    const Status written = file_.WriteAt(offset_, buffer_);
-    offset_ += buffer_.size();
-    buffer_.clear();
-    return written;
-  }
-
- private:
-  platform::File& file_;
-  std::vector<char> buffer_;
-  uint64_t offset_ = 0;
-};
 
 ConversionOutcome Missing() {
   ConversionOutcome outcome;
@@ -97,7 +75,7 @@ ConversionOutcome ConvertRecordFile(records::FileTable& table, platform::Message
   auto created = files.Open(scratch, platform::Access::kWrite, platform::Disposition::kTruncate);
   if (!created) return fail(created.error(), oldName);
   newFile = std::move(*created);
-  RecordWriter writer(*newFile);
+  records::BlockWriter writer(*newFile);
   // Record 1 is written whole: a file of a 6-byte header alone would count as holding no
   // record, and the next record allocated in it would overwrite the header.
   if (Status written = writer.Append(NewHeaderRecord(newLength)); !written) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "records/block_writer.h"
 #include "records/record_layouts.h"
 #include "values/number_text.h"
 
@@ -13,30 +14,6 @@ namespace {
 std::string PackingName(std::string_view name) {
   return std::string(name) + ".packing";
 }
-
-constexpr size_t kCopyBuffer = 256 * 1024;
-
-// Writes the packed copy in large sequential blocks.
-class CopyWriter {
- public:
-  explicit CopyWriter(platform::File& file) : file_(file) {}
-  Status Append(std::span<const char> record) {
-    buffer_.insert(buffer_.end(), record.begin(), record.end());
-    return buffer_.size() >= kCopyBuffer ? Flush() : Status{};
-  }
-  Status Flush() {
-    if (buffer_.empty()) return {};
-    Status written = file_.WriteAt(offset_, buffer_);
-    offset_ += buffer_.size();
-    buffer_.clear();
-    return written;
-  }
-
- private:
-  platform::File& file_;
-  std::vector<char> buffer_;
-  uint64_t offset_ = 0;
-};
 
 }  // namespace
 
@@ -76,7 +53,7 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
 
   auto copy = files.Open(packing, platform::Access::kWrite, platform::Disposition::kTruncate);
   if (!copy) return failWith(copy.error());
-  CopyWriter writer(**copy);
+  BlockWriter writer(**copy);
 
   // Record 1 keeps its version and other bytes; only its free-list head is cleared.
   std::vector<char> record(static_cast<size_t>(recordLength));

@@ -10,8 +10,11 @@
 #include "shell/messages.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
+#include "values/text.h"
 
 namespace kestra::reports {
+
+using values::TrimRight;
 
 namespace {
 
@@ -30,11 +33,6 @@ constexpr int kPlainRight = 52;
 int InsideWidth(DestinationVariant variant) {
   return variant == DestinationVariant::kPlain ? kPlainRight - kPlainLeft + 1
                                                : kWideRight - kWideLeft + 1;
-}
-
-std::string TrimRight(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
 bool EndsInDat(const std::string& name) {

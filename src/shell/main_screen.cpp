@@ -3,14 +3,12 @@
 #include <string>
 
 #include "shell/messages.h"
+#include "values/text.h"
 
 namespace kestra::shell {
-namespace {
 
-std::string TrimRight(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+using values::TrimRight;
+namespace {
 
 void PrintCentred(console::Screen& screen, const std::string& text) {
   TabTo(screen, CentredColumn(static_cast<int>(text.size())));
@@ -27,20 +25,25 @@ void TabTo(console::Screen& screen, int column) {
   }
 }
 
-void DrawScreenHeader(Program& program) {
+void PrintTitleRow(Program& program) {
   console::Screen& screen = program.screen();
-  const ColorSettings& c = program.colors;
   const platform::DateTime now = program.clock.Now();
-  screen.SetColor(c.fore, c.back);
-  screen.SetBorder(c.border);
-  screen.ResetTextWindow();
-  screen.ClearScreen();
-  screen.SetColor(c.back, c.fore);
+  screen.SetColor(program.colors.back, program.colors.fore);
   screen.Print(platform::DateString(now));
   TabTo(screen, 25);
   screen.Print(ProgramTitle());
   TabTo(screen, 73);
   screen.Print(platform::TimeString(now));
+}
+
+void DrawScreenHeader(Program& program) {
+  console::Screen& screen = program.screen();
+  const ColorSettings& c = program.colors;
+  screen.SetColor(c.fore, c.back);
+  screen.SetBorder(c.border);
+  screen.ResetTextWindow();
+  screen.ClearScreen();
+  PrintTitleRow(program);
   screen.NewLine();
   screen.SetColor(c.intense, c.back);
   PrintCentred(screen, program.fileNameLine);

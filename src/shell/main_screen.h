@@ -11,6 +11,10 @@ namespace kestra::shell {
 // the two header lines centred in `intense`; an empty line; text colour `fore`.
 void DrawScreenHeader(Program& program);
 
+// Row 1 of the header at the cursor, reversed (`back` on `fore`): the date at column 1, the title
+// at 25, the time at 73, up to the end of the row.
+void PrintTitleRow(Program& program);
+
 // Page 0, the screen lines, report destination screen, the header lines of the open investment
 // (or none), the header.
 void RedrawMainScreen(Program& program);

@@ -93,13 +93,7 @@ void DrawSettings(Program& program) {
   screen.SetBorder(c.border);
   screen.ClearTextWindow();
 
-  const platform::DateTime now = program.clock.Now();
-  screen.SetColor(c.back, c.fore);
-  screen.Print(platform::DateString(now));
-  TabTo(screen, 25);
-  screen.Print(ProgramTitle());
-  TabTo(screen, 73);
-  screen.Print(platform::TimeString(now));
+  PrintTitleRow(program);
 
   screen.SetColor(c.intense, c.back);
   PrintAt(screen, 2, 31, "Change Screen Colors");

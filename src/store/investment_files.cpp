@@ -11,8 +11,12 @@
 #include "toolbox/dialog.h"
 #include "toolbox/list_dialog.h"
 #include "values/number_text.h"
+#include "values/text.h"
 
 namespace kestra::store {
+
+using values::Padded;
+using values::TrimRight;
 
 using records::kIndexSlot;
 using records::kInvestmentSlot;
@@ -24,17 +28,6 @@ enum FieldId { kNameField = 10, kDescriptionField = 11 };
 
 constexpr const char* kIndexName = "Kestra.dat";
 constexpr const char* kReservedKey = "KESTRA  ";
-
-std::string TrimRight(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text.substr(0, width));
-  padded.resize(width, ' ');
-  return padded;
-}
 
 void ShowFileError(Program& program, std::string_view file, int code) {
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +

@@ -10,8 +10,11 @@
 #include "shell/screen_sink.h"
 #include "store/program_tables.h"
 #include "values/number_text.h"
+#include "values/text.h"
 
 namespace kestra::store {
+
+using values::TrimRight;
 
 using records::kIndexSlot;
 using records::kInvestmentSlot;
@@ -22,11 +25,6 @@ constexpr const char* kQuestion =
     "This function will purge deleted records, pack, and reset pointers in your data files.  "
     "First, I will close all files.  If a file is currently open, you will have to reopen it "
     "when I am finished.  Should I Continue?";
-
-std::string TrimRight(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 std::string ErrorText(int code) {
   return " (error" + values::NumberText(code, values::Precision::kSingle) + ").";

@@ -1,0 +1,22 @@
+// Small operations on the blank-padded texts of records and fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestra::values {
+
+// The text without its trailing blanks.
+inline std::string TrimRight(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+// The text cut or blank padded to exactly `width` characters.
+inline std::string Padded(std::string_view text, size_t width) {
+  std::string padded(text.substr(0, width));
+  padded.resize(width, ' ');
+  return padded;
+}
+
+}  // namespace kestra::values
