@@ -1,0 +1,259 @@
+#include "import/quotation_import.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/faulty_files.h"
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "store/store_command_fixture.h"
+
+namespace kestra::import {
+namespace {
+
+// Decides from a list, cancelling when it runs out, and notes every call.
+class ScriptedDecider final : public BlockDecider {
+ public:
+  std::deque<BlockDecision> decisions;
+  std::vector<std::string> calls;
+
+  BlockDecision Decide(const BlockHeader& header, const TargetRefusal* refusal) override {
+    std::string call = "decide " + header.symbol + " (" + std::to_string(header.count) + ")";
+    if (refusal != nullptr) {
+      static const char* problems[] = {"not an investment", "cannot open", "wrong version"};
+      call += " after " + std::string(problems[static_cast<int>(refusal->problem)]) + " '" +
+              refusal->nameKey + "' '" + refusal->fileName + "'";
+    }
+    calls.push_back(call);
+    if (decisions.empty()) return {BlockChoice::kCancel, ""};
+    const BlockDecision decision = decisions.front();
+    decisions.pop_front();
+    return decision;
+  }
+  void RecordsStarting(const BlockHeader& header) override {
+    calls.push_back("records of " + header.symbol);
+  }
+  void BlockFinished(const BlockCounts& counts) override {
+    calls.push_back("finished " + counts.header.symbol);
+  }
+};
+
+BlockDecision Import(std::string target) {
+  return {BlockChoice::kImport, std::move(target)};
+}
+const BlockDecision kSkip{BlockChoice::kSkip, ""};
+
+std::string Record(int32_t date, int16_t sequence, std::string_view description, double amount,
+                   double price, double shares) {
+  records::TransactionRecord t;
+  t.date = date;
+  t.sequence = sequence;
+  t.description = std::string(description);
+  t.amount = amount;
+  t.price = price;
+  t.shares = shares;
+  return store::StoreCommandTest::Bytes(records::EncodeTransactionRecord(t));
+}
+
+// Lines ended by CR LF, as downloads are.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+std::string Counts(const BlockCounts& c) {
+  return c.header.symbol + ": choice " + std::to_string(static_cast<int>(c.choice)) + " '" +
+         c.target + "' read " + std::to_string(c.read) + " stored " + std::to_string(c.stored) +
+         " duplicates " + std::to_string(c.duplicates) + " unusable " + std::to_string(c.unusable) +
+         (c.targetRefused ? " after a refusal" : "");
+}
+
+std::vector<std::string> AllCounts(const ImportOutcome& outcome) {
+  std::vector<std::string> all;
+  for (const BlockCounts& c : outcome.blocks) all.push_back(Counts(c));
+  return all;
+}
+
+// kestra.dat with the investments FUND, XYZ_FUND and OLD (a version 4 file).
+class QuotationImportTest : public store::StoreCommandTest {
+ protected:
+  void SetUp() override {
+    StartWithIndex(Header(62) + Entry("fund", "Growth") + Entry("xyz_fund", "XYZ") +
+                   Entry("old", "Not converted"));
+    dir.Write("OLD.dat", oldFile);
+  }
+
+  ImportOutcome ImportSource(const std::string& source, ImportOptions options = {}) {
+    dir.Write("quotes.txt", source);
+    return ImportQuotations(program, "quotes.txt", options, decider);
+  }
+
+  const std::string oldFile = Header(41, -1, 4) + Record(19950101, 0, "Buy", 1, 1, 1);
+  ScriptedDecider decider;
+};
+
+const std::string kDownload = Lines({
+    "Quotes downloaded 01/05/96",
+    "1,a preamble line that would open a block",
+    "\"CompuServe\",\"Data Retrieval for 01/05/96\"",
+    "",
+    "3,XYZ FUND",
+    "951231,12.5,0,0",
+    "960105,10,1000,0",
+    "960220,11,-550,0",
+    "This line is ignored",
+    "2,SKIPPED",
+    "960101,1,0,0",
+    "960102,1,0,0",
+    "0,ABC",
+    "2,FUND",
+    "960220,11,0,-50",
+    "960221,0,-5,0",
+    "1,CANCELLED",
+    "960301,1,0,0",
+    "1,NEVER ASKED",
+    "960301,1,0,0",
+});
+
+TEST_F(QuotationImportTest, EachBlockGoesWhereTheFrontEndSaysUntilItCancels) {
+  decider.decisions = {Import("XYZ_FUND"), kSkip, Import("fund")};
+  const ImportOutcome outcome = ImportSource(kDownload);
+
+  EXPECT_EQ(dir.Read("XYZ_FUND.dat"), Header(41) + Record(19951231, 0, "Price imp", 0, 12.5, 0) +
+                                          Record(19960105, 0, "Purch imp", 1000, 10, 0) +
+                                          Record(19960220, 0, "Sale imp.", -550, 11, 50));
+  // The sale without shares or price is not stored.
+  EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960220, 0, "Sale imp.", -550, 11, 50));
+  EXPECT_EQ(decider.calls,
+            (std::vector<std::string>{
+                "decide XYZ FUND (3)", "records of XYZ FUND", "finished XYZ FUND",
+                "decide SKIPPED (2)", "records of SKIPPED", "finished SKIPPED", "decide FUND (2)",
+                "records of FUND", "finished FUND", "decide CANCELLED (1)", "finished CANCELLED"}));
+  EXPECT_EQ(AllCounts(outcome),
+            (std::vector<std::string>{
+                "XYZ FUND: choice 1 'XYZ_FUND' read 3 stored 3 duplicates 0 unusable 0",
+                "SKIPPED: choice 2 '' read 2 stored 0 duplicates 0 unusable 0",
+                "FUND: choice 1 'FUND    ' read 2 stored 1 duplicates 0 unusable 1",
+                "CANCELLED: choice 3 '' read 0 stored 0 duplicates 0 unusable 0"}));
+  EXPECT_TRUE(outcome.sourceOpened);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_FALSE(outcome.Complete());
+  EXPECT_FALSE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(program.table.IsOpen(records::kSequentialSlot));
+  EXPECT_TRUE(dir.Has("quotes.txt"));
+}
+
+TEST_F(QuotationImportTest, WithoutThePreambleSkipEveryLineIsScannedFromTheFirst) {
+  decider.decisions = {kSkip};
+  const ImportOutcome outcome = ImportSource(kDownload, ImportOptions{false, false});
+  // The preamble's block takes the next line as its record; "Data Retrieval" is just a line.
+  ASSERT_GE(decider.calls.size(), 4u);
+  EXPECT_EQ(decider.calls[0], "decide a preamble line that would open a block (1)");
+  EXPECT_EQ(decider.calls[3], "decide XYZ FUND (3)");
+  EXPECT_EQ(outcome.blocks.at(0).read, 1);
+}
+
+TEST_F(QuotationImportTest, ADownloadWithoutDataRetrievalHasNothingAfterItsPreamble) {
+  const ImportOutcome outcome = ImportSource(Lines({"3,XYZ FUND", "951231,12.5,0,0"}));
+  EXPECT_TRUE(decider.calls.empty());
+  EXPECT_TRUE(outcome.Complete());
+}
+
+TEST_F(QuotationImportTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheSecondTime) {
+  const std::string source =
+      "Data Retrieval\r\n" +
+      Lines({"2,FUND", "960105,10,1000,0", "960105,10,0,0", "1,FUND AGAIN", "960105,11,-110,0"});
+  decider.decisions = {Import("fund"), Import("fund")};
+  const ImportOutcome first = ImportSource(source);
+  const std::string stored = Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0) +
+                             Record(19960105, 1, "Price imp", 0, 10, 0) +
+                             Record(19960105, 2, "Sale imp.", -110, 11, 10);
+  EXPECT_EQ(dir.Read("FUND.dat"), stored);
+  EXPECT_TRUE(first.Complete());
+
+  decider.decisions = {Import("fund"), Import("fund")};
+  const ImportOutcome second = ImportSource(source);
+  EXPECT_EQ(dir.Read("FUND.dat"), stored);
+  EXPECT_EQ(AllCounts(second),
+            (std::vector<std::string>{
+                "FUND: choice 1 'FUND    ' read 2 stored 0 duplicates 2 unusable 0",
+                "FUND AGAIN: choice 1 'FUND    ' read 1 stored 0 duplicates 1 unusable 0"}));
+
+  // Allowed, the same records are stored again after the first ones of their date.
+  decider.decisions = {Import("fund"), Import("fund")};
+  (void)ImportSource(source, ImportOptions{true, true});
+  EXPECT_EQ(dir.Read("FUND.dat"), stored + Record(19960105, 3, "Purch imp", 1000, 10, 0) +
+                                      Record(19960105, 4, "Price imp", 0, 10, 0) +
+                                      Record(19960105, 5, "Sale imp.", -110, 11, 10));
+}
+
+TEST_F(QuotationImportTest, RefusedTargetsAreNamedAndAskedForAgain) {
+  std::filesystem::create_directory(dir / "LOCKED.dat");  // a file that cannot be opened
+  dir.Write("kestra.dat", dir.Read("kestra.dat") + Entry("locked", ""));
+  decider.decisions = {Import("nosuch"), Import("kestra.dat"), Import("  "),
+                       Import("old"),    Import("locked"),     Import("Fund.xyz")};
+  const ImportOutcome outcome =
+      ImportSource("Data Retrieval\r\n" + Lines({"1,FUND", "960105,10,1000,0"}));
+  ASSERT_EQ(decider.calls.size(), 8u);
+  EXPECT_EQ(decider.calls[1], "decide FUND (1) after not an investment 'NOSUCH  ' ''");
+  EXPECT_EQ(decider.calls[2], "decide FUND (1) after not an investment 'KESTRA  ' ''");
+  EXPECT_EQ(decider.calls[3], "decide FUND (1) after not an investment '        ' ''");
+  EXPECT_EQ(decider.calls[4], "decide FUND (1) after wrong version 'OLD     ' 'OLD.dat'");
+  EXPECT_EQ(decider.calls[5], "decide FUND (1) after cannot open 'LOCKED  ' 'LOCKED.dat'");
+  EXPECT_EQ(Counts(outcome.blocks.at(0)),
+            "FUND: choice 1 'FUND    ' read 1 stored 1 duplicates 0 unusable 0 after a refusal");
+  EXPECT_EQ(dir.Read("OLD.dat"), oldFile);  // a file of another version is never written
+  EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0));
+}
+
+TEST_F(QuotationImportTest, ABlockCutShortStoresWhatWasReadAndEndsTheImport) {
+  decider.decisions = {Import("fund"), Import("fund")};
+  const ImportOutcome outcome = ImportSource(
+      "Data Retrieval\r\n" + Lines({"-1,NONE", "5,FUND", "960105,10,1000,0", "960106,10,0,0"}));
+  EXPECT_EQ(AllCounts(outcome),
+            (std::vector<std::string>{
+                "NONE: choice 1 'FUND    ' read 0 stored 0 duplicates 0 unusable 0",
+                "FUND: choice 1 'FUND    ' read 2 stored 2 duplicates 0 unusable 0"}));
+  EXPECT_TRUE(outcome.endedInsideBlock);
+  EXPECT_FALSE(outcome.Complete());
+  EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0) +
+                                      Record(19960106, 0, "Price imp", 0, 10, 0));
+  EXPECT_FALSE(program.table.IsOpen(records::kInvestmentSlot));
+}
+
+TEST_F(QuotationImportTest, ASourceThatCannotBeOpenedChangesNothing) {
+  OpenAsCurrent("fund", "Growth");
+  const ImportOutcome outcome = ImportQuotations(program, "missing.txt", {}, decider);
+  EXPECT_FALSE(outcome.sourceOpened);
+  EXPECT_FALSE(outcome.Complete());
+  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(program.table.IsOpen(records::kSequentialSlot));
+  EXPECT_TRUE(decider.calls.empty());
+}
+
+TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  dir.Write("quotes.txt", "Data Retrieval\r\n" + Lines({"3,FUND", "960105,10,1000,0",
+                                                        "960106,10,0,0", "960107,10,0,0"}));
+  // The file is created, its header and first record written; the next write fails.
+  faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 4});
+  decider.decisions = {Import("fund")};
+  const ImportOutcome outcome = ImportQuotations(broken, "quotes.txt", {}, decider);
+  EXPECT_NE(outcome.error, 0);
+  EXPECT_EQ(outcome.errorFile, "FUND.dat");
+  EXPECT_FALSE(outcome.Complete());
+  EXPECT_EQ(outcome.blocks.at(0).stored, 1);
+  EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0));
+  EXPECT_FALSE(broken.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(broken.table.IsOpen(records::kSequentialSlot));
+}
+
+}  // namespace
+}  // namespace kestra::import
