@@ -23,6 +23,23 @@ class KestraProgramTest : public ::testing::Test {
                                 Quoted(session_ / "status") + "; sleep 60",
                             80, lines));
   }
+  // Opens a menu with Alt and its letter, waits for one of its items, and chooses an item by
+  // its access letter.
+  void Choose(const std::string& altKey, const std::string& shownItem, const std::string& letter) {
+    tmux_.Send(altKey);
+    tmux_.WaitFor(shownItem);
+    tmux_.Send(letter, true);
+  }
+  // File/Open, the first investment of the list, and Transactions/List to the screen.
+  void OpenFirstAndList() {
+    Choose("M-f", "Rebuild", "o");
+    tmux_.WaitFor("Open a File");
+    tmux_.Send("Enter");
+    tmux_.WaitFor("Filename: ");
+    Choose("M-t", "Basis Worksheet", "l");
+    tmux_.WaitFor("List Trans.");
+    tmux_.Send("Enter");
+  }
   std::string Status() {
     for (int i = 0; i < 250 && !session_.Has("status"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -97,9 +114,7 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   Start();
   tmux_.WaitFor("Miscellaneous");
   // File/Open with no investments goes straight to the new-file dialog.
-  tmux_.Send("M-f");
-  tmux_.WaitFor("Rebuild");
-  tmux_.Send("o", true);
+  Choose("M-f", "Rebuild", "o");
   tmux_.WaitFor("Open a New File");
   tmux_.Send("fund", true);
   tmux_.Send("Tab");
@@ -109,9 +124,7 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   EXPECT_NE(screen.find("My fund"), std::string::npos) << screen;
 
   // Transactions/Add, three purchases, then Cancel.
-  tmux_.Send("M-t");
-  tmux_.WaitFor("Basis Worksheet");
-  tmux_.Send("a", true);
+  Choose("M-t", "Basis Worksheet", "a");
   for (const char* date : {"1011995", "1021995", "1031995"}) {
     tmux_.WaitFor("Date:");
     tmux_.Send(date, true);
@@ -126,9 +139,7 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   tmux_.WaitUntilGone("Last record added:");
 
   // Transactions/Change: the second line, Delete, confirmed.
-  tmux_.Send("M-t");
-  tmux_.WaitFor("Basis Worksheet");
-  tmux_.Send("c", true);
+  Choose("M-t", "Basis Worksheet", "c");
   tmux_.WaitFor("Change Trans.");
   tmux_.Send("Down");
   tmux_.Send("Enter");
@@ -179,18 +190,9 @@ TEST_F(KestraProgramTest, ListsAnInvestmentOnTheScreenWithItsRateOfReturn) {
   data_.Write("FUND.dat", fund);
   Start();
   tmux_.WaitFor("Miscellaneous");
-  tmux_.Send("M-f");
-  tmux_.WaitFor("Rebuild");
-  tmux_.Send("o", true);
-  tmux_.WaitFor("Open a File");
-  tmux_.Send("Enter");
-  tmux_.WaitFor("Filename: FUND.DAT");
-  tmux_.Send("M-t");
-  tmux_.WaitFor("Basis Worksheet");
-  tmux_.Send("l", true);
-  tmux_.WaitFor("List Trans.");
-  tmux_.Send("Enter");
+  OpenFirstAndList();
   std::string screen = tmux_.WaitFor("input today's share price");
+  EXPECT_NE(screen.find("Filename: FUND.DAT"), std::string::npos) << screen;
   EXPECT_NE(screen.find("10195 Purchase"), std::string::npos) << screen;
   tmux_.Send("11", true);
   tmux_.Send("Enter");
@@ -214,19 +216,9 @@ TEST_F(KestraProgramTest, FilesConvertedByKesmendOpenAndListTheirTransactions) {
 
   Start();
   tmux_.WaitFor("Miscellaneous");
-  tmux_.Send("M-f");
-  tmux_.WaitFor("Rebuild");
-  tmux_.Send("o", true);
-  std::string screen = tmux_.WaitFor("Open a File");
-  EXPECT_NE(screen.find("FUND"), std::string::npos) << screen;
-  tmux_.Send("Enter");  // FUND sorts before OTHER
-  tmux_.WaitFor("Filename: FUND.DAT");
-  tmux_.Send("M-t");
-  tmux_.WaitFor("Basis Worksheet");
-  tmux_.Send("l", true);
-  tmux_.WaitFor("List Trans.");
-  tmux_.Send("Enter");
-  screen = tmux_.WaitFor("input today's share price");
+  OpenFirstAndList();  // FUND sorts before OTHER
+  std::string screen = tmux_.WaitFor("input today's share price");
+  EXPECT_NE(screen.find("Filename: FUND.DAT"), std::string::npos) << screen;
   // The live records of the old file, in date order, with the dates of the old century rule.
   const size_t dividend = screen.find(" 10100 Dividend");
   const size_t price = screen.find(" 31595 Price");
