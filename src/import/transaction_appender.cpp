@@ -1,9 +1,8 @@
 #include "import/transaction_appender.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <limits>
-#include <string_view>
 
 #include "records/free_list.h"
 #include "transactions/transaction_commands.h"
@@ -14,46 +13,94 @@ namespace {
 
 using records::kInvestmentSlot;
 
-// Where the date and the description lie in a transaction record.
+// A record's key: its date and description, bytes 2-5 and 8-16, side by side.
 constexpr size_t kDateOffset = 2;
-constexpr size_t kDescriptionOffset = 8;
 constexpr size_t kSequenceOffset = 6;
+constexpr size_t kDescriptionOffset = 8;
+constexpr size_t kKeyLength = 4 + records::kTransactionDescriptionLength;
+using Key = std::array<char, kKeyLength>;
 
-std::string_view KeyBytes(const records::TransactionBytes& bytes, size_t offset, size_t width) {
-  return std::string_view(bytes.data() + offset, width);
+Key KeyOf(const records::TransactionBytes& bytes) {
+  Key key;
+  std::copy_n(bytes.begin() + kDateOffset, 4, key.begin());
+  std::copy_n(bytes.begin() + kDescriptionOffset, records::kTransactionDescriptionLength,
+              key.begin() + 4);
+  return key;
 }
+
+uint64_t Hash(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash ^ (hash >> 29);
+}
+
+uint32_t Check(std::string_view key) {
+  return static_cast<uint32_t>(Hash(key) >> 32);
+}
+
+std::string_view View(const Key& key) {
+  return {key.data(), key.size()};
+}
+
+uint64_t HashDate(int32_t date) {
+  uint64_t x = static_cast<uint32_t>(date) * 0x9E3779B97F4A7C15ull;
+  return x ^ (x >> 32);
+}
+
+constexpr size_t kFirstCapacity = 64;
 
 }  // namespace
 
-bool TransactionAppender::SameKey::operator()(const Stored& a, const Stored& b) const {
-  return KeyBytes(a.bytes, kDateOffset, 4) == KeyBytes(b.bytes, kDateOffset, 4) &&
-         KeyBytes(a.bytes, kDescriptionOffset, records::kTransactionDescriptionLength) ==
-             KeyBytes(b.bytes, kDescriptionOffset, records::kTransactionDescriptionLength);
-}
-
-size_t TransactionAppender::KeyHash::operator()(const Stored& s) const {
-  // FNV-1a over the date and the description.
-  uint64_t hash = 14695981039346656037ull;
-  const auto mix = [&hash](std::string_view bytes) {
-    for (const char c : bytes) {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 1099511628211ull;
-    }
-  };
-  mix(KeyBytes(s.bytes, kDateOffset, 4));
-  mix(KeyBytes(s.bytes, kDescriptionOffset, records::kTransactionDescriptionLength));
-  return static_cast<size_t>(hash);
-}
-
 void TransactionAppender::Clear() {
-  nextSequence_.clear();
-  first_.clear();
+  firsts_.clear();
+  firstSlots_.assign(kFirstCapacity, FirstSlot{});
+  dateSlots_.assign(kFirstCapacity, DateSlot{});
+  dates_ = 0;
   live_.clear();
 }
 
 bool TransactionAppender::IsLive(int32_t recordNumber) const {
   return recordNumber >= 0 && static_cast<size_t>(recordNumber) < live_.size() &&
          live_[static_cast<size_t>(recordNumber)];
+}
+
+size_t TransactionAppender::FirstSlotOf(std::string_view key) const {
+  const uint64_t hash = Hash(key);
+  const uint32_t check = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = firstSlots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const FirstSlot& s = firstSlots_[slot];
+    if (s.index == kEmpty) return slot;
+    if (s.check == check && View(KeyOf(firsts_[static_cast<size_t>(s.index)].bytes)) == key) {
+      return slot;
+    }
+  }
+}
+
+size_t TransactionAppender::DateSlotOf(int32_t date) const {
+  const size_t mask = dateSlots_.size() - 1;
+  for (size_t slot = HashDate(date) & mask;; slot = (slot + 1) & mask) {
+    if (!dateSlots_[slot].used || dateSlots_[slot].date == date) return slot;
+  }
+}
+
+void TransactionAppender::GrowFirsts() {
+  firstSlots_.assign(firstSlots_.size() * 2, FirstSlot{});
+  for (size_t i = 0; i < firsts_.size(); ++i) {
+    const Key key = KeyOf(firsts_[i].bytes);
+    firstSlots_[FirstSlotOf(View(key))] = {static_cast<int32_t>(i), Check(View(key))};
+  }
+}
+
+void TransactionAppender::GrowDates() {
+  std::vector<DateSlot> old(dateSlots_.size() * 2);
+  old.swap(dateSlots_);
+  for (const DateSlot& d : old) {
+    if (d.used) dateSlots_[DateSlotOf(d.date)] = d;
+  }
 }
 
 void TransactionAppender::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
@@ -64,17 +111,25 @@ void TransactionAppender::Note(int32_t recordNumber, const records::TransactionB
   live_[static_cast<size_t>(recordNumber)] = true;
 
   const int32_t date = records::GetInt32(bytes, kDateOffset);
-  int32_t& next = nextSequence_[date];
-  next = std::max(next, records::GetInt16(bytes, kSequenceOffset) + 1);
+  const int32_t sequence = records::GetInt16(bytes, kSequenceOffset);
+  DateSlot& d = dateSlots_[DateSlotOf(date)];
+  if (!d.used) {
+    d = DateSlot{date, std::max(0, sequence + 1), true};
+    if (++dates_ * 2 > dateSlots_.size()) GrowDates();
+  } else {
+    d.nextSequence = std::max(d.nextSequence, sequence + 1);
+  }
 
-  Stored stored{recordNumber, bytes};
-  const auto found = first_.find(stored);
-  if (found == first_.end()) {
-    first_.insert(stored);
-  } else if (recordNumber < found->recordNumber) {
+  const Key key = KeyOf(bytes);
+  const size_t slot = FirstSlotOf(View(key));
+  if (firstSlots_[slot].index == kEmpty) {
+    firstSlots_[slot] = {static_cast<int32_t>(firsts_.size()), Check(View(key))};
+    firsts_.push_back(First{recordNumber, bytes});
+    if (firsts_.size() * 2 > firstSlots_.size()) GrowFirsts();
+  } else {
     // A record reused from the free list can lie before the one found so far.
-    first_.erase(found);
-    first_.insert(stored);
+    First& first = firsts_[static_cast<size_t>(firstSlots_[slot].index)];
+    if (recordNumber < first.recordNumber) first = First{recordNumber, bytes};
   }
 }
 
@@ -95,30 +150,29 @@ Status TransactionAppender::Load(shell::Program& program) {
 Result<int32_t> TransactionAppender::Append(shell::Program& program, bool allowDuplicates) {
   records::TransactionRecord fresh = program.transaction;
   fresh.description.resize(records::kTransactionDescriptionLength, ' ');
+  records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
 
   if (!allowDuplicates) {
-    Stored probe;
-    records::PutInt32(probe.bytes, kDateOffset, fresh.date);
-    records::PutText(probe.bytes, kDescriptionOffset, records::kTransactionDescriptionLength,
-                     fresh.description);
-    if (const auto found = first_.find(probe); found != first_.end()) {
-      program.transaction = records::DecodeTransactionRecord(found->bytes);
+    const int32_t index = firstSlots_[FirstSlotOf(View(KeyOf(bytes)))].index;
+    if (index != kEmpty) {
+      program.transaction =
+          records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
       return transactions::kDuplicateRefused;
     }
   }
-  const auto next = nextSequence_.find(fresh.date);
-  const int32_t sequence = next == nextSequence_.end() ? 0 : next->second;
+  const DateSlot& d = dateSlots_[DateSlotOf(fresh.date)];
+  const int32_t sequence = d.used ? d.nextSequence : 0;
   // As AppendTransaction: past the field's last number a date's records share it.
   fresh.sequence =
       static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
   fresh.status = records::kFileVersion;
   program.transaction = fresh;
+  bytes = records::EncodeTransactionRecord(fresh);
 
   records::FileTable& table = program.table;
   const Result<int32_t> number =
       records::AllocateRecord(table, kInvestmentSlot, records::kFileVersion);
   if (!number) return Failure{number.error()};
-  const records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
   if (Status written = table.WriteRecord(kInvestmentSlot, *number, bytes); !written) {
     return Failure{written.error()};
   }

@@ -11,12 +11,14 @@
 // same record numbers (taken from the free list by AllocateRecord), sequence numbers, refused
 // duplicates and contents of the transaction record buffer afterwards. A damaged free list that
 // hands out a live record is followed too: the file is read again after such a store.
+//
+// The two lookups are open-addressing tables (linear probing, at most half full) of small
+// slots, and the first records are kept in one array in the order they were found: on a
+// million records std::unordered_map's scattered nodes made every lookup a cache miss.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "records/record_layouts.h"
@@ -36,24 +38,37 @@ class TransactionAppender {
   Result<int32_t> Append(shell::Program& program, bool allowDuplicates);
 
  private:
-  // A live record, found by its date and description.
-  struct Stored {
+  static constexpr int32_t kEmpty = -1;
+  // The first live record of a date and description.
+  struct First {
     int32_t recordNumber = 0;
     records::TransactionBytes bytes{};
   };
-  struct SameKey {
-    bool operator()(const Stored& a, const Stored& b) const;
+  // An index into firsts_ (kEmpty for none) with bits of its key's hash, so that a probe
+  // reads the record only when they match.
+  struct FirstSlot {
+    int32_t index = kEmpty;
+    uint32_t check = 0;
   };
-  struct KeyHash {
-    size_t operator()(const Stored& s) const;
+  struct DateSlot {
+    int32_t date = 0;
+    int32_t nextSequence = 0;
+    bool used = false;
   };
 
   void Clear();
   void Note(int32_t recordNumber, const records::TransactionBytes& bytes);
   bool IsLive(int32_t recordNumber) const;
+  // The slot of the key's first record (kEmpty in it when there is none).
+  size_t FirstSlotOf(std::string_view key) const;
+  size_t DateSlotOf(int32_t date) const;
+  void GrowFirsts();
+  void GrowDates();
 
-  std::unordered_map<int32_t, int32_t> nextSequence_;
-  std::unordered_set<Stored, KeyHash, SameKey> first_;
+  std::vector<First> firsts_;
+  std::vector<FirstSlot> firstSlots_;
+  std::vector<DateSlot> dateSlots_;
+  size_t dates_ = 0;
   std::vector<bool> live_;
 };
 

@@ -1,0 +1,126 @@
+// Imports of 100,000 and 1,000,000 records into one investment through the core the menu
+// command uses: one block, every record stored (into an empty file), and the same download
+// again with every record refused as a duplicate. The time per record should not grow with
+// the size of the download.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/display.h"
+#include "console/headless_console.h"
+#include "import/quotation_import.h"
+#include "platform/clock.h"
+#include "platform/file_services.h"
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "shell/program.h"
+#include "toolbox/ui.h"
+
+namespace {
+
+using namespace kestra;
+
+// Every block into the investment BENCH.
+class BenchDecider final : public import::BlockDecider {
+ public:
+  import::BlockDecision Decide(const import::BlockHeader&,
+                               const import::TargetRefusal* refusal) override {
+    if (refusal != nullptr) std::abort();
+  return {import::BlockChoice::kImport, "bench"};
+}
+};  // namespace
+
+// A directory with kestra.dat naming BENCH and a download of `count` records: price updates,
+// purchases and sales in turn, three to a date.
+std::string MakeDirectory(int64_t count) {
+  std::string dir = std::filesystem::temp_directory_path().string() + "/kestra-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  {
+    records::IndexRecord header;
+    records::IndexBytes bytes = records::EncodeIndexRecord(header);
+    records::PutInt32(bytes, 2, records::kEndOfChain);
+    records::IndexRecord entry;
+    entry.name = records::NameKey("bench");
+    const records::IndexBytes entryBytes = records::EncodeIndexRecord(entry);
+    std::ofstream index(dir + "/kestra.dat", std::ios::binary);
+    index.write(bytes.data(), bytes.size());
+    index.write(entryBytes.data(), entryBytes.size());
+  }
+  std::ofstream source(dir + "/quotes.txt", std::ios::binary);
+  source << "Data Retrieval\r\n" << count << ",BENCH\r\n";
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t date = 19000101 + i / 3;
+    switch (i % 3) {
+      case 0:
+        source << date << ",10.25,0,0\r\n";
+        break;
+      case 1:
+        source << date << ",10.25,1000,0\r\n";
+        break;
+      default:
+        source << date << ",10.25,0,-" << (i % 97) + 1 << "\r\n";
+        break;
+    }
+  }
+  return dir;
+}
+
+struct Run {
+  explicit Run(const std::string& dir) : files(dir), display(headless), ui(display) {
+    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                 records::kIndexRecordLength);
+  }
+  import::ImportOutcome Import(){
+      return import::ImportQuotations(program, "quotes.txt", import::ImportOptions{}, decider);
+}
+
+platform::LocalFiles files;
+platform::FixedClock clock{platform::DateTime{}};
+console::HeadlessConsole headless;
+console::Display display;
+toolbox::Ui ui;
+shell::Program program{clock, files, ui};
+BenchDecider decider;
+}
+;
+
+void BM_ImportIntoAnEmptyFile(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  const std::string dir = MakeDirectory(count);
+  Run run(dir);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(dir + "/BENCH.dat");
+    state.ResumeTiming();
+    const import::ImportOutcome outcome = run.Import();
+    if (!outcome.Complete() || outcome.blocks.at(0).stored != count) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  std::filesystem::remove_all(dir);
+}
+
+void BM_ImportAgainEveryRecordADuplicate(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  const std::string dir = MakeDirectory(count);
+  Run run(dir);
+  if (run.Import().blocks.at(0).stored != count) std::abort();
+  for (auto _ : state) {
+    const import::ImportOutcome outcome = run.Import();
+    if (!outcome.Complete() || outcome.blocks.at(0).duplicates != count) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_ImportIntoAnEmptyFile)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainEveryRecordADuplicate)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
