@@ -140,6 +140,9 @@ bool Dispatch(Program& program, int menu, int item) {
         case kListItem:
           reports::TransactionReport(program, false);
           break;
+        case kCombinedItem:
+          reports::TransactionReport(program, true);
+          break;
         default:
           break;
       }
