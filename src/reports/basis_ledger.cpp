@@ -44,7 +44,9 @@ void Clean(BasisPool& pool) {
 }  // namespace
 
 std::string_view BasisMethodName(BasisMethod method) {
-  return kMethodNames[static_cast<size_t>(static_cast<int>(method) - 1)];
+  const int number = static_cast<int>(method);
+  if (number < 1 || number > kBasisMethodCount) return {};
+  return kMethodNames[static_cast<size_t>(number - 1)];
 }
 
 bool ShowsDate(const BasisRow& row) {

@@ -54,7 +54,7 @@ enum class BasisMethod : int16_t {
 inline constexpr int kBasisMethodCount = 5;
 
 // "Cost, FIFO", "Cost, Dynamic", "Average, Single category", "Average, Dbl category, FIFO",
-// "Average, Dbl category, Dynamic".
+// "Average, Dbl category, Dynamic"; empty for a number outside 1-5.
 std::string_view BasisMethodName(BasisMethod method);
 
 inline constexpr std::string_view kLongTermText = "Long ";

@@ -101,6 +101,8 @@ TEST(BasisMethodName, NamesTheFiveMethods) {
   EXPECT_EQ(MethodText(kSingle), "Average, Single category");
   EXPECT_EQ(MethodText(kDoubleFifo), "Average, Dbl category, FIFO");
   EXPECT_EQ(MethodText(kDoubleDynamic), "Average, Dbl category, Dynamic");
+  EXPECT_EQ(MethodText(static_cast<BasisMethod>(0)), "");
+  EXPECT_EQ(MethodText(static_cast<BasisMethod>(6)), "");
 }
 
 // Two lots a year and a half apart, then a sale of more shares than the first holds.
