@@ -136,7 +136,6 @@ class BlockImport {
     }
   }
 
- private:
   Program& program_;
   std::string sourceName_;
   const ImportOptions& options_;
