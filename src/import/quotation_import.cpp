@@ -18,10 +18,11 @@ using records::kInvestmentSlot;
 using records::kSequentialSlot;
 using shell::Program;
 
-// Makes the investment's file the one open in slot 2 and reads it into the appender. A file of
-// another version is refused rather than written into; so is one that cannot be opened or read.
+// Makes the investment's file the one open in slot 2 and, unless the appender holds it already,
+// reads it into the appender. A file of another version is refused rather than written into;
+// so is one that cannot be opened or read.
 std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nameKey,
-                                        TransactionAppender& appender) {
+                                        TransactionAppender& appender, std::string& appenderKey) {
   records::FileTable& table = program.table;
   (void)table.Close(kInvestmentSlot);
   const std::string file = records::InvestmentFileName(nameKey);
@@ -41,8 +42,14 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
     if (!header) return refuse(TargetProblem::kCannotOpen, header.error());
     if (header->status != records::kFileVersion) return refuse(TargetProblem::kWrongVersion, 0);
   }
-  if (Status loaded = appender.Load(program); !loaded) {
-    return refuse(TargetProblem::kCannotOpen, loaded.error());
+  // Only the import writes to the file while it runs, so what the appender learnt of it in an
+  // earlier block still holds: blocks of one investment read its file once, not once each.
+  if (appenderKey != nameKey) {
+    appenderKey.clear();
+    if (Status loaded = appender.Load(program); !loaded) {
+      return refuse(TargetProblem::kCannotOpen, loaded.error());
+    }
+    appenderKey = nameKey;
   }
   return std::nullopt;
 }
@@ -84,7 +91,7 @@ class BlockImport {
       if (store::FindInvestment(program_, nameKey) <= 0) {
         refusal = TargetRefusal{TargetProblem::kNotAnInvestment, nameKey, "", 0};
       } else {
-        refusal = OpenTarget(program_, nameKey, appender_);
+        refusal = OpenTarget(program_, nameKey, appender_, appenderKey_);
         if (!refusal) {
           counts.target = nameKey;
           return true;
@@ -124,6 +131,7 @@ class BlockImport {
       if (!storing) continue;
       const Result<int32_t> stored = appender_.Append(program_, options_.allowDuplicates);
       if (!stored) {
+        appenderKey_.clear();
         outcome_.error = stored.error();
         outcome_.errorFile = records::InvestmentFileName(counts.target);
         return;
@@ -143,6 +151,7 @@ class BlockImport {
   SourceReader& reader_;
   ImportOutcome& outcome_;
   TransactionAppender appender_;
+  std::string appenderKey_;  // the investment whose file the appender holds
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "store/store_command_fixture.h"
+#include "transactions/transaction_commands.h"
 
 namespace kestra::import {
 namespace {
@@ -190,6 +192,57 @@ TEST_F(QuotationImportTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheS
   EXPECT_EQ(dir.Read("FUND.dat"), stored + Record(19960105, 3, "Purch imp", 1000, 10, 0) +
                                       Record(19960105, 4, "Price imp", 0, 10, 0) +
                                       Record(19960105, 5, "Sale imp.", -110, 11, 10));
+}
+
+TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
+  // Blocks for FUND and XYZ_FUND in turn, on files that start with live and free records; each
+  // record is stored again with AppendTransaction into a copy of its file.
+  std::mt19937 random(11);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+  const std::string start = Header(41, 3) + Record(19960102, 0, "Price imp", 0, 1, 0) +
+                            Record(19960101, 0, "Price imp", 0, 1, 0) +
+                            Record(19960103, 4, "Sale imp.", -1, 1, 1);
+  std::string freed = start;
+  records::PutInt16({freed.data() + 82, 41}, 0, 0);  // record 3 free, the head of the list
+  records::PutInt32({freed.data() + 82, 41}, 2, -1);
+  for (const bool allowDuplicates : {false, true}) {
+    SCOPED_TRACE(allowDuplicates ? "duplicates allowed" : "duplicates refused");
+    dir.Write("FUND.dat", freed);
+    dir.Write("XYZ_FUND.dat", "");
+    dir.Write("FUNDREF.dat", freed);
+    dir.Write("XYZREF.dat", "");
+    shell::Program reference(clock, files, ui);
+    std::string source = "Data Retrieval\r\n";
+    std::vector<std::string> lines;
+    for (int block = 0; block < 12; ++block) {
+      const bool fund = block % 3 != 1;
+      const int count = 1 + pick(15);
+      source += std::to_string(count) + (fund ? ",FUND\r\n" : ",XYZ FUND\r\n");
+      decider.decisions.push_back(Import(fund ? "fund" : "xyz_fund"));
+      reference.table.OpenRecordFile(records::kInvestmentSlot, fund ? "FUNDREF.dat" : "XYZREF.dat",
+                                     "R", "RW", "", 41);
+      for (int n = 0; n < count; ++n) {
+        const std::string line =
+            std::to_string(960101 + pick(4)) + "," + std::to_string(1 + pick(3)) + "," +
+            std::to_string(pick(3) * 100 - 100) + "," + std::to_string(pick(3) - 1);
+        source += line + "\r\n";
+        const std::optional<records::TransactionRecord> record = ParseDataRecord(line);
+        if (!record) continue;
+        reference.transaction.date = record->date;
+        reference.transaction.description = record->description;
+        reference.transaction.amount = record->amount;
+        reference.transaction.price = record->price;
+        reference.transaction.shares = record->shares;
+        ASSERT_TRUE(transactions::AppendTransaction(reference, allowDuplicates).ok());
+      }
+      (void)reference.table.Close(records::kInvestmentSlot);
+    }
+    const ImportOutcome outcome = ImportSource(source, ImportOptions{true, allowDuplicates});
+    EXPECT_TRUE(outcome.Complete());
+    EXPECT_EQ(dir.Read("FUND.dat"), dir.Read("FUNDREF.dat"));
+    EXPECT_EQ(dir.Read("XYZ_FUND.dat"), dir.Read("XYZREF.dat"));
+    EXPECT_GT(dir.Read("FUND.dat").size(), freed.size());
+  }
 }
 
 TEST_F(QuotationImportTest, RefusedTargetsAreNamedAndAskedForAgain) {
