@@ -12,4 +12,8 @@ std::string WorkingDirectory();
 
 Status ChangeWorkingDirectory(const std::string& path);
 
+// The directory the running program was started from (where its executable is); empty when the
+// system cannot tell.
+std::string ProgramDirectory();
+
 }  // namespace kestra::platform

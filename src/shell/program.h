@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/display.h"
 #include "platform/clock.h"
@@ -73,6 +75,9 @@ struct Program {
   int32_t endDateMask = 0;
   int16_t costBasisMethod = 0;
   int32_t pageNumber = 0;
+
+  // The manual's lines, read from kestra.doc the first time Instructions is used in a run.
+  std::optional<std::vector<std::string>> instructionLines;
 
   // Where the program started; Shell to DOS returns there.
   std::string startDirectory;

@@ -1,0 +1,165 @@
+#include "viewer/instructions.h"
+
+#include <algorithm>
+
+#include "console/keys.h"
+#include "platform/directories.h"
+#include "reports/page_header.h"
+#include "reports/report_destination.h"
+#include "shell/main_screen.h"
+#include "shell/messages.h"
+#include "shell/trapped_operations.h"
+#include "values/text.h"
+
+namespace kestra::viewer {
+namespace {
+
+constexpr const char* kManualFile = "kestra.doc";
+constexpr int kTextColumn = 6;
+constexpr int kFirstTextRow = 5;
+
+// Where an installed manual lives: share/kestra beside the program's bin folder, or the
+// program's own folder (a build tree).
+std::vector<std::string> ManualPlaces() {
+  std::vector<std::string> places = {kManualFile};
+  const std::string programDirectory = platform::ProgramDirectory();
+  if (!programDirectory.empty()) {
+    places.push_back(programDirectory + "/../share/kestra/" + kManualFile);
+    places.push_back(programDirectory + "/" + kManualFile);
+  }
+  return places;
+}
+
+bool EndsTheText(const std::string& line) {
+  const size_t first = line.find_first_not_of(' ');
+  return first != std::string::npos && line[first] == '!';
+}
+
+// The manual in the data directory, else beside the installed program (its share folder).
+std::vector<std::string> ReadManual(shell::Program& program, bool& opened) {
+  records::FileTable& table = program.table;
+  std::vector<std::string> fileLines;
+  for (const std::string& name : ManualPlaces()) {
+    table.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
+                         records::kSequentialBufferSize);
+    if (table.IsOpen(records::kSequentialSlot)) break;
+  }
+  opened = table.IsOpen(records::kSequentialSlot);
+  while (opened) {
+    auto line = table.ReadLine(records::kSequentialSlot);
+    if (!line || !*line || EndsTheText(**line)) break;
+    fileLines.push_back(std::move(**line));
+    if (static_cast<int>(fileLines.size()) == kMaximumInstructionLines) break;
+  }
+  (void)table.Close(records::kSequentialSlot);
+  return fileLines;
+}
+
+void DrawPage(shell::Program& program, const std::vector<std::string>& lines, int page,
+              int pageCount, int perPage) {
+  console::Screen& screen = program.screen();
+  shell::DrawScreenHeader(program);
+  const int first = (page - 1) * perPage;
+  const int shown = std::clamp(static_cast<int>(lines.size()) - first, 0, perPage);
+  screen.SetColor(program.colors.fore, program.colors.back);
+  for (int i = 0; i < shown; ++i) {
+    screen.PutText(kFirstTextRow + i, kTextColumn, lines[static_cast<size_t>(first + i)],
+                   console::MakeAttribute(program.colors.fore, program.colors.back));
+  }
+  const PagePrompt prompt = PromptOfPage(page, pageCount);
+  screen.PutText(kFirstTextRow + shown + 1, prompt.column, prompt.text,
+                 console::MakeAttribute(program.colors.prompt, program.colors.back));
+  screen.Locate(kFirstTextRow + shown + 1, 1);
+}
+
+void PageOnScreen(shell::Program& program, const std::vector<std::string>& lines) {
+  const int perPage = program.screenLines - 7;
+  const int pageCount = PageCount(static_cast<int>(lines.size()), perPage);
+  // Every page is drawn when it is shown: the virtual screen makes that as quick as switching
+  // display pages was.
+  (void)shell::CountDisplayPages(program);
+  int page = 1;
+  for (;;) {
+    DrawPage(program, lines, page, pageCount, perPage);
+    const int key = shell::WaitForKey(program, "", "\x1bIQ");
+    if (key == console::kEscape) return;
+    if (key == console::kPageDown && page < pageCount) ++page;
+    if (key == console::kPageUp && page > 1) --page;
+  }
+}
+
+bool EscapeWaiting(shell::Program& program) {
+  const auto event = program.display().console().WaitEvent(std::chrono::milliseconds(0));
+  return event && event->kind == console::EventKind::kKey && event->key == console::kEscape;
+}
+
+void Print(reports::ReportStream& out, const std::vector<std::string>& lines) {
+  shell::Program& program = out.program();
+  program.pageNumber = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (EscapeWaiting(program)) break;
+    if (i % kPrintedPageLines == 0) {
+      if (i > 0) out.FormFeed();
+      ++program.pageNumber;
+      reports::PrintPageHeader(out);
+    }
+    out.Tab(kTextColumn);
+    out.Print(lines[i]);
+    out.EndLine();
+  }
+  shell::PlayCompletionTune(program);
+  program.ui.windows().CloseAll();
+}
+
+}  // namespace
+
+std::vector<std::string> InstructionLines(const std::vector<std::string>& fileLines) {
+  std::vector<std::string> lines;
+  for (const std::string& line : fileLines) {
+    if (EndsTheText(line)) break;
+    if (static_cast<int>(lines.size()) == kMaximumInstructionLines) break;
+    lines.push_back(values::Padded(line.size() > 5 ? std::string_view(line).substr(5) : "",
+                                   kInstructionLineLength));
+  }
+  return lines;
+}
+
+int PageCount(int lineCount, int perPage) {
+  return lineCount / perPage + 1;
+}
+
+PagePrompt PromptOfPage(int page, int pageCount) {
+  if (page == pageCount)
+    return page == 1 ? PagePrompt{"Press Pgdown, or Esc", 31}
+                     : PagePrompt{"Press Pgup, or Esc", 32};
+  if (page == 1) return {"Press Pgdown, or Esc", 31};
+  return {"Press Pgup, Pgdown, or Esc", 28};
+}
+
+void ShowInstructions(shell::Program& program) {
+  std::unique_ptr<reports::ReportStream> out =
+      reports::ChooseReportDestination(program, "Instructions");
+  if (!out) return;
+  if (!program.instructionLines) {
+    bool opened = false;
+    std::vector<std::string> fileLines;
+    {
+      shell::WorkingMessage reading(program, "Reading Kestra.doc");
+      fileLines = ReadManual(program, opened);
+    }
+    if (!opened) {
+      shell::ShowAlert(program, "The instructions file Kestra.doc cannot be found or read.");
+    }
+    program.instructionLines = InstructionLines(fileLines);
+  }
+  program.fileNameLine.clear();
+  program.descriptionLine = "Instructions";
+  if (out->ToScreen()) {
+    PageOnScreen(program, *program.instructionLines);
+  } else {
+    Print(*out, *program.instructionLines);
+  }
+  (void)out->Close();
+}
+
+}  // namespace kestra::viewer
