@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/event.h"
+#include "console/picture.h"
 #include "console/screen.h"
 
 namespace kestra::console {
@@ -33,6 +34,13 @@ class Console {
   // Hands the device to another program (the command interpreter) and takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}
+
+  // Pictures (charts). A device that can show them covers the screen with one from
+  // ShowPicture to HidePicture; a Present meanwhile only keeps the screen for afterwards, and
+  // HidePicture shows it again. The default device shows none.
+  virtual bool CanShowPictures() const { return false; }
+  virtual void ShowPicture(const Picture& /*picture*/) {}
+  virtual void HidePicture() {}
 };
 
 }  // namespace kestra::console

@@ -49,6 +49,13 @@ void HeadlessConsole::Present(const Screen& screen) {
   ++presents_;
 }
 
+void HeadlessConsole::ShowPicture(const Picture& picture) {
+  if (!canShowPictures_) return;
+  picture_ = picture;
+  pictureShown_ = true;
+  ++picturesShown_;
+}
+
 std::optional<Event> HeadlessConsole::WaitEvent(std::chrono::milliseconds timeout) {
   while (!script_.empty()) {
     Step& step = script_.front();

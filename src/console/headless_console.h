@@ -42,8 +42,13 @@ class HeadlessConsole final : public Console {
   void Beep() override { ++beeps_; }
   ScreenSize Size() const override { return size_; }
   void Suspend() override { ++suspensions_; }
+  bool CanShowPictures() const override { return canShowPictures_; }
+  void ShowPicture(const Picture& picture) override;
+  void HidePicture() override { pictureShown_ = false; }
 
   void SetSize(ScreenSize size) { size_ = size; }
+  // Whether the device shows pictures (it does unless told otherwise).
+  void SetCanShowPictures(bool can) { canShowPictures_ = can; }
   void SetIdleHandler(std::function<void(std::chrono::milliseconds)> handler) {
     idleHandler_ = std::move(handler);
   }
@@ -54,6 +59,10 @@ class HeadlessConsole final : public Console {
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
   int suspensions() const { return suspensions_; }
+  // The picture last shown, and whether it still covers the screen.
+  const Picture& picture() const { return picture_; }
+  bool pictureShown() const { return pictureShown_; }
+  int picturesShown() const { return picturesShown_; }
   // Script steps not played yet.
   size_t pending() const { return script_.size(); }
 
@@ -72,6 +81,10 @@ class HeadlessConsole final : public Console {
   int presents_ = 0;
   int beeps_ = 0;
   int suspensions_ = 0;
+  bool canShowPictures_ = true;
+  Picture picture_;
+  bool pictureShown_ = false;
+  int picturesShown_ = 0;
 };
 
 }  // namespace kestra::console

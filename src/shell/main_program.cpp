@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "charts/show_graphs.h"
 #include "console/keys.h"
-#include "import/import_data.h"
-#include "reports/transaction_report.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/dos_services.h"
@@ -15,12 +14,12 @@
 #include "shell/screen_lines.h"
 #include "shell/screen_sink.h"
 #include "shell/shell_to_dos.h"
+#include "reports/transaction_report.h"
 #include "shell/trapped_operations.h"
 #include "store/investment_files.h"
 #include "store/rebuild.h"
 #include "transactions/transaction_commands.h"
 #include "values/dates.h"
-#include "viewer/instructions.h"
 
 namespace kestra::shell {
 namespace {
@@ -122,9 +121,6 @@ bool Dispatch(Program& program, int menu, int item) {
         case kChangeItem:
           store::ChangeInvestmentsCommand(program);
           break;
-        case kImportItem:
-          import::ImportData(program);
-          break;
         case kRebuildItem:
           store::RebuildCommand(program);
           break;
@@ -145,6 +141,9 @@ bool Dispatch(Program& program, int menu, int item) {
         case kListItem:
           reports::TransactionReport(program, false);
           break;
+        case kGraphsItem:
+          charts::ShowGraphs(program);
+          break;
         case kCombinedItem:
           reports::TransactionReport(program, true);
           break;
@@ -154,9 +153,6 @@ bool Dispatch(Program& program, int menu, int item) {
       break;
     case kMiscellaneousMenu:
       switch (item) {
-        case kInstructionsItem:
-          viewer::ShowInstructions(program);
-          break;
         case kShellItem:
           ShellToDos(program);
           break;

@@ -76,6 +76,17 @@ struct Program {
   int16_t costBasisMethod = 0;
   int32_t pageNumber = 0;
 
+  // The Graphs command's choices, kept for the run (their numbers are those of its dialog's
+  // buttons): element 1-3, density 4 all values or 5 changes only, y-axis 6 absolute values or
+  // 7 % change, the grid, the input text; and the graphics mode once charts have chosen one.
+  int16_t chartElement = 1;
+  int16_t chartDensity = 4;
+  int16_t chartYAxis = 6;
+  bool chartGrid = true;
+  std::string chartInputText;
+  bool chartModeChosen = false;
+  int16_t chartMode = 0;
+
   // The manual's lines, read from kestra.doc the first time Instructions is used in a run.
   std::optional<std::vector<std::string>> instructionLines;
 

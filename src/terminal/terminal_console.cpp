@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +122,38 @@ chtype AsciiGlyph(uint8_t byte) {
   }
 }
 
+// A picture's glyph where the terminal cannot show Unicode: box lines from curses' line set,
+// braille dots as "." or ":", other symbols as "*".
+chtype AsciiPictureGlyph(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<chtype>(glyph);
+  if (glyph >= 0x2800 && glyph <= 0x28FF) {
+    const int dots = std::popcount(static_cast<unsigned>(glyph - 0x2800));
+    return dots == 0 ? ' ' : dots <= 2 ? '.' : ':';
+  }
+  switch (glyph) {
+    case 0x2500:
+    case 0x254C:
+    case 0x2508:
+      return ACS_HLINE;
+    case 0x2502:
+      return ACS_VLINE;
+    case 0x250C:
+      return ACS_ULCORNER;
+    case 0x2510:
+      return ACS_URCORNER;
+    case 0x2514:
+      return ACS_LLCORNER;
+    case 0x2518:
+      return ACS_LRCORNER;
+    case 0x252C:
+      return ACS_TTEE;
+    case 0x2524:
+      return ACS_RTEE;
+    default:
+      return '*';
+  }
+}
+
 }  // namespace
 
 struct TerminalConsole::State {
@@ -144,6 +177,8 @@ struct TerminalConsole::State {
   int cursorCol = 1;
   bool cursorVisible = false;
   bool havePresented = false;
+  bool pictureUp = false;
+  Picture picture;
 
   KeyDecoder decoder;
   Clock::time_point escapeDeadline{};
@@ -203,8 +238,39 @@ struct TerminalConsole::State {
     shadowValid = false;
   }
 
+  void DrawPicture() {
+    const ScreenSize size = DeviceSize();
+    erase();
+    for (int row = 1; row <= std::min(picture.lines, size.lines); ++row) {
+      for (int col = 1; col <= std::min(picture.columns, size.columns); ++col) {
+        const PictureCell& cell = picture.At(row, col);
+        const CellStyle style = StyleOf(cell.attribute, depth, canBlink);
+        attr_t attributes = A_NORMAL;
+        if (style.bold) attributes |= A_BOLD;
+        if (style.dim) attributes |= A_DIM;
+        if (style.reverse) attributes |= A_REVERSE;
+        if (utf8) {
+          const wchar_t glyph[2] = {static_cast<wchar_t>(cell.glyph), 0};
+          cchar_t c;
+          setcchar(&c, glyph, attributes, static_cast<short>(style.pair), nullptr);
+          mvadd_wch(row - 1, col - 1, &c);
+        } else {
+          mvaddch(row - 1, col - 1,
+                  AsciiPictureGlyph(cell.glyph) | attributes | COLOR_PAIR(style.pair));
+        }
+      }
+    }
+    curs_set(0);
+    refresh();
+    shadowValid = false;
+  }
+
   void Draw() {
     if (TrackSize()) shadowValid = false;
+    if (pictureUp) {
+      DrawPicture();
+      return;
+    }
     if (last.size() != static_cast<size_t>(lines * kColumns)) return;  // nothing presented yet
     const ScreenSize size = DeviceSize();
     if (size.columns < kColumns || size.lines < lines) {
@@ -471,6 +537,23 @@ std::optional<Event> TerminalConsole::WaitEvent(milliseconds timeout) {
       }
     }
   }
+}
+
+void TerminalConsole::ShowPicture(const Picture& picture) {
+  State& s = *state_;
+  set_term(s.screen);
+  s.picture = picture;
+  s.pictureUp = true;
+  if (!s.suspended) s.Draw();
+}
+
+void TerminalConsole::HidePicture() {
+  State& s = *state_;
+  if (!s.pictureUp) return;
+  set_term(s.screen);
+  s.pictureUp = false;
+  s.shadowValid = false;
+  if (!s.suspended && s.havePresented) s.Draw();
 }
 
 void TerminalConsole::Beep() {

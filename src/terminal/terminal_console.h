@@ -13,6 +13,8 @@
 //    program then ends by that signal); SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. The signal
 //    handlers only write bytes prepared beforehand and reset the terminal modes, both safe in a
 //    handler.
+//  - A picture (a chart) covers the screen from ShowPicture to HidePicture: its cells are drawn
+//    instead of the screen's, which Present keeps meanwhile and HidePicture draws again whole.
 //  - The last screen stays readable: after leaving the terminal's alternate screen, its text is
 //    printed on the normal one (also on SIGTERM, SIGHUP and SIGINT).
 #pragma once
@@ -53,6 +55,10 @@ class TerminalConsole final : public console::Console {
   console::ScreenSize Size() const override;
   void Suspend() override;
   void Resume() override;
+  // Pictures are shown as Unicode cells (on a terminal without Unicode, their nearest ASCII).
+  bool CanShowPictures() const override { return true; }
+  void ShowPicture(const console::Picture& picture) override;
+  void HidePicture() override;
 
   ColourDepth depth() const;
 

@@ -1,0 +1,94 @@
+#include "charts/show_graphs.h"
+
+#include "charts/chart_dialog.h"
+#include "charts/chart_series.h"
+#include "charts/draw_chart.h"
+#include "records/file_table.h"
+#include "shell/messages.h"
+#include "shell/next_token.h"
+#include "values/text.h"
+
+namespace kestra::charts {
+
+namespace {
+
+bool EndsInDat(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail == ".DAT";
+}
+
+bool CanOpen(records::FileTable& files, const std::string& name) {
+  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
+                       records::kSequentialBufferSize);
+  const bool open = files.IsOpen(records::kSequentialSlot);
+  (void)files.Close(records::kSequentialSlot);
+  return open;
+}
+
+}  // namespace
+
+std::array<std::string, 15> ChartFileNames(std::string text) {
+  std::array<std::string, 15> names;
+  for (std::string& name : names) name = shell::NextToken(text, " ,");
+  return names;
+}
+
+void ShowGraphs(shell::Program& program) {
+  // Until a chart has chosen a graphics mode, the choices start afresh every time.
+  if (!program.chartModeChosen) {
+    program.chartElement = kSharePriceButton;
+    program.chartDensity = kAllValuesButton;
+    program.chartYAxis = kAbsoluteButton;
+    program.chartGrid = true;
+  }
+  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  toolbox::ScopedWindow window(program.ui, ChartingWindow(program.screenLines));
+  toolbox::Dialog dialog(program.ui, *window);
+  LayOutChartingDialog(dialog, program);
+  const toolbox::KeyTable keys = ChartingKeys();
+
+  // Every refusal brings the dialog back as it was, with the focus on OK.
+  for (;; dialog.SetFocus(kChartOkButton)) {
+    const int result = dialog.Run(keys);
+    KeepChartSelections(dialog, program);
+    if (result != kChartOkButton) return;
+
+    program.chartInputText = values::TrimRight(dialog.Text(kInputField));
+    const std::array<std::string, 15> names = ChartFileNames(program.chartInputText);
+    bool refused = false;
+    for (const std::string& name : names) {
+      if (name.empty()) continue;
+      if (EndsInDat(name)) {
+        shell::ShowAlert(program, "Illegal pathname");
+        refused = true;
+      } else if (!CanOpen(program.table, name)) {
+        shell::ShowAlert(program, "Can't access " + name);
+        refused = true;
+      }
+      if (refused) break;
+    }
+    if (refused) continue;
+
+    ChartData data;
+    {
+      shell::WorkingMessage reading(program, "Reading...");
+      const ChartChoices choices = ChoicesOf(program);
+      data = ReadChartSeries(program.table, names, choices.element, choices.percentChange,
+                             choices.changesOnly);
+    }
+    if (data.series.empty()) {
+      shell::ShowAlert(program, "You must select at least 1 input file");
+      continue;
+    }
+    program.chartGrid = dialog.IsChecked(kGridBox);
+    program.ui.windows().CloseAll();
+    DrawChart(program, program.graphicsMode, data);
+    return;
+  }
+}
+
+}  // namespace kestra::charts
