@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev            # benchmarks
   clang-format                # the format check
   libncurses-dev              # the terminal screen (ncursesw)
+  libcli11-dev                # the batch commands' command line (CLI11)
   libpng-dev                  # charts saved as PNG pictures
   tmux                        # end-to-end runs of the programs in a terminal
 )

@@ -1,8 +1,13 @@
 // kestra: the investment tracker, on the terminal it is started from, with the data files of
-// the current directory.
+// the current directory; or, when the command line names a batch command, that command alone,
+// without the screen.
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/command_line.h"
 #include "console/display.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
@@ -13,6 +18,14 @@
 
 int main(int argc, char** argv) {
   using namespace kestra;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (batch::IsBatchCommandLine(args)) {
+    platform::SystemClock clock;
+    platform::LocalFiles files;
+    batch::BatchEnvironment env{files, clock, std::cout, std::cerr};
+    return batch::RunBatch(args, env);
+  }
+
   // The old switches may stand anywhere in the command line.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];

@@ -263,14 +263,9 @@ ReportOutcome WriteTransactionReport(ReportStream& out, bool combined, Investmen
   }
   if (!lineEnded) out.EndLine();
 
-  const int16_t destination = out.destination();
   const Status closed = out.Close();
   outcome.writeError = closed.error();
-  if (run.readError != 0) {
-    ShowReadFailure(program, run.failedFile, run.readError);
-  } else if (!closed) {
-    shell::ShowAlert(program, ReportFailureText(program, destination, closed.error()));
-  }
+  outcome.failedFile = run.failedFile;
   return outcome;
 }
 
@@ -278,7 +273,13 @@ void TransactionReport(shell::Program& program, bool combined) {
   std::unique_ptr<ReportStream> out =
       ChooseReportDestination(program, combined ? "Combined IRR" : "List Trans.");
   if (!out) return;
-  (void)WriteTransactionReport(*out, combined);
+  const int16_t destination = out->destination();
+  const ReportOutcome outcome = WriteTransactionReport(*out, combined);
+  if (outcome.readError != 0) {
+    ShowReadFailure(program, outcome.failedFile, outcome.readError);
+  } else if (outcome.writeError != 0) {
+    shell::ShowAlert(program, ReportFailureText(program, destination, outcome.writeError));
+  }
 }
 
 }  // namespace kestra::reports

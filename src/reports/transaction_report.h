@@ -20,6 +20,7 @@
 //      listed open as the current investment.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "reports/report_stream.h"
@@ -51,14 +52,16 @@ enum class InvestmentAccess {
 
 // What became of a report, beyond what it wrote and showed.
 struct ReportOutcome {
-  int refusedFiles = 0;  // investment files skipped as OpenReportInvestment refused them
-  int readError = 0;     // the error that ended a listing (a file or the index unreadable)
-  int writeError = 0;    // the report's first failure to write or close its stream
+  int refusedFiles = 0;    // investment files skipped as OpenReportInvestment refused them
+  int readError = 0;       // the error that ended the report: a file or the index unreadable
+  std::string failedFile;  // that file, as messages name it ("FUND.DAT", "Kestra.dat")
+  int writeError = 0;      // the report's first failure to write or close its stream
   bool rateWritten = false;
 };
 
 // The report to the stream `out` (already open, the date masks set): every step after the
-// destination dialog. Failures are told in alerts after the stream is closed.
+// destination dialog, up to the closing of the stream. A read or write failure ends the report
+// without its rate line; the caller tells the user.
 ReportOutcome WriteTransactionReport(ReportStream& out, bool combined,
                                      InvestmentAccess access = InvestmentAccess::kReadWrite);
 

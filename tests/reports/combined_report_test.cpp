@@ -8,6 +8,7 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "portfolio_files.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
@@ -19,66 +20,13 @@ namespace {
 using namespace kestra::console;
 using std::chrono::milliseconds;
 
-struct Investment {
-  std::string name;
-  std::string description;
-  std::vector<Tx> txs;
-  int16_t version = records::kFileVersion;
-};
-
-// Bought in June 1994; FUNDA sold out on 1 March 1995, FUNDB on 1 June 1995.
-const Investment kFundA = {"FUNDA",
-                           "Fund A, sold in March",
-                           {{19940601, "PURCHASE", 1000, 10, 0},
-                            {19941201, "PRICE", 0, 10.5, 0},
-                            {19950301, "SALE", -1100, 11, 100}}};
-const Investment kFundB = {
-    "FUNDB",
-    "Fund B, sold in June",
-    {{19940601, "PURCHASE", 1000, 10, 0}, {19950601, "SALE", -1200, 12, 100}}};
-// A sample file: it would be listed if its name did not mark it.
-const Investment kDowSample = {"DJ_30", "Dow Jones sample", {{19950101, "PURCHASE", 500, 5, 0}}};
-
 class CombinedReportTest : public ReportTest {
  protected:
-  // Writes kestra.dat with one index record per investment (in the order given, so the table's
-  // sort matters) and each investment's file, and opens the index in slot 1 as start-up does.
+  // The portfolio's files, and the index opened in slot 1 as start-up does.
   void WritePortfolio(const std::vector<Investment>& investments) {
-    std::string index(records::kIndexRecordLength, '\0');
-    records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
-    records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);
-    for (const Investment& inv : investments) {
-      records::IndexRecord record;
-      record.name = records::NameKey(inv.name);
-      record.description = inv.description;
-      record.description.resize(records::kIndexDescriptionLength, ' ');
-      const records::IndexBytes bytes = records::EncodeIndexRecord(record);
-      index.append(bytes.begin(), bytes.end());
-      WriteInvestmentFile(inv);
-    }
-    dir.Write("kestra.dat", index);
+    WritePortfolioFiles(dir, investments);
     program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
                                  records::kIndexRecordLength);
-  }
-
-  void WriteInvestmentFile(const Investment& inv) {
-    std::string file(records::kTransactionRecordLength, '\0');
-    records::PutInt16({file.data(), file.size()}, 0, inv.version);
-    records::PutInt32({file.data(), file.size()}, 2, records::kEndOfChain);
-    int16_t sequence = 0;
-    for (const Tx& tx : inv.txs) {
-      records::TransactionRecord t;
-      t.date = tx.date;
-      t.sequence = ++sequence;
-      t.description = tx.description;
-      t.description.resize(records::kTransactionDescriptionLength, ' ');
-      t.amount = tx.amount;
-      t.price = tx.price;
-      t.shares = tx.shares;
-      const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
-      file.append(bytes.begin(), bytes.end());
-    }
-    dir.Write(inv.name + ".dat", file);
   }
 
   void ChoosePrinter() { console.Press(kDown).Press(kEnter).Press(kEnter); }

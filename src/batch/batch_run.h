@@ -1,0 +1,34 @@
+// The batch commands: the same report code the menus run, on a program whose console is
+// headless (batch_console.h) and whose report stream goes to a file or to standard output.
+//
+// A report run: kestra.dat opened read-only in slot 1 (never created); for list, NAME reduced to
+// its name key, found in the index and opened read-only (never created, refused when of another
+// version); the date masks and today set; the stream opened on --out (overwritten) or standard
+// output as a report file (--csv) or as the printer; then everything the menus do after their
+// destination dialog.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/command_line.h"
+#include "platform/clock.h"
+#include "platform/file_services.h"
+
+namespace kestra::batch {
+
+struct BatchEnvironment {
+  platform::FileServices& files;  // the current directory's
+  platform::Clock& clock;
+  std::ostream& out;  // standard output
+  std::ostream& err;  // standard error
+};
+
+// Runs the batch command of `args` (without the program's name); returns the exit status.
+int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env);
+
+// Runs one report; returns the exit status.
+int RunReport(const ReportRequest& request, BatchEnvironment& env);
+
+}  // namespace kestra::batch
