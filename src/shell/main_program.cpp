@@ -4,6 +4,8 @@
 
 #include "charts/show_graphs.h"
 #include "console/keys.h"
+#include "import/import_data.h"
+#include "reports/transaction_report.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/dos_services.h"
@@ -14,12 +16,12 @@
 #include "shell/screen_lines.h"
 #include "shell/screen_sink.h"
 #include "shell/shell_to_dos.h"
-#include "reports/transaction_report.h"
 #include "shell/trapped_operations.h"
 #include "store/investment_files.h"
 #include "store/rebuild.h"
 #include "transactions/transaction_commands.h"
 #include "values/dates.h"
+#include "viewer/instructions.h"
 
 namespace kestra::shell {
 namespace {
@@ -121,6 +123,9 @@ bool Dispatch(Program& program, int menu, int item) {
         case kChangeItem:
           store::ChangeInvestmentsCommand(program);
           break;
+        case kImportItem:
+          import::ImportData(program);
+          break;
         case kRebuildItem:
           store::RebuildCommand(program);
           break;
@@ -153,6 +158,9 @@ bool Dispatch(Program& program, int menu, int item) {
       break;
     case kMiscellaneousMenu:
       switch (item) {
+        case kInstructionsItem:
+          viewer::ShowInstructions(program);
+          break;
         case kShellItem:
           ShellToDos(program);
           break;
