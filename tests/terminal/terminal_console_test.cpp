@@ -251,6 +251,34 @@ TEST_F(TerminalConsoleTest, HandsTheTerminalOverAndTakesItBack) {
   EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
 }
 
+TEST_F(TerminalConsoleTest, APictureCoversTheScreenUntilItIsHidden) {
+  EXPECT_TRUE(console->CanShowPictures());
+  console->Present(Sample());
+  pty.Output();
+  pty.Forget();
+
+  Picture picture;
+  picture.columns = 100;
+  picture.lines = 30;
+  picture.cells.assign(100 * 30, PictureCell{});
+  picture.cells[0] = {U'\u2809', MakeAttribute(14, 0)};  // braille, top dots
+  picture.cells[1] = {U'\u250C', MakeAttribute(15, 0)};
+  for (int i = 0; i < 5; ++i) picture.cells[static_cast<size_t>(103 + i)] = {U"Chart"[i], 15};
+  console->ShowPicture(picture);
+  std::string shown = pty.Output();
+  EXPECT_NE(shown.find("\u2809"), std::string::npos);
+  EXPECT_NE(shown.find("\u250C"), std::string::npos);
+  EXPECT_NE(shown.find("Chart"), std::string::npos);
+
+  // A Present meanwhile keeps the screen for later without showing it.
+  pty.Forget();
+  console->Present(Sample());
+  EXPECT_EQ(pty.Output().find("Hello"), std::string::npos);
+
+  console->HidePicture();
+  EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
+}
+
 TEST_F(TerminalConsoleTest, LeavesTheLastScreenReadable) {
   console->Present(Sample());
   pty.Forget();
