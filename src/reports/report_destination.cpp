@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
+#include "reports/basis_ledger.h"
 #include "reports/date_range.h"
 #include "reports/screen_device.h"
 #include "shell/messages.h"
@@ -226,10 +227,10 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   int buttonRow = 13;
   if (worksheet) {
     dialog.AddRule(9);
-    for (int method = 1; method <= 5; ++method) {
+    for (int method = 1; method <= kBasisMethodCount; ++method) {
       dialog.AddOptionButton(method + 2, 9 + method, 3,
-                             kCostBasisMethodNames[static_cast<size_t>(method - 1)], kMethodGroup,
-                             method == program.costBasisMethod);
+                             std::string(BasisMethodName(static_cast<BasisMethod>(method))),
+                             kMethodGroup, method == program.costBasisMethod);
     }
     dialog.AddRule(15);
     buttonRow = 17;

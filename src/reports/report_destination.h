@@ -15,7 +15,6 @@
 // without changing a selection; Enter and Space leave with OK unless Cancel has the focus.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,11 +43,6 @@ inline constexpr int kBeginField = 12;
 inline constexpr int kEndField = 13;
 inline constexpr int kDestinationGroup = 1;
 inline constexpr int kMethodGroup = 2;
-
-// The names of the cost-basis methods 1-5.
-inline constexpr std::array<const char*, 5> kCostBasisMethodNames = {
-    "Cost, FIFO", "Cost, Dynamic", "Average, Single category", "Average, Dbl category, FIFO",
-    "Average, Dbl category, Dynamic"};
 
 // The window of a variant on a screen of `screenLines` lines (the inside), titled `title`.
 toolbox::WindowSpec DestinationWindow(DestinationVariant variant, std::string_view title,

@@ -5,6 +5,7 @@
 #include "charts/show_graphs.h"
 #include "console/keys.h"
 #include "import/import_data.h"
+#include "reports/basis_worksheet.h"
 #include "reports/transaction_report.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
@@ -151,6 +152,9 @@ bool Dispatch(Program& program, int menu, int item) {
           break;
         case kCombinedItem:
           reports::TransactionReport(program, true);
+          break;
+        case kBasisItem:
+          reports::BasisWorksheet(program);
           break;
         default:
           break;
