@@ -1,0 +1,150 @@
+// The reports at scale, through the batch commands that run the menus' code: the listing of one
+// investment of 1,000,000 transactions to a comma-separated file, Combined IRR over 100
+// investments of 10,000 transactions each, and the rate iteration over a table of 1,000,000
+// flows as the reports call it. Each prints transactions (or flows) per second and the peak
+// memory of the process so far.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "platform/clock.h"
+#include "platform/file_services.h"
+#include "records/record_layouts.h"
+#include "reports/cash_flows.h"
+#include "reports/internal_rate.h"
+#include "values/dates.h"
+
+namespace {
+
+using namespace kestra;
+
+// A directory of its own, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestra-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Monthly-ish purchases and price updates from 1980 on, one a day.
+std::string InvestmentFile(int transactions) {
+  std::string file(records::kTransactionRecordLength, '\0');
+  records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);
+  records::PutInt32({file.data(), file.size()}, 2, records::kEndOfChain);
+  file.reserve(file.size() + static_cast<size_t>(transactions) * records::kTransactionRecordLength);
+  const int32_t firstDay = values::DayNumber(19800101);
+  for (int i = 0; i < transactions; ++i) {
+    // Dates repeat where a day holds several transactions; the sequence keeps them apart.
+    const int32_t day = firstDay + i / 40;
+    int32_t y = 1980 + (day - firstDay) / 366;
+    const int32_t date =
+        y * 10000 + ((day - firstDay) / 31 % 12 + 1) * 100 + (day - firstDay) % 28 + 1;
+    records::TransactionRecord t;
+    t.date = date;
+    t.sequence = static_cast<int16_t>(i % 30000 + 1);
+    const bool purchase = i % 4 == 0;
+    t.description = purchase ? "PURCHASE " : "PRICE    ";
+    t.amount = purchase ? 100 : 0;
+    t.price = 10 + (i % 1000) * 0.01;
+    t.shares = 0;
+    const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
+    file.append(bytes.begin(), bytes.end());
+  }
+  return file;
+}
+
+void WritePortfolio(const std::string& dir, int investments, int transactions) {
+  std::string index(records::kIndexRecordLength, '\0');
+  records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
+  records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);
+  const std::string file = InvestmentFile(transactions);
+  for (int n = 0; n < investments; ++n) {
+    records::IndexRecord record;
+    record.name = records::NameKey("F" + std::to_string(100000 + n));
+    record.description = std::string(records::kIndexDescriptionLength, ' ');
+    const records::IndexBytes bytes = records::EncodeIndexRecord(record);
+    index.append(bytes.begin(), bytes.end());
+    WriteBytes(dir + "/F" + std::to_string(100000 + n) + ".dat", file);
+  }
+  WriteBytes(dir + "/kestra.dat", index);
+}
+
+void ReportPeakMemory(benchmark::State& state) {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void RunBatchReport(benchmark::State& state, const std::string& dir,
+                    const std::vector<std::string>& args, int64_t transactions) {
+  platform::LocalFiles files(dir);
+  platform::FixedClock clock(platform::DateTime{2000, 1, 1, 12, 0, 0});
+  std::ostringstream out;
+  std::ostringstream err;
+  batch::BatchEnvironment env{files, clock, out, err};
+  for (auto _ : state) {
+    if (batch::RunBatch(args, env) != batch::kDone) state.SkipWithError(err.str().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * transactions);
+  state.counters["transactions_per_s"] = benchmark::Counter(
+      static_cast<double>(transactions), benchmark::Counter::kIsIterationInvariantRate);
+  ReportPeakMemory(state);
+}
+
+void BM_ListMillionTransactionsToAFile(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 1, 1'000'000);
+  RunBatchReport(state, dir.path(), {"list", "F100000", "--csv", "--out", "list.csv"}, 1'000'000);
+}
+BENCHMARK(BM_ListMillionTransactionsToAFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CombinedHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000);
+  RunBatchReport(state, dir.path(), {"combined", "--csv", "--out", "all.csv"}, 1'000'000);
+}
+BENCHMARK(BM_CombinedHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RateOverMillionFlows(benchmark::State& state) {
+  constexpr int32_t kFirstDay = 2444240;  // 1 January 1980
+  std::vector<reports::CashFlow> flows;
+  double paid = 0;
+  for (int i = 0; i < 999'999; ++i) {
+    flows.push_back(reports::CashFlow{100.0 + i % 50, kFirstDay + i / 100, 0});
+    paid += flows.back().amount;
+  }
+  const int32_t endDay = kFirstDay + 10'000;
+  flows.push_back(reports::CashFlow{-2 * paid, endDay, 0});
+  for (auto _ : state) {
+    float guess = 0;
+    float rate = 0;
+    benchmark::DoNotOptimize(reports::SafeInternalRate(guess, endDay, flows, rate));
+    benchmark::DoNotOptimize(rate);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(flows.size()));
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_RateOverMillionFlows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
