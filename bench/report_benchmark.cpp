@@ -45,7 +45,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Monthly-ish purchases and price updates from 1980 on, one a day.
+// A purchase, then three price updates, in turn, about forty to a day from 1980 on; the keys
+// are sorted when the file is loaded.
 std::string InvestmentFile(int transactions) {
   std::string file(records::kTransactionRecordLength, '\0');
   records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);

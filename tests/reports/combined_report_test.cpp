@@ -226,6 +226,27 @@ TEST_F(CombinedReportTest, OnlySampleFilesListNothingAndLeaveTheOpenFile) {
   ExpectAllClosed();
 }
 
+TEST_F(CombinedReportTest, CountsMoreFlowsThanTheOldTablesHeld) {
+  // Three files of 12,000 purchases each: 36,003 flows, beyond a 16-bit count.
+  std::vector<PortfolioTx> txs;
+  for (int i = 0; i < 12000; ++i) {
+    txs.push_back({19800101 + (i / 28) % 12 * 100 + i % 28 + (i / 336) * 10000, "PURCHASE", 10,
+                   10 + (i % 100) * 0.01, 0});
+  }
+  WritePortfolio({{"BIGA", "A", txs}, {"BIGB", "B", txs}, {"BIGC", "C", txs}});
+  ChooseFile("ALL.TXT");
+  for (int i = 0; i < 3; ++i) console.Idle(milliseconds(1)).Type("11\r");
+  TransactionReport(program, true);
+  const std::vector<std::string> lines = Lines(dir.Read("ALL.TXT"));
+  // Per file: 6 heading lines, the transactions, an empty line, "Today:" and an empty line, five
+  // summary lines and the empty line after the listing; then the rate line and a line end.
+  ASSERT_EQ(lines.size(), 3 * (6 + 12000 + 1 + 2 + 5 + 1) + 2u);
+  const std::string& rate = lines[lines.size() - 2];
+  EXPECT_EQ(rate.substr(0, 7), "\"IRR:\",") << rate;
+  EXPECT_EQ(rate.find("Overflow"), std::string::npos) << rate;
+  EXPECT_EQ(console.pending(), 0u);
+}
+
 TEST_F(CombinedReportTest, CancelledDialogDoesNothing) {
   WritePortfolio({kFundA});
   console.Press(kEscape);
