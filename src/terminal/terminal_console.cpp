@@ -21,6 +21,8 @@
 #include "console/cp437.h"
 #include "platform/error_codes.h"
 #include "terminal/key_decoder.h"
+#include "terminal/sixel.h"
+#include "terminal/terminal_query.h"
 
 namespace kestra::terminal {
 
@@ -167,6 +169,10 @@ struct TerminalConsole::State {
   bool suspended = false;
   bool tooSmall = false;
   bool altScreen = false;  // the terminal has a separate screen for full-screen programs
+  bool sixel = false;
+  CellPixels cellPixels{10, 20};
+  bool sixelShown = false;  // an image is on the terminal, unknown to curses
+  ScreenSize sixelSize{};   // the terminal's size when it was drawn
 
   // The cells last sent (the visible page), and what Present was last given, for redrawing.
   std::vector<Cell> shadow;
@@ -238,7 +244,32 @@ struct TerminalConsole::State {
     shadowValid = false;
   }
 
+  // The picture's pixels over the screen. Curses clears the terminal first (which takes an
+  // earlier image away) and keeps the cursor where it believes it is; the cursor is saved and
+  // restored around the image, which moves it.
+  void DrawSixelPicture() {
+    const ScreenSize size = DeviceSize();
+    if (sixelShown && size == sixelSize) return;  // a Present meanwhile: the image stays
+    clear();
+    curs_set(0);
+    refresh();
+    std::fflush(out);
+    const int rows = std::max(1, size.lines - 1);
+    const PixelImage scaled =
+        ScaleImage(picture.image, size.columns * cellPixels.width, rows * cellPixels.height);
+    const std::string bytes = "\0337\033[H" + EncodeSixel(scaled) + "\0338";
+    WriteAll(options.outputFd, bytes.data(), bytes.size());
+    sixelShown = true;
+    sixelSize = size;
+    shadowValid = false;
+  }
+
   void DrawPicture() {
+    if (sixel && picture.image.width > 0 && picture.image.height > 0 &&
+        !picture.image.pixels.empty()) {
+      DrawSixelPicture();
+      return;
+    }
     const ScreenSize size = DeviceSize();
     erase();
     for (int row = 1; row <= std::min(picture.lines, size.lines); ++row) {
@@ -382,6 +413,14 @@ Result<std::unique_ptr<TerminalConsole>> TerminalConsole::Open(const TerminalOpt
   s.inputFd = options.inputFd;
   s.haveSaved = ::tcgetattr(options.inputFd, &s.saved) == 0;
 
+  // Asked before curses reads the terminal, so the replies never reach it as keys.
+  TerminalReplies replies;
+  if (options.graphicsQueryWait.count() > 0) {
+    replies = QueryTerminal(options.inputFd, options.outputFd, options.graphicsQueryWait);
+  }
+  state->sixel = replies.sixel;
+  if (replies.cell) state->cellPixels = *replies.cell;
+
   std::setlocale(LC_CTYPE, "");
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   state->utf8 = LocaleIsUtf8();
@@ -431,6 +470,10 @@ Result<std::unique_ptr<TerminalConsole>> TerminalConsole::Open(const TerminalOpt
                             (CapabilityText("kmous").empty() ? "" : kMouseOff) + leave + "\r\n";
   s.resetLength = std::min(reset.size(), sizeof s.reset);
   std::memcpy(s.reset, reset.data(), s.resetLength);
+  // Keys typed while the terminal was asked, for curses to read first (ungetch pushes in front).
+  for (auto c = replies.other.rbegin(); c != replies.other.rend(); ++c) {
+    ungetch(static_cast<unsigned char>(*c));
+  }
   if (options.handleSignals) state->InstallHandlers();
   return std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
 }
@@ -453,6 +496,10 @@ TerminalConsole::~TerminalConsole() {
 
 ColourDepth TerminalConsole::depth() const {
   return state_->depth;
+}
+
+bool TerminalConsole::showsSixel() const {
+  return state_->sixel;
 }
 
 void TerminalConsole::Present(const Screen& screen) {
@@ -544,6 +591,7 @@ void TerminalConsole::ShowPicture(const Picture& picture) {
   set_term(s.screen);
   s.picture = picture;
   s.pictureUp = true;
+  s.sixelShown = false;  // a new picture replaces the one shown
   if (!s.suspended) s.Draw();
 }
 
@@ -553,6 +601,11 @@ void TerminalConsole::HidePicture() {
   set_term(s.screen);
   s.pictureUp = false;
   s.shadowValid = false;
+  if (s.sixelShown) {
+    // Curses does not know of the image: the whole terminal is cleared and drawn again.
+    clearok(curscr, TRUE);
+    s.sixelShown = false;
+  }
   if (!s.suspended && s.havePresented) s.Draw();
 }
 
@@ -591,6 +644,7 @@ void TerminalConsole::Resume() {
   reset_prog_mode();
   clearok(curscr, TRUE);
   s.shadowValid = false;
+  s.sixelShown = false;  // the terminal's screen was given away: an image is drawn again
   s.suspended = false;
   if (s.havePresented) s.Draw();
 }

@@ -15,6 +15,13 @@
 //    handler.
 //  - A picture (a chart) covers the screen from ShowPicture to HidePicture: its cells are drawn
 //    instead of the screen's, which Present keeps meanwhile and HidePicture draws again whole.
+//  - At start-up the terminal is asked whether it shows sixel pictures and how large its cells
+//    are (terminal_query.h). Where it does, a picture with pixels is shown as a sixel image
+//    instead of cells: curses clears the screen, then the image is written past curses at the
+//    top left, stretched over all columns and all lines but the last (an image reaching the
+//    bottom line would scroll the screen), with cells of 10 x 20 pixels where the terminal did
+//    not tell. Curses draws nothing meanwhile, and HidePicture clears the terminal and redraws
+//    the screen whole, which takes the image away.
 //  - The last screen stays readable: after leaving the terminal's alternate screen, its text is
 //    printed on the normal one (also on SIGTERM, SIGHUP and SIGINT).
 #pragma once
@@ -36,6 +43,8 @@ struct TerminalOptions {
   std::string term;  // empty: $TERM
   // Restore the terminal on the signals above. One console at a time may do so.
   bool handleSignals = true;
+  // How long to wait for the terminal to say what it can show; zero asks nothing (cells only).
+  std::chrono::milliseconds graphicsQueryWait{250};
 };
 
 // A notice naming the size needed and the size there is, for a terminal too small at start-up.
@@ -55,12 +64,14 @@ class TerminalConsole final : public console::Console {
   console::ScreenSize Size() const override;
   void Suspend() override;
   void Resume() override;
-  // Pictures are shown as Unicode cells (on a terminal without Unicode, their nearest ASCII).
+  // Pictures are shown as sixel images where the terminal has them, as Unicode cells elsewhere
+  // (on a terminal without Unicode, their nearest ASCII).
   bool CanShowPictures() const override { return true; }
   void ShowPicture(const console::Picture& picture) override;
   void HidePicture() override;
 
   ColourDepth depth() const;
+  bool showsSixel() const;
 
   struct State;
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,6 +74,30 @@ class Pty {
   int slave_ = -1;
   bool ok_ = false;
   std::string output_;
+};
+
+// Answers the requests the console sends at start-up, as a terminal would, while Open waits.
+class Answerer {
+ public:
+  Answerer(int master, std::string reply)
+      : thread_([master, reply = std::move(reply)] {
+          std::string seen;
+          while (seen.find("\033[c") == std::string::npos) {
+            struct pollfd fd {
+              master, POLLIN, 0
+            };
+            if (::poll(&fd, 1, 5000) <= 0) return;
+            char buffer[256];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            seen.append(buffer, static_cast<size_t>(n));
+          }
+          if (::write(master, reply.data(), reply.size()) < 0) return;
+        }) {}
+  ~Answerer() { thread_.join(); }
+
+ private:
+  std::thread thread_;
 };
 
 TerminalOptions OptionsFor(const Pty& pty, bool signals = false) {
@@ -277,6 +302,94 @@ TEST_F(TerminalConsoleTest, APictureCoversTheScreenUntilItIsHidden) {
 
   console->HidePicture();
   EXPECT_NE(pty.Output().find("Hello"), std::string::npos);
+}
+
+Picture SamplePicture() {
+  Picture picture;
+  picture.columns = 100;
+  picture.lines = 30;
+  picture.cells.assign(100 * 30, PictureCell{});
+  picture.cells[0] = {U'\u2809', MakeAttribute(14, 0)};
+  picture.image = PixelImage{4, 2, {0, 1, 1, 0, 1, 0, 0, 1}, {0x000000, 0xFFFF00}};
+  return picture;
+}
+
+TEST(TerminalConsoleGraphics, AsksTheTerminalAndWaitsOnlyForItsAnswer) {
+  struct Case {
+    const char* reply;  // empty: a terminal that answers nothing
+    bool sixel;
+  };
+  for (const Case c :
+       {Case{"\033[?62;4;22c", true}, Case{"\033[?64;1;2;6;9;15;22c", false}, Case{"", false}}) {
+    const std::string shown = std::string(c.reply).substr(c.reply[0] == 27);
+    Pty pty(30, 100);
+    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    TerminalOptions options = OptionsFor(pty);
+    options.graphicsQueryWait = milliseconds(*c.reply ? 5000 : 300);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<Answerer> answerer;
+    if (*c.reply) answerer.emplace(pty.master(), c.reply);
+    auto console = TerminalConsole::Open(options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    answerer.reset();
+    ASSERT_TRUE(console.ok()) << shown;
+    EXPECT_EQ((*console)->showsSixel(), c.sixel) << shown;
+    if (*c.reply) {
+      EXPECT_LT(took, milliseconds(2000)) << shown;  // the answer ended the wait
+    } else {
+      EXPECT_GE(took, milliseconds(300));
+      EXPECT_LT(took, milliseconds(2000));
+      EXPECT_NE(pty.Output().find("\033[16t\033[c"), std::string::npos);
+    }
+    // Whichever way, a picture is shown and the screen comes back.
+    EXPECT_TRUE((*console)->CanShowPictures());
+    (*console)->Present(Sample());
+    (*console)->ShowPicture(SamplePicture());
+    const std::string out = pty.Output();
+    EXPECT_EQ(out.find("\033P") != std::string::npos, c.sixel) << shown;
+    EXPECT_EQ(out.find("\u2809") != std::string::npos, !c.sixel) << shown;
+    (*console)->HidePicture();
+  }
+}
+
+TEST(TerminalConsoleGraphics, ShowsAPictureAsASixelImageUntilItIsHidden) {
+  Pty pty(30, 100);
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  TerminalOptions options = OptionsFor(pty);
+  options.graphicsQueryWait = milliseconds(5000);
+  std::optional<Answerer> answerer;
+  // A key typed before the answer, then cells of 2 x 4 pixels and sixel graphics.
+  answerer.emplace(pty.master(), "x\033[6;4;2t\033[?62;4c");
+  auto opened = TerminalConsole::Open(options);
+  answerer.reset();
+  ASSERT_TRUE(opened.ok());
+  TerminalConsole& console = **opened;
+  ASSERT_TRUE(console.showsSixel());
+  EXPECT_EQ(console.WaitEvent(milliseconds(500)), Event::Key('x'));  // the key is kept
+
+  console.Present(Sample());
+  pty.Output();
+  pty.Forget();
+  console.ShowPicture(SamplePicture());
+  const std::string shown = pty.Output();
+  // Over 100 columns and 29 lines of 2 x 4 pixels, at the top left, the cursor put back.
+  const size_t image = shown.find("\0337\033[H\033P0;1;0q\"1;1;200;116#0;2;0;0;0#1;2;100;100;0");
+  ASSERT_NE(image, std::string::npos) << shown;
+  EXPECT_NE(shown.find("\033\\\0338", image), std::string::npos);
+  EXPECT_EQ(shown.find("\u2809"), std::string::npos);  // no cells
+
+  // The screen is kept meanwhile and nothing is drawn over the image.
+  pty.Forget();
+  console.Present(Sample());
+  EXPECT_EQ(pty.Output(), "");
+
+  // Hiding clears the terminal and draws the whole screen again.
+  console.HidePicture();
+  const std::string back = pty.Output();
+  const size_t clear = back.find("\033[H\033[2J");
+  ASSERT_NE(clear, std::string::npos) << back;
+  EXPECT_NE(back.find("┌──┐", clear), std::string::npos) << back;
+  EXPECT_NE(back.find("Hello", clear), std::string::npos) << back;
 }
 
 TEST_F(TerminalConsoleTest, LeavesTheLastScreenReadable) {
