@@ -1,0 +1,138 @@
+// The sample portfolio under examples/sample, as a newcomer meets it: the committed files are
+// what the generator and the batch list command write, and the batch commands run on it
+// cleanly, with nothing on standard error; its saved listings chart.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "charts/chart_series.h"
+#include "platform/file_services.h"
+#include "records/file_table.h"
+#include "support/temp_dir.h"
+
+namespace kestra::examples {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The moment examples/make_sample.sh saves the listings at.
+constexpr const char* kSampleNow = "2024-12-31 17:30:00";
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` (quoted for the shell) in `dir`, today fixed to the sample's.
+ProgramRun RunIn(const testing::TempDir& dir, const std::string& program, const std::string& args) {
+  const std::string command = "cd '" + dir.path() + "' && KESTRA_NOW='" + kSampleNow + "' '" +
+                              program + "' " + args + " <&- >'" + (dir / ".out") + "' 2>'" +
+                              (dir / ".err") + "'";
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = dir.Read(".out");
+  run.err = dir.Read(".err");
+  fs::remove(dir / ".out");
+  fs::remove(dir / ".err");
+  return run;
+}
+
+std::vector<std::string> SampleFiles() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(KESTRA_SAMPLE_DIR)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A copy of the sample, so that no test changes the committed files.
+class SampleTest : public ::testing::Test {
+ protected:
+  SampleTest() {
+    for (const std::string& name : SampleFiles()) {
+      fs::copy_file(fs::path(KESTRA_SAMPLE_DIR) / name, sample / name);
+    }
+  }
+  ProgramRun Kestra(const std::string& args) { return RunIn(sample, KESTRA_PROGRAM, args); }
+
+  testing::TempDir sample;
+};
+
+TEST_F(SampleTest, HoldsWhatTheGeneratorAndTheListCommandWrite) {
+  testing::TempDir fresh;
+  const ProgramRun generated = RunIn(fresh, MAKE_SAMPLE_PROGRAM, "'" + fresh.path() + "'");
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_EQ(generated.err, "");
+  const std::vector<std::string> written = fresh.Names();
+  for (const char* name :
+       {"kestra.dat", "GROWTH.dat", "INCOME.dat", "RETIRE.dat", "SP_500.dat", "quotes.txt"}) {
+    EXPECT_TRUE(fresh.Has(name)) << name;
+  }
+  for (const std::string& name : written) {
+    EXPECT_TRUE(fresh.Read(name) == sample.Read(name))
+        << name << " differs from what make_sample writes: run bash examples/make_sample.sh";
+  }
+  for (const auto& [name, file] :
+       {std::pair{"growth", "growth.csv"}, std::pair{"sp_500", "sp_500.csv"}}) {
+    const ProgramRun listed = Kestra(std::string("list ") + name + " --csv");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out == sample.Read(file))
+        << file << " differs from what kestra list writes: run bash examples/make_sample.sh";
+  }
+}
+
+struct Case {
+  const char* args;
+  const char* out;  // found in standard output
+};
+
+TEST_F(SampleTest, BatchCommandsRunWithoutAMessage) {
+  const std::vector<Case> cases = {
+      {"list growth", "Buy/Sell prices have been restated because of a share split."},
+      {"list growth --csv", "\"IRR:\","},
+      {"list Income.dat --price 9.80", "Value Today"},
+      {"list retire --begin 1012023 --end 12312023", "Internal Rate of Return ="},
+      {"list sp_500", "Internal Rate of Return = Overflow"},
+      {"combined", "Consolidated Portfolio"},
+      {"combined --csv --price growth=34.10", "\" Cons.\",\"Portfol.\""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Kestra(c.args);
+    EXPECT_EQ(run.status, 0) << c.args;
+    EXPECT_EQ(run.err, "") << c.args;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args;
+  }
+
+  // Combined IRR leaves the sample file out.
+  const std::string combined = Kestra("combined").out;
+  for (const char* name : {"GROWTH.DAT", "INCOME.DAT", "RETIRE.DAT"}) {
+    EXPECT_NE(combined.find(std::string("Filename: ") + name), std::string::npos) << name;
+  }
+  EXPECT_EQ(combined.find("SP_500"), std::string::npos);
+}
+
+TEST_F(SampleTest, SavedListingsChartAsOneSeriesEach) {
+  platform::LocalFiles files(sample.path());
+  records::FileTable table(files);
+  const std::array<std::string, 2> names = {"growth.csv", "sp_500.csv"};
+  const charts::ChartData data =
+      charts::ReadChartSeries(table, names, charts::kSharePrice, false, false);
+  ASSERT_EQ(data.series.size(), 2u);
+  // The descriptions as stored, blank padded.
+  EXPECT_EQ(data.series[0].label.rfind("Evergreen Growth Fund (sample) ", 0), 0u);
+  EXPECT_EQ(data.series[1].label.rfind("Stock index, month-end closes (sample file) ", 0), 0u);
+  EXPECT_GT(data.series[0].x.size(), 50u);
+  EXPECT_EQ(data.series[1].x.size(), 84u);  // seven years of month-end closes
+  EXPECT_GT(data.xMinimum, 2018.0f);        // 15 January 2018
+  EXPECT_LT(data.xMaximum, 2025.01f);       // 31 December 2024
+}
+
+}  // namespace
+}  // namespace kestra::examples
