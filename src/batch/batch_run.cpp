@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "batch/batch_console.h"
+#include "batch/batch_program.h"
 #include "batch/report_answers.h"
 #include "batch/stream_device.h"
 #include "console/display.h"
@@ -13,6 +14,7 @@
 #include "records/file_table.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
+#include "reports/basis_worksheet.h"
 #include "reports/report_stream.h"
 #include "reports/transaction_report.h"
 #include "shell/index_startup.h"
@@ -29,125 +31,18 @@ namespace {
 
 constexpr int kStreamRecordLength = 512;
 
-// The clock, with today's date replaced by --today when it is given (the time stays the
-// clock's).
-class BatchClock final : public platform::Clock {
- public:
-  BatchClock(const platform::Clock& clock, std::optional<int32_t> today)
-      : clock_(clock), today_(today) {}
-  platform::DateTime Now() const override {
-    platform::DateTime now = clock_.Now();
-    if (today_) {
-      now.year = *today_ / 10000;
-      now.month = *today_ / 100 % 100;
-      now.day = *today_ % 100;
-    }
-    return now;
-  }
-
- private:
-  const platform::Clock& clock_;
-  std::optional<int32_t> today_;
-};
-
-std::string ErrorText(int code) {
-  return values::NumberText(code, values::Precision::kSingle);
-}
-
-bool EndsInDat(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string tail(name.substr(name.size() - 4));
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail == ".DAT";
-}
-
-// The program of one batch report: everything the menus' program has, on a headless console.
-class BatchProgram {
- public:
-  BatchProgram(BatchEnvironment& env, const ReportRequest& request)
-      : env_(env), clock_(env.clock, request.today), program_(clock_, env.files, ui_) {
-    program_.soundOff = true;
-    const platform::DateTime now = clock_.Now();
-    program_.today = values::StoredDate(now.year, now.month, now.day);
-    program_.todayDay = values::DayNumber(program_.today);
-    program_.beginDateMask = request.beginMask;
-    program_.endDateMask = request.endMask;
-  }
-
-  shell::Program& program() { return program_; }
-  BatchConsole& console() { return console_; }
-
-  void Tell(const std::string& message) { env_.err << "kestra: " << message << "\n"; }
-
-  // kestra.dat in slot 1, read-only; false (told) when it is missing, unreadable or of another
-  // version.
-  bool OpenIndex() {
-    records::FileTable& table = program_.table;
-    if (!env_.files.Exists(shell::kIndexFileName)) {
-      Tell("There is no kestra.dat in this directory.");
-      return false;
-    }
-    table.OpenRecordFile(records::kIndexSlot, shell::kIndexFileName, "R", "R", "",
-                         records::kIndexRecordLength);
-    if (!table.IsOpen(records::kIndexSlot)) return CannotRead(-table.Handle(records::kIndexSlot));
-    auto length = table.Length(records::kIndexSlot);
-    if (!length) return CannotRead(length.error());
-    if (*length == 0) return true;  // no investments yet
-    auto header = records::ReadRecordHeader(table, records::kIndexSlot, 1);
-    if (!header) return CannotRead(header.error());
-    if (header->status != records::kFileVersion) {
-      Tell("The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
-           ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.");
-      return false;
-    }
-    return true;
-  }
-
-  // The name key of a typed investment name and its place in the loaded index table, or the
-  // exit status (told) when it has none.
-  std::variant<size_t, int> FindInIndex(std::string& name) {
-    const std::string typed = name;
-    const int found = store::FindInvestment(program_, name);
-    if (found >= 1) return static_cast<size_t>(found);
-    if (found == store::kNoSuchInvestment) {
-      Tell("There is no investment " + typed + " in kestra.dat.");
-      return kWrongData;
-    }
-    Tell("Illegal filename: " + typed);
-    return kWrongCommandLine;
-  }
-
- private:
-  bool CannotRead(int code) {
-    Tell("The file 'Kestra.dat' cannot be opened or read (error" + ErrorText(code) + ").");
-    return false;
-  }
-
-  BatchEnvironment& env_;
-  BatchConsole console_;
-  console::Display display_{console_};
-  toolbox::Ui ui_{display_};
-  BatchClock clock_;
-  shell::Program program_;
-};
-
 }  // namespace
 
 int RunReport(const ReportRequest& request, BatchEnvironment& env) {
-  BatchProgram batch(env, request);
+  BatchProgram batch(env, request.today);
   shell::Program& program = batch.program();
+  program.beginDateMask = request.beginMask;
+  program.endDateMask = request.endMask;
   if (request.outFile && EndsInDat(*request.outFile)) {
     batch.Tell("Illegal pathname: " + *request.outFile);
     return kWrongCommandLine;
   }
-  if (!batch.OpenIndex()) return kWrongData;
-  if (Status loaded = store::LoadIndexTable(program); !loaded) {
-    batch.Tell("The file 'Kestra.dat' cannot be opened or read (error" + ErrorText(loaded.error()) +
-               ").");
-    return kWrongData;
-  }
+  if (!batch.OpenAndLoadIndex()) return kWrongData;
 
   TodaysPrices prices;
   prices.any = request.price;
@@ -186,8 +81,19 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   const int16_t destination = request.csv ? shell::kFileDestination : shell::kPrinterDestination;
   program.reportDestination = destination;
   reports::ReportStream stream(program, destination);
-  const reports::ReportOutcome outcome = reports::WriteTransactionReport(
-      stream, request.combined, reports::InvestmentAccess::kExistingReadOnly);
+  reports::ReportOutcome outcome;
+  bool unmatched = false;
+  if (request.basis) {
+    program.costBasisMethod = static_cast<int16_t>(request.method);
+    const reports::WorksheetOutcome worksheet = reports::WriteBasisWorksheet(stream);
+    outcome.readError = worksheet.readError;
+    outcome.failedFile = worksheet.failedFile;
+    outcome.writeError = worksheet.writeError;
+    unmatched = worksheet.unmatched;
+  } else {
+    outcome = reports::WriteTransactionReport(stream, request.combined,
+                                              reports::InvestmentAccess::kExistingReadOnly);
+  }
   (void)table.CloseAll();
 
   int writeError = outcome.writeError;
@@ -204,12 +110,18 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
                    : "The report cannot be written to standard output (error" +
                          ErrorText(writeError) + ").");
   }
-  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0) return kWrongData;
+  // The worksheet says so in its last line; a script learns it from the status.
+  if (unmatched) batch.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
+  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || unmatched) {
+    return kWrongData;
+  }
   return kDone;
 }
 
 int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
   const ParsedCommandLine parsed = ParseBatchCommandLine(args, env.out, env.err);
+  if (parsed.import) return RunImport(*parsed.import, env);
+  if (parsed.chart) return RunChart(*parsed.chart, env);
   if (!parsed.request) return parsed.status;
   return RunReport(*parsed.request, env);
 }

@@ -1,11 +1,11 @@
 // The batch commands: the same report code the menus run, on a program whose console is
 // headless (batch_console.h) and whose report stream goes to a file or to standard output.
 //
-// A report run: kestra.dat opened read-only in slot 1 (never created); for list, NAME reduced to
-// its name key, found in the index and opened read-only (never created, refused when of another
-// version); the date masks and today set; the stream opened on --out (overwritten) or standard
-// output as a report file (--csv) or as the printer; then everything the menus do after their
-// destination dialog.
+// A report run (list, combined, basis): kestra.dat opened read-only in slot 1 (never created); for
+// list, NAME reduced to its name key, found in the index and opened read-only (never created,
+// refused when of another version); the date masks and today set; the stream opened on --out
+// (overwritten) or standard output as a report file (--csv) or as the printer; then everything the
+// menus do after their destination dialog.
 #pragma once
 
 #include <ostream>
@@ -30,5 +30,16 @@ int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env);
 
 // Runs one report; returns the exit status.
 int RunReport(const ReportRequest& request, BatchEnvironment& env);
+
+// Imports a quotation download: every block into the investment its --target names, or else the
+// one the block dialog would offer, skipped when --skip names it. Per block a line on standard
+// output: the records stored and the duplicates dropped, or that it was skipped. A block whose
+// target is not an investment (or cannot be opened, or is of another version) is skipped and
+// told; the others are still imported; the status is then kWrongData and the source kept.
+int RunImport(const ImportRequest& request, BatchEnvironment& env);
+
+// Draws a chart of saved listings in a graphics mode's resolution and colours and writes it as
+// a PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
+int RunChart(const ChartRequest& request, BatchEnvironment& env);
 
 }  // namespace kestra::batch

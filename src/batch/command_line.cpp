@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 
+#include "charts/chart_series.h"
 #include "reports/date_range.h"
 #include "shell/program.h"
 #include "values/dates.h"
@@ -17,18 +18,24 @@ namespace {
 constexpr const char* kDescription =
     "kestra: an investment tracker.\n"
     "Without a command it shows its menus (the old switches /NS, /L n and /G n still apply).\n"
-    "With a command it writes a report of the data files in the current directory to standard\n"
-    "output or to a file, exactly as the menus write it, and never touches the screen.\n"
+    "With a command it does one job of the menus on the data files in the current directory and\n"
+    "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
+    "a file exactly as the menus write it, an import of a quotation download into the\n"
+    "investments, or a chart of saved listings drawn as a PNG picture.\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
-    "another version, a file that cannot be read or written).";
+    "another version, a file that cannot be read or written, a block that could not be\n"
+    "imported).";
 
 constexpr const char* kExamples =
     "Examples:\n"
     "  kestra list fund --csv --out fund.csv        the listing as the menus save it\n"
     "  kestra list fund --price 12.5                printed, valued at today's price 12.5\n"
-    "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101";
+    "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101\n"
+    "  kestra basis fund --method 1 --csv --out basis.csv\n"
+    "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
+    "  kestra chart fund.csv bonds.csv --element balance --png chart.png";
 
 constexpr const char* kDatesHelp =
     "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 October 1995);\n"
@@ -36,6 +43,7 @@ constexpr const char* kDatesHelp =
 
 struct Texts {
   std::string name;
+  std::string method;
   std::string begin;
   std::string end;
   std::string price;
@@ -77,12 +85,23 @@ std::optional<double> ReadPrice(std::string_view text) {
   return values::ReadNumber(text);
 }
 
-void AddReportOptions(CLI::App& command, Texts& texts, bool combined) {
+enum class Report { kList, kCombined, kBasis };
+
+void AddReportOptions(CLI::App& command, Texts& texts, Report report) {
+  const bool combined = report == Report::kCombined;
   command.add_option("--begin", texts.begin, "Begin date mask, MMDDYYYY (default: no bound)")
       ->type_name("MMDDYYYY");
   command.add_option("--end", texts.end, "End date mask, MMDDYYYY (default: no bound)")
       ->type_name("MMDDYYYY");
-  if (combined) {
+  if (report == Report::kBasis) {
+    command
+        .add_option("--method", texts.method,
+                    "The cost-basis method: 1 \"Cost, FIFO\", 2 \"Cost, Dynamic\", 3 \"Average, "
+                    "Single category\", 4 \"Average, Dbl category, FIFO\", 5 \"Average, Dbl "
+                    "category, Dynamic\"")
+        ->type_name("N")
+        ->required();
+  } else if (combined) {
     command
         .add_option("--price", texts.prices,
                     "Today's share price of an investment still held, as the listing asks it; "
@@ -111,15 +130,22 @@ void AddReportOptions(CLI::App& command, Texts& texts, bool combined) {
 }
 
 // The texts checked and turned into a request; a wrong one is told on `err`.
-std::optional<ReportRequest> MakeRequest(const Texts& texts, bool combined, std::ostream& err) {
+std::optional<ReportRequest> MakeRequest(const Texts& texts, Report report, std::ostream& err) {
   ReportRequest request;
-  request.combined = combined;
+  request.combined = report == Report::kCombined;
+  request.basis = report == Report::kBasis;
   request.name = texts.name;
   request.csv = texts.csv;
   const auto refuse = [&err](const std::string& message) {
     err << "kestra: " << message << "\n";
     return std::nullopt;
   };
+  if (request.basis) {
+    if (texts.method.size() != 1 || texts.method[0] < '1' || texts.method[0] > '5') {
+      return refuse("--method " + texts.method + " is not a method 1-5.");
+    }
+    request.method = texts.method[0] - '0';
+  }
   if (!texts.begin.empty()) {
     const std::optional<int32_t> mask = ReadMask(texts.begin);
     if (!mask) return refuse("--begin " + texts.begin + " is not a date MMDDYYYY.");
@@ -149,6 +175,129 @@ std::optional<ReportRequest> MakeRequest(const Texts& texts, bool combined, std:
   return request;
 }
 
+struct ImportTexts {
+  std::string source;
+  std::vector<std::string> targets;
+  std::vector<std::string> skipped;
+  bool noPreamble = false;
+  bool allowDuplicates = false;
+  bool deleteSource = false;
+};
+
+void AddImportOptions(CLI::App& command, ImportTexts& texts) {
+  command.add_option("SOURCE", texts.source, "The quotation download")->required();
+  command
+      .add_option("--target", texts.targets,
+                  "Store the block of SYMBOL (as the download spells it) in the investment NAME; "
+                  "once for each such block (default: the name the block dialog offers, the "
+                  "symbol with its blanks as _)")
+      ->type_name("SYMBOL=NAME")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_option("--skip", texts.skipped, "Read the block of SYMBOL and store nothing from it")
+      ->type_name("SYMBOL")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_flag("--no-preamble", texts.noPreamble,
+                   "The source has no CIS MQdata preamble: its blocks start on the first line");
+  command.add_flag("--allow-duplicates", texts.allowDuplicates,
+                   "Store records equal to records the investment already has");
+  command.add_flag("--delete-source", texts.deleteSource,
+                   "Delete the source after every block of it was imported or skipped as asked");
+  command.footer(
+      "Each block's records stored and duplicates dropped are printed on standard output. A "
+      "block\nwhose target is not an investment is skipped with a message, the other blocks are "
+      "still\nimported, the source is kept and the exit status is 2.");
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::optional<ImportRequest> MakeImportRequest(const ImportTexts& texts, std::ostream& err) {
+  ImportRequest request;
+  request.source = texts.source;
+  request.skipPreamble = !texts.noPreamble;
+  request.allowDuplicates = texts.allowDuplicates;
+  request.deleteSource = texts.deleteSource;
+  for (const std::string& text : texts.targets) {
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
+        Trimmed(text.substr(equals + 1)).empty()) {
+      err << "kestra: --target " << text << " is not SYMBOL=NAME.\n";
+      return std::nullopt;
+    }
+    request.targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+  }
+  for (const std::string& symbol : texts.skipped) request.skipped.push_back(Trimmed(symbol));
+  return request;
+}
+
+struct ChartTexts {
+  std::vector<std::string> files;
+  std::string element;
+  bool changesOnly = false;
+  bool percent = false;
+  bool noGrid = false;
+  std::string mode;
+  std::string png;
+};
+
+void AddChartOptions(CLI::App& command, ChartTexts& texts) {
+  command.add_option("FILE", texts.files, "Transaction listings saved comma-separated, 1 to 15")
+      ->required();
+  command
+      .add_option("--element", texts.element,
+                  "What is drawn over the years: the share price, the share balance or the "
+                  "balance in dollars (default: price)")
+      ->type_name("price|shares|balance");
+  command.add_flag("--changes-only", texts.changesOnly, "Only the points where the value changed");
+  command.add_flag("--percent", texts.percent, "The % change from each point to the next");
+  command.add_flag("--no-grid", texts.noGrid, "No grid lines");
+  command
+      .add_option("--mode", texts.mode,
+                  "The graphics mode whose resolution and colours the picture has, as /G gives "
+                  "it (default: 12, 640 x 480 in 16 colours)")
+      ->type_name("N");
+  command.add_option("--png", texts.png, "Write the chart to this PNG file, replacing it")
+      ->type_name("OUT.png")
+      ->required();
+}
+
+std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostream& err) {
+  ChartRequest request;
+  request.files = texts.files;
+  request.changesOnly = texts.changesOnly;
+  request.percentChange = texts.percent;
+  request.grid = !texts.noGrid;
+  request.png = texts.png;
+  const auto refuse = [&err](const std::string& message) {
+    err << "kestra: " << message << "\n";
+    return std::nullopt;
+  };
+  if (request.files.size() > static_cast<size_t>(charts::kMaxChartFiles)) {
+    return refuse("a chart takes at most 15 files.");
+  }
+  if (!texts.element.empty()) {
+    constexpr std::string_view kElements[] = {"price", "shares", "balance"};
+    const auto found = std::find(std::begin(kElements), std::end(kElements), texts.element);
+    if (found == std::end(kElements)) {
+      return refuse("--element " + texts.element + " is not price, shares or balance.");
+    }
+    request.element = static_cast<int>(found - std::begin(kElements)) + 1;
+  }
+  if (!texts.mode.empty()) {
+    if (!AllDigits(texts.mode) || texts.mode.size() > 2) {
+      return refuse("--mode " + texts.mode + " is not a graphics mode.");
+    }
+    request.mode = std::stoi(texts.mode);
+  }
+  return request;
+}
+
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
@@ -168,32 +317,42 @@ std::string VersionText() {
 ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                         std::ostream& err) {
   ParsedCommandLine parsed;
-  if (!args.empty() &&
-      std::find(std::begin(kReportCommands), std::end(kReportCommands), args.front()) ==
-          std::end(kReportCommands) &&
-      std::find(std::begin(kCommandWords), std::end(kCommandWords), args.front()) !=
-          std::end(kCommandWords)) {
-    err << "kestra: the " << args.front() << " command is not available yet; see kestra --help.\n";
-    parsed.status = kWrongCommandLine;
-    return parsed;
-  }
-
   CLI::App app(kDescription, "kestra");
   app.set_version_flag("--version", VersionText());
   app.footer(kExamples);
   app.require_subcommand(1);
   Texts listTexts;
   Texts combinedTexts;
+  Texts basisTexts;
+  ImportTexts importTexts;
+  ChartTexts chartTexts;
   CLI::App* list = app.add_subcommand(
       "list", "The transaction listing of one investment, ending with its internal rate of return");
   list->add_option("NAME", listTexts.name, "The investment, as typed in the Open dialog")
       ->required();
-  AddReportOptions(*list, listTexts, false);
+  AddReportOptions(*list, listTexts, Report::kList);
   CLI::App* combined = app.add_subcommand(
       "combined",
       "The listing of every investment but the sample files, ending with the internal rate of "
       "return of them all as one portfolio");
-  AddReportOptions(*combined, combinedTexts, true);
+  AddReportOptions(*combined, combinedTexts, Report::kCombined);
+  CLI::App* basis = app.add_subcommand(
+      "basis",
+      "The basis worksheet of one investment: the lots each sale took its shares from, their "
+      "cost, the gain and its holding term, and the basis of the shares still held");
+  basis->add_option("NAME", basisTexts.name, "The investment, as typed in the Open dialog")
+      ->required();
+  AddReportOptions(*basis, basisTexts, Report::kBasis);
+  CLI::App* import = app.add_subcommand(
+      "import",
+      "Price updates, purchases and sales from a quotation download stored in the investments, "
+      "one block of the download per security");
+  AddImportOptions(*import, importTexts);
+  CLI::App* chart = app.add_subcommand(
+      "chart",
+      "A chart of the share price, share balance or balance over the years of up to 15 saved "
+      "listings, drawn as a PNG picture");
+  AddChartOptions(*chart, chartTexts);
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -209,9 +368,18 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
-  const bool isCombined = combined->parsed();
-  parsed.request = MakeRequest(isCombined ? combinedTexts : listTexts, isCombined, err);
-  if (!parsed.request) parsed.status = kWrongCommandLine;
+  if (import->parsed()) {
+    parsed.import = MakeImportRequest(importTexts, err);
+  } else if (chart->parsed()) {
+    parsed.chart = MakeChartRequest(chartTexts, err);
+  } else if (basis->parsed()) {
+    parsed.request = MakeRequest(basisTexts, Report::kBasis, err);
+  } else if (combined->parsed()) {
+    parsed.request = MakeRequest(combinedTexts, Report::kCombined, err);
+  } else {
+    parsed.request = MakeRequest(listTexts, Report::kList, err);
+  }
+  if (!parsed.request && !parsed.import && !parsed.chart) parsed.status = kWrongCommandLine;
   return parsed;
 }
 

@@ -4,6 +4,12 @@
 //                    [--out FILE]
 //   kestra combined [--begin MMDDYYYY] [--end MMDDYYYY] [--price NAME=P]... [--today YYYYMMDD]
 //                   [--csv] [--out FILE]
+//   kestra basis NAME --method N [--begin MMDDYYYY] [--end MMDDYYYY] [--today YYYYMMDD] [--csv]
+//                     [--out FILE]
+//   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
+//                        [--allow-duplicates] [--delete-source]
+//   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
+//                        [--no-grid] [--mode N] --png OUT.png
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -25,9 +31,7 @@ inline constexpr int kDone = 0;
 inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
-// The words that name a batch command. Only the reports can run so far; the others are refused
-// with a message rather than starting the menus.
-inline constexpr std::string_view kReportCommands[] = {"list", "combined"};
+// The words that name a batch command.
 inline constexpr std::string_view kCommandWords[] = {"list", "combined", "basis", "import",
                                                      "chart"};
 
@@ -36,7 +40,9 @@ bool IsBatchCommandLine(const std::vector<std::string>& args);
 // A report asked for on the command line, its texts checked.
 struct ReportRequest {
   bool combined = false;
-  std::string name;  // list: the investment as typed
+  bool basis = false;  // the basis worksheet, by `method` (1-5)
+  int method = 0;
+  std::string name;  // list, basis: the investment as typed
   int32_t beginMask = 0;
   int32_t endMask = 99999999;
   // Today's price: list's --price, and combined's NAME=P (the name as typed).
@@ -47,10 +53,34 @@ struct ReportRequest {
   std::optional<std::string> outFile;
 };
 
-// What the command line asks: a report to run, or nothing more to do (help, the version, or a
+// An import asked for: the source, each block's target by its symbol (as the source spells
+// it), the symbols to skip, and the dialog's three check boxes.
+struct ImportRequest {
+  std::string source;
+  std::vector<std::pair<std::string, std::string>> targets;  // SYMBOL, NAME as typed
+  std::vector<std::string> skipped;
+  bool skipPreamble = true;
+  bool allowDuplicates = false;
+  bool deleteSource = false;
+};
+
+// A chart asked for: the saved listings, the dialog's choices, the graphics mode, the picture.
+struct ChartRequest {
+  std::vector<std::string> files;
+  int element = 1;  // price 1, shares 2, balance 3
+  bool changesOnly = false;
+  bool percentChange = false;
+  bool grid = true;
+  int mode = 12;
+  std::string png;
+};
+
+// What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
   std::optional<ReportRequest> request;
+  std::optional<ImportRequest> import;
+  std::optional<ChartRequest> chart;
   int status = kDone;
 };
 

@@ -1,0 +1,145 @@
+// kestra import: the import's core driven by the command line's table of targets in place of
+// the block dialog.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "batch/batch_program.h"
+#include "batch/batch_run.h"
+#include "import/quotation_import.h"
+#include "import/quotation_lines.h"
+#include "records/file_table.h"
+#include "records/record_layouts.h"
+#include "shell/trapped_operations.h"
+
+namespace kestra::batch {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Count(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+class CommandLineDecider final : public import::BlockDecider {
+ public:
+  CommandLineDecider(const ImportRequest& request, BatchProgram& batch, std::ostream& out)
+      : request_(request), batch_(batch), out_(out) {}
+
+  import::BlockDecision Decide(const import::BlockHeader& header,
+                               const import::TargetRefusal* refusal) override {
+    const std::string symbol = Trimmed(header.symbol);
+  if (refusal != nullptr) {
+    TellRefusal(symbol, *refusal);
+    refused_ = true;
+    return {import::BlockChoice::kSkip, ""};
+  }
+  if (std::find(request_.skipped.begin(), request_.skipped.end(), symbol) !=
+      request_.skipped.end()) {
+    return {import::BlockChoice::kSkip, ""};
+  }
+  target_ = import::OfferedTargetName(header.symbol);
+  for (const auto& [mapped, name] : request_.targets) {
+    if (mapped == symbol) target_ = name;
+  }
+  return {import::BlockChoice::kImport, target_};
+}
+
+  void BlockFinished(const import::BlockCounts& counts) override {
+  out_ << Trimmed(counts.header.symbol) << ": ";
+  if (counts.choice == import::BlockChoice::kImport) {
+    out_ << Count(counts.stored, "record", "records") << " stored in " << Trimmed(counts.target)
+         << ", " << Count(counts.duplicates, "duplicate", "duplicates") << " dropped";
+  } else {
+    out_ << "skipped, " << Count(counts.read, "record", "records") << " read";
+  }
+  if (counts.unusable != 0) {
+    out_ << ", " << Count(counts.unusable, "line", "lines") << " with numbers that cannot be "
+         << "stored left out";
+  }
+  out_ << "\n";
+}
+
+// A target was refused: that block was skipped.
+bool refused() const {
+  return refused_;
+}
+
+private:
+void TellRefusal(const std::string& symbol, const import::TargetRefusal& refusal) {
+  const std::string block = "The block of " + symbol + " was skipped: ";
+  switch (refusal.problem) {
+    case import::TargetProblem::kNotAnInvestment:
+      batch_.Tell(block + "there is no investment " + Trimmed(target_) + " in kestra.dat.");
+      break;
+    case import::TargetProblem::kCannotOpen:
+      batch_.Tell(block + "can't access " + refusal.fileName + " (error" +
+                  ErrorText(refusal.error) + ").");
+      break;
+    case import::TargetProblem::kWrongVersion:
+      batch_.Tell(block + "the file " + Trimmed(refusal.nameKey) +
+                  ".dat is the wrong format.  Convert your data files to version" +
+                  ErrorText(records::kFileVersion) + ", using KESMEND.EXE, and try again.");
+      break;
+  }
+}
+
+const ImportRequest& request_;
+BatchProgram& batch_;
+std::ostream& out_;
+std::string target_;
+bool refused_ = false;
+};  // namespace
+
+}  // namespace kestra::batch
+
+int RunImport(const ImportRequest& request, BatchEnvironment& env) {
+  BatchProgram batch(env, std::nullopt);
+  shell::Program& program = batch.program();
+  if (EndsInDat(request.source)) {
+    batch.Tell("Illegal pathname: " + request.source);
+    return kWrongCommandLine;
+  }
+  if (!batch.OpenAndLoadIndex()) return kWrongData;
+  // The import opens the source for input, which would create a missing one.
+  if (!env.files.Exists(request.source)) {
+    batch.Tell("Can't access " + request.source);
+    return kWrongData;
+  }
+
+  CommandLineDecider decider(request, batch, env.out);
+  const import::ImportOptions options{request.skipPreamble, request.allowDuplicates};
+  const import::ImportOutcome outcome =
+      import::ImportQuotations(program, request.source, options, decider);
+  int status = kDone;
+  if (!outcome.sourceOpened) {
+    batch.Tell("Can't access " + request.source);
+    status = kWrongData;
+  } else if (outcome.error != 0) {
+    batch.Tell("The file " + outcome.errorFile + " cannot be read or written (error" +
+               ErrorText(outcome.error) + ").");
+    status = kWrongData;
+  } else if (outcome.endedInsideBlock) {
+    batch.Tell("The file " + request.source + " ends inside the block of " +
+               Trimmed(outcome.blocks.back().header.symbol) + "." +
+               (request.deleteSource ? "  It was not deleted." : ""));
+    status = kWrongData;
+  }
+  if (decider.refused()) {
+    if (request.deleteSource) batch.Tell("The file " + request.source + " was not deleted.");
+    status = kWrongData;
+  }
+  (void)program.table.CloseAll();
+  if (request.deleteSource && outcome.Complete() && !decider.refused()) {
+    shell::DeleteFileQuietly(program, request.source);
+  }
+  return status;
+}
+
+}  // namespace kestra::batch
