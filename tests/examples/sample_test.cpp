@@ -102,6 +102,13 @@ TEST_F(SampleTest, BatchCommandsRunWithoutAMessage) {
       {"list sp_500", "Internal Rate of Return = Overflow"},
       {"combined", "Consolidated Portfolio"},
       {"combined --csv --price growth=34.10", "\" Cons.\",\"Portfol.\""},
+      {"basis growth --method 1", "Remaining Basis"},
+      {"basis growth --method 2 --csv", "\"Remaining\",\" Basis:\""},
+      {"basis income --method 3 --begin 1012024", "Total: "},
+      {"basis growth --method 4", "Buy prices have been restated because of a share split."},
+      {"basis retire --method 5", "Fees charged against shares"},
+      {"chart growth.csv sp_500.csv --percent --png chart.png", ""},
+      {"chart growth.csv --element balance --changes-only --png balance.png", ""},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Kestra(c.args);
@@ -110,12 +117,40 @@ TEST_F(SampleTest, BatchCommandsRunWithoutAMessage) {
     EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args;
   }
 
+  for (const char* picture : {"chart.png", "balance.png"}) {
+    EXPECT_EQ(sample.Read(picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
+  }
+
   // Combined IRR leaves the sample file out.
   const std::string combined = Kestra("combined").out;
   for (const char* name : {"GROWTH.DAT", "INCOME.DAT", "RETIRE.DAT"}) {
     EXPECT_NE(combined.find(std::string("Filename: ") + name), std::string::npos) << name;
   }
   EXPECT_EQ(combined.find("SP_500"), std::string::npos);
+}
+
+TEST_F(SampleTest, QuotationsImportIntoTheirInvestmentsOnce) {
+  const ProgramRun first = Kestra("import quotes.txt");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.out.find("GROWTH: 4 records stored in GROWTH, 0 duplicates dropped"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("INCOME: 3 records stored in INCOME, 0 duplicates dropped"),
+            std::string::npos)
+      << first.out;
+  const ProgramRun again = Kestra("import quotes.txt");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("GROWTH: 0 records stored in GROWTH, 4 duplicates dropped"),
+            std::string::npos)
+      << again.out;
+
+  const std::string growth = Kestra("list growth --today 20250401").out;
+  for (const char* row : {" 13125 Price imp", " 31425 Purch imp", " 33125 Price imp"}) {
+    EXPECT_NE(growth.find(row), std::string::npos) << row;
+  }
+  EXPECT_NE(Kestra("list income --today 20250401").out.find(" 32025 Sale imp.  1,976.00-"),
+            std::string::npos);
 }
 
 TEST_F(SampleTest, SavedListingsChartAsOneSeriesEach) {
