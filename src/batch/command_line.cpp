@@ -343,11 +343,11 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   basis->add_option("NAME", basisTexts.name, "The investment, as typed in the Open dialog")
       ->required();
   AddReportOptions(*basis, basisTexts, Report::kBasis);
-  CLI::App* import = app.add_subcommand(
+  CLI::App* importCommand = app.add_subcommand(
       "import",
       "Price updates, purchases and sales from a quotation download stored in the investments, "
       "one block of the download per security");
-  AddImportOptions(*import, importTexts);
+  AddImportOptions(*importCommand, importTexts);
   CLI::App* chart = app.add_subcommand(
       "chart",
       "A chart of the share price, share balance or balance over the years of up to 15 saved "
@@ -368,7 +368,7 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
-  if (import->parsed()) {
+  if (importCommand->parsed()) {
     parsed.import = MakeImportRequest(importTexts, err);
   } else if (chart->parsed()) {
     parsed.chart = MakeChartRequest(chartTexts, err);

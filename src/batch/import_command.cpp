@@ -11,10 +11,14 @@
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/trapped_operations.h"
+#include "store/investment_files.h"
 
 namespace kestra::batch {
 
 namespace {
+
+// A line that begins with the word import is a module import to the formatter.
+namespace quotes = ::kestra::import;
 
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
@@ -27,77 +31,86 @@ std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-class CommandLineDecider final : public import::BlockDecider {
+class CommandLineDecider final : public quotes::BlockDecider {
  public:
   CommandLineDecider(const ImportRequest& request, BatchProgram& batch, std::ostream& out)
       : request_(request), batch_(batch), out_(out) {}
 
-  import::BlockDecision Decide(const import::BlockHeader& header,
-                               const import::TargetRefusal* refusal) override {
+  quotes::BlockDecision Decide(const quotes::BlockHeader& header,
+                               const quotes::TargetRefusal* refusal) override {
     const std::string symbol = Trimmed(header.symbol);
-  if (refusal != nullptr) {
-    TellRefusal(symbol, *refusal);
-    refused_ = true;
-    return {import::BlockChoice::kSkip, ""};
+    if (refusal != nullptr) {
+      TellRefusal(symbol, *refusal);
+      refused_ = true;
+      return {quotes::BlockChoice::kSkip, ""};
+    }
+    if (std::find(request_.skipped.begin(), request_.skipped.end(), symbol) !=
+        request_.skipped.end()) {
+      return {quotes::BlockChoice::kSkip, ""};
+    }
+    target_ = quotes::OfferedTargetName(header.symbol);
+    for (const auto& [mapped, name] : request_.targets) {
+      if (mapped == symbol) target_ = name;
+    }
+    // The import would create the file of an investment that has lost it; a batch command
+    // writes only into files that exist.
+    std::string key = target_;
+    if (store::FindInvestment(batch_.program(), key) >= 1) {
+      const std::string file = records::InvestmentFileName(key);
+      if (!batch_.program().files.Exists(file)) {
+        batch_.Tell("The block of " + symbol + " was skipped: there is no file " + file + ".");
+        refused_ = true;
+        return {quotes::BlockChoice::kSkip, ""};
+      }
+    }
+    return {quotes::BlockChoice::kImport, target_};
   }
-  if (std::find(request_.skipped.begin(), request_.skipped.end(), symbol) !=
-      request_.skipped.end()) {
-    return {import::BlockChoice::kSkip, ""};
-  }
-  target_ = import::OfferedTargetName(header.symbol);
-  for (const auto& [mapped, name] : request_.targets) {
-    if (mapped == symbol) target_ = name;
-  }
-  return {import::BlockChoice::kImport, target_};
-}
 
-  void BlockFinished(const import::BlockCounts& counts) override {
-  out_ << Trimmed(counts.header.symbol) << ": ";
-  if (counts.choice == import::BlockChoice::kImport) {
-    out_ << Count(counts.stored, "record", "records") << " stored in " << Trimmed(counts.target)
-         << ", " << Count(counts.duplicates, "duplicate", "duplicates") << " dropped";
-  } else {
-    out_ << "skipped, " << Count(counts.read, "record", "records") << " read";
+  void BlockFinished(const quotes::BlockCounts& counts) override {
+    out_ << Trimmed(counts.header.symbol) << ": ";
+    if (counts.choice == quotes::BlockChoice::kImport) {
+      out_ << Count(counts.stored, "record", "records") << " stored in " << Trimmed(counts.target)
+           << ", " << Count(counts.duplicates, "duplicate", "duplicates") << " dropped";
+    } else {
+      out_ << "skipped, " << Count(counts.read, "record", "records") << " read";
+    }
+    if (counts.unusable != 0) {
+      out_ << ", " << Count(counts.unusable, "line", "lines") << " with numbers that cannot be "
+           << "stored left out";
+    }
+    out_ << "\n";
   }
-  if (counts.unusable != 0) {
-    out_ << ", " << Count(counts.unusable, "line", "lines") << " with numbers that cannot be "
-         << "stored left out";
+
+  // A target was refused: that block was skipped.
+  bool refused() const { return refused_; }
+
+ private:
+  void TellRefusal(const std::string& symbol, const quotes::TargetRefusal& refusal) {
+    const std::string block = "The block of " + symbol + " was skipped: ";
+    switch (refusal.problem) {
+      case quotes::TargetProblem::kNotAnInvestment:
+        batch_.Tell(block + "there is no investment " + Trimmed(target_) + " in kestra.dat.");
+        break;
+      case quotes::TargetProblem::kCannotOpen:
+        batch_.Tell(block + "can't access " + refusal.fileName + " (error" +
+                    ErrorText(refusal.error) + ").");
+        break;
+      case quotes::TargetProblem::kWrongVersion:
+        batch_.Tell(block + "the file " + Trimmed(refusal.nameKey) +
+                    ".dat is the wrong format.  Convert your data files to version" +
+                    ErrorText(records::kFileVersion) + ", using KESMEND.EXE, and try again.");
+        break;
+    }
   }
-  out_ << "\n";
-}
 
-// A target was refused: that block was skipped.
-bool refused() const {
-  return refused_;
-}
-
-private:
-void TellRefusal(const std::string& symbol, const import::TargetRefusal& refusal) {
-  const std::string block = "The block of " + symbol + " was skipped: ";
-  switch (refusal.problem) {
-    case import::TargetProblem::kNotAnInvestment:
-      batch_.Tell(block + "there is no investment " + Trimmed(target_) + " in kestra.dat.");
-      break;
-    case import::TargetProblem::kCannotOpen:
-      batch_.Tell(block + "can't access " + refusal.fileName + " (error" +
-                  ErrorText(refusal.error) + ").");
-      break;
-    case import::TargetProblem::kWrongVersion:
-      batch_.Tell(block + "the file " + Trimmed(refusal.nameKey) +
-                  ".dat is the wrong format.  Convert your data files to version" +
-                  ErrorText(records::kFileVersion) + ", using KESMEND.EXE, and try again.");
-      break;
-  }
-}
-
-const ImportRequest& request_;
-BatchProgram& batch_;
-std::ostream& out_;
-std::string target_;
-bool refused_ = false;
+  const ImportRequest& request_;
+  BatchProgram& batch_;
+  std::ostream& out_;
+  std::string target_;
+  bool refused_ = false;
 };  // namespace
 
-}  // namespace kestra::batch
+}  // namespace
 
 int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   BatchProgram batch(env, std::nullopt);
@@ -114,9 +127,9 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   }
 
   CommandLineDecider decider(request, batch, env.out);
-  const import::ImportOptions options{request.skipPreamble, request.allowDuplicates};
-  const import::ImportOutcome outcome =
-      import::ImportQuotations(program, request.source, options, decider);
+  const quotes::ImportOptions options{request.skipPreamble, request.allowDuplicates};
+  const quotes::ImportOutcome outcome =
+      quotes::ImportQuotations(program, request.source, options, decider);
   int status = kDone;
   if (!outcome.sourceOpened) {
     batch.Tell("Can't access " + request.source);

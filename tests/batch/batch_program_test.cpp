@@ -73,6 +73,7 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"list empty", 0, "\r\n", "kestra: No transactions available"},
       {"list funda --today 20000229", 0, "02-29-2000", ""},
       {"basis --help", 0, "Usage: kestra basis [OPTIONS] NAME", ""},
+      {"import --help", 0, "--target SYMBOL=NAME", ""},
       {"basis funda --method 4 --csv", 0, "\"bl catego\",\"ry, FIFO \"", ""},
       // The command line is wrong.
       {"list", 1, "", "NAME is required"},
@@ -87,6 +88,10 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"combined --price =5", 1, "", "--price =5 is not NAME=P."},
       {"list funda --out report.DAT", 1, "", "Illegal pathname: report.DAT"},
       {"list kestra", 1, "", "Illegal filename: kestra"},
+      {"import", 1, "", "SOURCE is required"},
+      {"import q.DAT", 1, "", "Illegal pathname: q.DAT"},
+      {"import q.txt --target FUND", 1, "", "--target FUND is not SYMBOL=NAME."},
+      {"import q.txt --target =FUND", 1, "", "--target =FUND is not SYMBOL=NAME."},
       {"basis funda", 1, "", "--method is required"},
       {"basis funda --method 6", 1, "", "--method 6 is not a method 1-5."},
       {"basis funda --method 1x", 1, "", "--method 1x is not a method 1-5."},
@@ -99,6 +104,7 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"list oldfund", 2, "", "The file OLDFUND.dat is the wrong format."},
       {"basis nosuch --method 1", 2, "", "There is no investment nosuch in kestra.dat."},
       {"basis oldfund --method 1", 2, "", "The file OLDFUND.dat is the wrong format."},
+      {"import nosuch.txt", 2, "", "Can't access nosuch.txt"},
       {"combined", 2, "Consolidated Portfolio", "The file OLDFUND.dat is the wrong format."},
       {"list funda --out nodir/report.txt", 2, "",
        "The file nodir/report.txt cannot be written (error"},
@@ -121,10 +127,13 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
 }
 
 TEST_F(BatchProgramTest, WithoutDataNothingIsCreated) {
-  const ProgramRun run = Kestra(empty, "combined");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "kestra: There is no kestra.dat in this directory.\n");
-  EXPECT_TRUE(empty.Names().empty());
+  for (const char* args : {"combined", "basis fund --method 1", "import quotes.txt"}) {
+    SCOPED_TRACE(args);
+    const ProgramRun run = Kestra(empty, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kestra: There is no kestra.dat in this directory.\n");
+    EXPECT_TRUE(empty.Names().empty());
+  }
 }
 
 TEST_F(BatchProgramTest, AReportThatCannotBeWrittenFails) {
