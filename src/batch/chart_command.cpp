@@ -16,8 +16,10 @@ namespace kestra::batch {
 
 namespace {
 
-// The 200-line screens had pixels twice as tall as wide.
+// The 640 x 200 screens had pixels about twice as tall as wide; the 320 x 200 ones about as
+// tall as wide, so their pictures are doubled both ways.
 constexpr int kShortScreenLines = 200;
+constexpr int kNarrowScreenColumns = 320;
 
 bool CanOpen(records::FileTable& files, const std::string& name) {
   files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
@@ -71,6 +73,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   }
   charts::PngOptions options;
   if (mode->height == kShortScreenLines) options.scaleY = 2;
+  if (mode->width == kNarrowScreenColumns) options.scaleX = 2;
   if (Status written = charts::WritePng(env.files, request.png, *canvas, options); !written) {
     batch.Tell("The file " + request.png + " cannot be written (error" +
                ErrorText(written.error()) + ").");
