@@ -265,6 +265,12 @@ void AddChartOptions(CLI::App& command, ChartTexts& texts) {
   command.add_option("--png", texts.png, "Write the chart to this PNG file, replacing it")
       ->type_name("OUT.png")
       ->required();
+  command.footer(
+      "The listings are those the menus or kestra list NAME --csv --out FILE save.\n"
+      "Modes: 1 320x200 in 4 colours, 2 640x200 in 2, 3 720x348 in 2, 4 640x400 in 2,\n"
+      "7 320x200 in 16, 8 640x200 in 16, 9 640x350 in 16, 10 640x350 in 4, 11 640x480 in 2,\n"
+      "12 640x480 in 16, 13 320x200 in 256. A 200-line picture is doubled in height, a\n"
+      "320-wide one in width too, as their screens showed them.");
 }
 
 std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostream& err) {
@@ -343,6 +349,9 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   basis->add_option("NAME", basisTexts.name, "The investment, as typed in the Open dialog")
       ->required();
   AddReportOptions(*basis, basisTexts, Report::kBasis);
+  basis->footer(std::string(kDatesHelp) +
+                "\nA sale of more shares than the lots hold ends the worksheet with its error line "
+                "and\nthe exit status 2.");
   CLI::App* importCommand = app.add_subcommand(
       "import",
       "Price updates, purchases and sales from a quotation download stored in the investments, "
