@@ -101,6 +101,7 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"chart a.csv --png c.png --mode 0", 1, "", "--mode 0 is not a graphics mode (error 25)."},
       {"chart a.csv --png c.png --mode x", 1, "", "--mode x is not a graphics mode."},
       {"chart FUNDA.DAT --png c.png", 1, "", "Illegal pathname: FUNDA.DAT"},
+      {"chart a.csv --png funda.dat", 1, "", "Illegal pathname: funda.dat"},
       {"chart a b c d e f g h i j k l m n o p --png c.png", 1, "",
        "a chart takes at most 15 files."},
       {"basis funda", 1, "", "--method is required"},
