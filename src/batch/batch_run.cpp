@@ -5,25 +5,17 @@
 #include <string>
 #include <variant>
 
-#include "batch/batch_console.h"
 #include "batch/batch_program.h"
 #include "batch/report_answers.h"
 #include "batch/stream_device.h"
-#include "console/display.h"
 #include "platform/error_codes.h"
 #include "records/file_table.h"
-#include "records/free_list.h"
 #include "records/record_layouts.h"
 #include "reports/basis_worksheet.h"
 #include "reports/report_stream.h"
 #include "reports/transaction_report.h"
-#include "shell/index_startup.h"
 #include "shell/program.h"
-#include "store/investment_files.h"
 #include "store/program_tables.h"
-#include "toolbox/ui.h"
-#include "values/dates.h"
-#include "values/number_text.h"
 
 namespace kestra::batch {
 
