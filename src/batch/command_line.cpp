@@ -38,7 +38,7 @@ constexpr const char* kExamples =
     "  kestra chart fund.csv bonds.csv --element balance --png chart.png";
 
 constexpr const char* kDatesHelp =
-    "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 October 1995);\n"
+    "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
     "0 and 99999999 stand for no bound, as in the menus.";
 
 struct Texts {
