@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "values/utf8.h"
+
 namespace kestra::charts {
 
 namespace {
@@ -29,30 +31,12 @@ char32_t MarkerGlyph(Marker marker) {
   return U'\u2022';  // •
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string CellPicture::Text() const {
   std::string text;
   for (int row = 0; row < lines; ++row) {
-    for (int col = 0; col < columns; ++col) AppendUtf8(text, At(row, col).glyph);
+    for (int col = 0; col < columns; ++col) values::AppendUtf8(text, At(row, col).glyph);
     text += '\n';
   }
   return text;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "values/utf8.h"
+
 namespace kestra::console {
 
 // The Unicode character shown for a byte. Byte 0 shows as a blank.
@@ -21,7 +23,7 @@ std::optional<uint8_t> UnicodeToCp437(char32_t character);
 // UTF-8 text of code page 437 bytes, for dumps and plain output.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// Appends the UTF-8 form of one character.
-void AppendUtf8(std::string& out, char32_t character);
+// Appends the UTF-8 form of one character (kept here for the console's users).
+using values::AppendUtf8;
 
 }  // namespace kestra::console
