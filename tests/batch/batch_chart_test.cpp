@@ -1,7 +1,6 @@
 // kestra chart: listings saved by the list command drawn as PNG pictures, decoded at a few
 // pixels.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "charts/chart_drawing.h"
+#include "charts/decoded_png.h"
 #include "charts/graphics_modes.h"
 #include "reports/portfolio_files.h"
 #include "reports/report_fixture.h"
@@ -20,44 +20,10 @@ namespace {
 
 using charts::Rgb;
 
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  // The rows, top to bottom, where column x has the colour.
-  std::vector<int> RowsOf(int x, Rgb colour) const {
-    std::vector<int> rows;
-    for (int y = 0; y < height; ++y) {
-      if (At(x, y) == colour) rows.push_back(y);
-    }
-    return rows;
-  }
-  int Count(Rgb colour) const {
-    int n = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) n += At(x, y) == colour;
-    }
-    return n;
-  }
-};
+using Decoded = charts::DecodedPng;
 
 Decoded DecodePng(const std::string& bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  Decoded decoded;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return decoded;
-  image.format = PNG_FORMAT_RGB;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) return {};
-  decoded.width = static_cast<int>(image.width);
-  decoded.height = static_cast<int>(image.height);
-  return decoded;
+  return charts::DecodePng(bytes.data(), bytes.size());
 }
 
 // The colour of the chart's i-th series in a mode.

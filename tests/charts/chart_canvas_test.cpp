@@ -1,7 +1,6 @@
 // The chart component: scales and ticks, the drawing on terminal cells and on canvases, the
 // monochrome screen's memory and printout, and PNG export.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "charts/axis_scale.h"
 #include "charts/chart_pictures.h"
+#include "charts/decoded_png.h"
 #include "charts/hercules_picture.h"
 #include "charts/png_export.h"
 #include "console/golden.h"
@@ -240,30 +240,10 @@ TEST(HerculesPrintout, SendsEachBandBottomToTopBetweenTheSpacingCommands) {
   EXPECT_EQ(spacing.substr(5, 90 * 353), reset.substr(3, 90 * 353));
 }
 
-// The decoded picture as RGB bytes, row by row.
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
+using Decoded = DecodedPng;
 
 Decoded DecodePng(const std::vector<uint8_t>& bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  Decoded decoded;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return decoded;
-  image.format = PNG_FORMAT_RGB;
-  decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) return {};
-  decoded.width = static_cast<int>(image.width);
-  decoded.height = static_cast<int>(image.height);
-  return decoded;
+  return charts::DecodePng(bytes.data(), bytes.size());
 }
 
 TEST(PngExport, AChartDecodesToItsLineOnTheBackground) {
