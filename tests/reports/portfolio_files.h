@@ -12,29 +12,24 @@
 
 namespace kestra::reports {
 
-struct PortfolioTx {
+// One transaction of a test file.
+struct Tx {
   int32_t date;  // stored date
   const char* description;
   double amount;
   double price;
   double shares;
 };
+using PortfolioTx = Tx;
 
-struct Investment {
-  std::string name;
-  std::string description;
-  std::vector<PortfolioTx> txs;
-  int16_t version = records::kFileVersion;
-};
-
-// The investment's file, NAME.dat, with a header of its version and the transactions (sequence
-// numbers in order).
-inline void WriteInvestmentFile(const testing::TempDir& dir, const Investment& inv) {
+// An investment file's bytes: a header of the version and the transactions (sequence numbers
+// in order).
+inline std::string InvestmentFileBytes(int16_t version, const std::vector<Tx>& txs) {
   std::string file(records::kTransactionRecordLength, '\0');
-  records::PutInt16({file.data(), file.size()}, 0, inv.version);
+  records::PutInt16({file.data(), file.size()}, 0, version);
   records::PutInt32({file.data(), file.size()}, 2, records::kEndOfChain);
   int16_t sequence = 0;
-  for (const PortfolioTx& tx : inv.txs) {
+  for (const Tx& tx : txs) {
     records::TransactionRecord t;
     t.date = tx.date;
     t.sequence = ++sequence;
@@ -46,7 +41,19 @@ inline void WriteInvestmentFile(const testing::TempDir& dir, const Investment& i
     const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
     file.append(bytes.begin(), bytes.end());
   }
-  dir.Write(inv.name + ".dat", file);
+  return file;
+}
+
+struct Investment {
+  std::string name;
+  std::string description;
+  std::vector<PortfolioTx> txs;
+  int16_t version = records::kFileVersion;
+};
+
+// The investment's file, NAME.dat.
+inline void WriteInvestmentFile(const testing::TempDir& dir, const Investment& inv) {
+  dir.Write(inv.name + ".dat", InvestmentFileBytes(inv.version, inv.txs));
 }
 
 inline void WritePortfolioFiles(const testing::TempDir& dir,

@@ -12,18 +12,11 @@
 
 #include "records/file_table.h"
 #include "records/record_layouts.h"
+#include "reports/portfolio_files.h"
 #include "shell/program_fixture.h"
 #include "values/dates.h"
 
 namespace kestra::reports {
-
-struct Tx {
-  int32_t date;  // stored date
-  const char* description;
-  double amount;
-  double price;
-  double shares;
-};
 
 class ReportTest : public shell::ProgramTest {
  protected:
@@ -38,23 +31,7 @@ class ReportTest : public shell::ProgramTest {
   // opens it as the current investment, as File/Open leaves it.
   void OpenInvestment(const std::string& name, const std::string& description,
                       const std::vector<Tx>& txs) {
-    std::string file(records::kTransactionRecordLength, '\0');
-    records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);
-    records::PutInt32({file.data(), file.size()}, 2, -1);
-    int16_t sequence = 0;
-    for (const Tx& tx : txs) {
-      records::TransactionRecord t;
-      t.date = tx.date;
-      t.sequence = ++sequence;
-      t.description = tx.description;
-      t.description.resize(records::kTransactionDescriptionLength, ' ');
-      t.amount = tx.amount;
-      t.price = tx.price;
-      t.shares = tx.shares;
-      const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
-      file.append(bytes.begin(), bytes.end());
-    }
-    dir.Write(name + ".dat", file);
+    dir.Write(name + ".dat", InvestmentFileBytes(records::kFileVersion, txs));
     program.table.OpenRecordFile(records::kInvestmentSlot, name + ".dat", "R", "RW", "",
                                  records::kTransactionRecordLength);
     program.currentInvestment.name = records::NameKey(name);
