@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "charts/bitmap_font.h"
+#include "charts/line_steps.h"
 
 namespace kestra::charts {
 
@@ -32,25 +33,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom, int colour) {
 }
 
 void Canvas::DrawLine(int x0, int y0, int x1, int y1, int colour, uint16_t pattern) {
-  // Bresenham's line, every step one pixel along the longer axis.
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (int step = 0;; ++step) {
-    if ((pattern >> (step % 16)) & 1) Set(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
+  ForEachLinePoint(x0, y0, x1, y1, pattern, [&](int x, int y) { Set(x, y, colour); });
 }
 
 void Canvas::DrawText(int x, int y, std::string_view text, int colour, int scale) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "charts/line_steps.h"
 #include "values/utf8.h"
 
 namespace kestra::charts {
@@ -104,35 +105,18 @@ void CellSurface::TickY(const Box& b, int y, int colour) {
 }
 
 void CellSurface::Dots(int x0, int y0, int x1, int y1, uint16_t pattern, bool grid, int colour) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (int step = 0;; ++step) {
-    if ((pattern >> (step % 16)) & 1) {
-      if (Layers* cell = CellAt(y0 / 4, x0 / 2); cell != nullptr && x0 >= 0 && y0 >= 0) {
-        const uint8_t dot = kBrailleDot[y0 % 4][x0 % 2];
-        if (grid) {
-          cell->gridDots |= dot;
-          cell->gridColour = static_cast<uint8_t>(colour);
-        } else {
-          cell->lineDots |= dot;
-          cell->lineColour = static_cast<uint8_t>(colour);
-        }
-      }
+  ForEachLinePoint(x0, y0, x1, y1, pattern, [&](int x, int y) {
+    Layers* cell = CellAt(y / 4, x / 2);
+    if (cell == nullptr || x < 0 || y < 0) return;
+    const uint8_t dot = kBrailleDot[y % 4][x % 2];
+    if (grid) {
+      cell->gridDots |= dot;
+      cell->gridColour = static_cast<uint8_t>(colour);
+    } else {
+      cell->lineDots |= dot;
+      cell->lineColour = static_cast<uint8_t>(colour);
     }
-    if (x0 == x1 && y0 == y1) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 void CellSurface::GridLine(int x0, int y0, int x1, int y1, int colour) {
