@@ -148,8 +148,17 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   tmux_.Send("Enter");
   screen = tmux_.WaitFor("Delete this record?");
   tmux_.Send("Enter");
-  screen = tmux_.WaitFor("Change Trans.");
+  // The old list stays in view while the file is read again: wait for the new one.
+  for (int i = 0; i < 500; ++i) {
+    screen = tmux_.Screen();
+    if (screen.find("1-02-1995") == std::string::npos &&
+        screen.find("1-03-1995") != std::string::npos &&
+        screen.find("Sorting...") == std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(screen.find("1-02-1995"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("1-03-1995"), std::string::npos) << screen;
   tmux_.Send("Escape");
   tmux_.WaitUntilGone("Change Trans.");
   tmux_.Send("C-x");
