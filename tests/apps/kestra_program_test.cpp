@@ -1,9 +1,7 @@
 // The real kestra program in a terminal, used the way a person does.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "convert/convert_fixtures.h"
 #include "support/temp_dir.h"
@@ -40,12 +38,7 @@ class KestraProgramTest : public ::testing::Test {
     tmux_.WaitFor("List Trans.");
     tmux_.Send("Enter");
   }
-  std::string Status() {
-    for (int i = 0; i < 250 && !session_.Has("status"); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return session_.Read("status");
-  }
+  std::string Status() { return testing::ReadWhenWritten(session_, "status"); }
 
   testing::TempDir data_, session_;
   testing::TmuxSession tmux_{session_, "kestra"};
@@ -149,14 +142,11 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   screen = tmux_.WaitFor("Delete this record?");
   tmux_.Send("Enter");
   // The old list stays in view while the file is read again: wait for the new one.
-  for (int i = 0; i < 500; ++i) {
-    screen = tmux_.Screen();
-    if (screen.find("1-02-1995") == std::string::npos &&
-        screen.find("1-03-1995") != std::string::npos &&
-        screen.find("Sorting...") == std::string::npos)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  screen = tmux_.WaitUntil([](const std::string& shown) {
+    return shown.find("1-02-1995") == std::string::npos &&
+           shown.find("Sorting...") == std::string::npos &&
+           shown.find("1-03-1995") != std::string::npos;
+  });
   EXPECT_EQ(screen.find("1-02-1995"), std::string::npos) << screen;
   EXPECT_NE(screen.find("1-03-1995"), std::string::npos) << screen;
   tmux_.Send("Escape");

@@ -1,9 +1,7 @@
 // The real kesmend program: once in a terminal (tmux) answering y, and from a pipe.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "convert_fixtures.h"
 #include "support/temp_dir.h"
@@ -33,13 +31,11 @@ TEST(KesmendProgramTest, ConvertsVersion30FilesInATerminalAnsweredWithY) {
   ASSERT_NE(question.find("Continue (Y/N)?"), std::string::npos) << question;
   tmux.Send("y", true);
   const std::string screen = tmux.WaitFor("End of Kesmend.exe");
-  for (int i = 0; i < 250 && !session.Has("status"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const std::string status = testing::ReadWhenWritten(session, "status");
 
   // The key is not echoed: the answer line ends with the question.
   EXPECT_EQ(AsShown(screen), AsShown(fx::kQuestion + fx::kRun30Progress));
-  EXPECT_EQ(session.Read("status"), "0\n");
+  EXPECT_EQ(status, "0\n");
   EXPECT_EQ(data.Names(), (std::vector<std::string>{"FUND.bak", "FUND.dat", "OTHER.bak",
                                                     "OTHER.dat", "kestra.bak", "kestra.dat"}));
   EXPECT_EQ(ToHex(data.Read("kestra.dat")), ToHex(fx::Index30As5()));

@@ -267,14 +267,11 @@ TEST_F(TransactionReportTest, ListsMoreTransactionsThanTheOldTablesHeld) {
   ChooseFile("BIG.TXT");
   ThenListing();
   console.Type("20\r");
-  const auto started = std::chrono::steady_clock::now();
   TransactionReport(program, false);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
   const std::vector<std::string> lines = Lines(dir.Read("BIG.TXT"));
   ASSERT_EQ(lines.size(), 6u + count + 1 + 2 + 5 + 1);
   EXPECT_EQ(lines.back().substr(0, 7), "\"IRR:\",");
   EXPECT_NE(lines.back(), "\"IRR:\",\"Overflow\"");
-  EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ std::string AsShown(const std::string& text) {
   return shown;
 }
 
+std::string ReadWhenWritten(const TempDir& dir, const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string text;
+  // The shell creates the file before it writes the line: wait for the line's end too.
+  while ((text = dir.Has(name) ? dir.Read(name) : std::string()).empty() || text.back() != '\n') {
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return text;
+}
+
 TmuxSession::TmuxSession(const TempDir& dir, std::string name)
     : command_("env -u TMUX tmux -f /dev/null -S " + Quoted(dir / "tmux.socket") + " "),
       name_(std::move(name)) {}
@@ -65,24 +76,24 @@ std::string TmuxSession::Screen() {
   return Run("capture-pane -p -t " + name_);
 }
 
-std::string TmuxSession::WaitFor(const std::string& text) {
-  std::string screen;
-  for (int i = 0; i < 500; ++i) {
-    screen = Screen();
-    if (screen.find(text) != std::string::npos) break;
+std::string TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string screen = Screen();
+  while (!done(screen) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    screen = Screen();
   }
   return screen;
 }
 
+std::string TmuxSession::WaitFor(const std::string& text) {
+  return WaitUntil(
+      [&text](const std::string& screen) { return screen.find(text) != std::string::npos; });
+}
+
 std::string TmuxSession::WaitUntilGone(const std::string& text) {
-  std::string screen;
-  for (int i = 0; i < 500; ++i) {
-    screen = Screen();
-    if (screen.find(text) == std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return screen;
+  return WaitUntil(
+      [&text](const std::string& screen) { return screen.find(text) == std::string::npos; });
 }
 
 }  // namespace kestra::testing

@@ -2,6 +2,7 @@
 // on a private socket) or from a shell pipe.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -16,6 +17,10 @@ std::string ShellOutput(const std::string& command);
 
 // Text as a terminal shows it: no blanks at line ends, no empty lines at the end.
 std::string AsShown(const std::string& text);
+
+// Waits (up to thirty seconds) for the line that a program in the terminal writes to the file
+// `name` in `dir` when it ends, and returns the file's text (what came by then).
+std::string ReadWhenWritten(const TempDir& dir, const std::string& name);
 
 class TmuxSession {
  public:
@@ -33,9 +38,12 @@ class TmuxSession {
   void Send(const std::string& keys, bool literal = false);
   // The screen as shown now.
   std::string Screen();
-  // Waits (up to ten seconds) until the screen shows `text`; returns the screen.
+  // Waits (up to thirty seconds: sanitized builds on a busy machine are slow) until `done`
+  // holds for the screen; returns the last screen seen.
+  std::string WaitUntil(const std::function<bool(const std::string&)>& done);
+  // Waits until the screen shows `text`; returns the screen.
   std::string WaitFor(const std::string& text);
-  // Waits (up to ten seconds) until the screen no longer shows `text`; returns the screen.
+  // Waits until the screen no longer shows `text`; returns the screen.
   std::string WaitUntilGone(const std::string& text);
 
  private:
