@@ -113,8 +113,9 @@ const std::string kDownload = Lines({
     "960101,1,0,0",
     "960102,1,0,0",
     "0,ABC",
-    "2,FUND",
+    "3,FUND",
     "960220,11,0,-50",
+    "",
     "960221,0,-5,0",
     "1,CANCELLED",
     "960301,1,0,0",
@@ -129,18 +130,19 @@ TEST_F(QuotationImportTest, EachBlockGoesWhereTheFrontEndSaysUntilItCancels) {
   EXPECT_EQ(dir.Read("XYZ_FUND.dat"), Header(41) + Record(19951231, 0, "Price imp", 0, 12.5, 0) +
                                           Record(19960105, 0, "Purch imp", 1000, 10, 0) +
                                           Record(19960220, 0, "Sale imp.", -550, 11, 50));
-  // The sale without shares or price is not stored.
+  // The blank line counts as one of the block's records; it and the sale without shares or
+  // price are not stored.
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960220, 0, "Sale imp.", -550, 11, 50));
   EXPECT_EQ(decider.calls,
             (std::vector<std::string>{
                 "decide XYZ FUND (3)", "records of XYZ FUND", "finished XYZ FUND",
-                "decide SKIPPED (2)", "records of SKIPPED", "finished SKIPPED", "decide FUND (2)",
+                "decide SKIPPED (2)", "records of SKIPPED", "finished SKIPPED", "decide FUND (3)",
                 "records of FUND", "finished FUND", "decide CANCELLED (1)", "finished CANCELLED"}));
   EXPECT_EQ(AllCounts(outcome),
             (std::vector<std::string>{
                 "XYZ FUND: choice 1 'XYZ_FUND' read 3 stored 3 duplicates 0 unusable 0",
                 "SKIPPED: choice 2 '' read 2 stored 0 duplicates 0 unusable 0",
-                "FUND: choice 1 'FUND    ' read 2 stored 1 duplicates 0 unusable 1",
+                "FUND: choice 1 'FUND    ' read 3 stored 1 duplicates 0 unusable 2",
                 "CANCELLED: choice 3 '' read 0 stored 0 duplicates 0 unusable 0"}));
   EXPECT_TRUE(outcome.sourceOpened);
   EXPECT_TRUE(outcome.cancelled);

@@ -49,7 +49,6 @@ TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
       {" 960105 , 10.5 , 1e3 , 0 ", 19960105, "Purch imp", 1000, 10.5, 0},
       {"960105,10x,5$,0", 19960105, "Purch imp", 5, 10, 0},
       {"960105,12", 19960105, "Price imp", 0, 12, 0},
-      {"", 20000000, "Price imp", 0, 0, 0},
   };
   for (const Case& c : cases) {
     const std::optional<records::TransactionRecord> r = ParseDataRecord(c.line);
@@ -62,8 +61,10 @@ TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
   }
 }
 
-TEST(QuotationLinesTest, RecordsWhoseNumbersCannotBeStoredAreRefused) {
+TEST(QuotationLinesTest, BlankLinesAndRecordsWhoseNumbersCannotBeStoredAreRefused) {
   const char* lines[] = {
+      "",                       // no field at all: not a quotation of price 0
+      "  , ,",                  // the same
       "960105,0,-550,0",        // a sale with neither shares nor a price
       "960105,-0,-550,0",       // the same with a negative zero price
       "3000000000,1,0,0",       // a date beyond 32 bits
