@@ -156,6 +156,13 @@ void TransactionForm::Build(bool changeMode) {
   d.AddBox(5, 55, 7, 68);
   d.AddEditField(kSharesField, 6, 56, 12, 11, start(FieldNumber(t.shares)));
   d.AddRule(11);
+  const std::array<double, 3> stored = {t.amount, t.price, t.shares};
+  for (size_t i = 0; i < stored.size(); ++i) {
+    shownNumbers_[i].reset();
+    if (changeMode) {
+      shownNumbers_[i] = ShownNumber{d.Text(kAmountField + static_cast<int>(i)), stored[i]};
+    }
+  }
 
   std::vector<std::string> labels = {"OK", "Cancel"};
   if (changeMode) labels.emplace_back("Delete");
@@ -178,10 +185,21 @@ bool TransactionForm::StoreFields() {
   t.date = values::SwapDateForm(*date);
   t.description = d.Text(kDescriptionField);
   t.description.resize(records::kTransactionDescriptionLength, ' ');
-  t.amount = values::ReadNumber(d.Text(kAmountField));
-  t.price = values::ReadNumber(d.Text(kPriceField));
-  t.shares = values::ReadNumber(d.Text(kSharesField));
+  t.amount = FieldValue(kAmountField);
+  t.price = FieldValue(kPriceField);
+  t.shares = FieldValue(kSharesField);
   return true;
+}
+
+// A field left as it started keeps the stored number: its text may be cut to the field's 11
+// characters or show fewer digits than the number has, and reading it back would change a
+// record the user did not touch.
+double TransactionForm::FieldValue(int field) const {
+  const std::string text = dialog_->Text(field);
+  const std::optional<ShownNumber>& shown =
+      shownNumbers_[static_cast<size_t>(field - kAmountField)];
+  if (shown && text == shown->text) return shown->value;
+  return values::ReadNumber(text);
 }
 
 int TransactionForm::Run(bool windowOpen, bool changeMode, std::string_view title) {

@@ -27,6 +27,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "shell/program.h"
@@ -80,13 +82,23 @@ class TransactionForm {
   void Close();
 
  private:
+  // A number field's starting text as the field holds it (cut to its 11 characters) and the
+  // stored number it stands for.
+  struct ShownNumber {
+    std::string text;
+    double value = 0;
+  };
+
   void Build(bool changeMode);
   bool StoreFields();
+  double FieldValue(int field) const;
 
   shell::Program& program_;
   int windowId_ = 0;
   bool changeMode_ = false;
   std::unique_ptr<toolbox::Dialog> dialog_;
+  // Amount, price and shares as a change started; empty when adding.
+  std::array<std::optional<ShownNumber>, 3> shownNumbers_;
 };
 
 }  // namespace kestra::transactions

@@ -305,6 +305,26 @@ TEST_F(TransactionFormTest, DescriptionIsPaddedAndNumbersAreReadFromTheirLeading
   EXPECT_EQ(t.amount, 0);  // the reused window starts with empty fields
 }
 
+TEST_F(TransactionFormTest, NumbersLeftAsTheyStartedKeepEveryDigitOfTheRecord) {
+  // The amount's text is longer than its field's 11 characters; the shares' shows fewer digits
+  // than the double holds.
+  const double amount = 1234567.891234, price = 0.1 + 0.2, shares = 100.0 / 3.0;
+  program.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
+  console.Then([](const Screen& shown) { EXPECT_EQ(FieldShown(shown, "amount"), "1234567.891"); });
+  console.Press(kEnter);
+  EXPECT_EQ(form.Run(false, true, "Change a Record"), kFormOk);
+  EXPECT_EQ(program.transaction.amount, amount);
+  EXPECT_EQ(program.transaction.price, price);
+  EXPECT_EQ(program.transaction.shares, shares);
+
+  // An edited field is read as it now stands.
+  program.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
+  console.Press(kTab).Press(kTab).Press(kHome).Press(kDelete).Press(kEnter);
+  EXPECT_EQ(form.Run(false, true, "Change a Record"), kFormOk);
+  EXPECT_EQ(program.transaction.amount, 234567.891);
+  EXPECT_EQ(program.transaction.shares, shares);
+}
+
 TEST_F(TransactionFormTest, AfterADeclinedDeletionTheFieldsKeepWhatWasTypedAndDeleteHasTheFocus) {
   console.Press(kTab).Press(kBackspace).Press(kBackspace).Press(kBackspace).Type("New");
   console.Press(kShiftTab).Press(kShiftTab).Press(kEnter);
