@@ -65,9 +65,10 @@ std::optional<int32_t> ImportDate(double number) {
 }
 
 std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line) {
-  // A line without a single field would read as a price of 0 on the date 20000000 and value
-  // the holding at nothing from then on: it is not a quotation.
-  if (line.find_first_not_of(" ,") == std::string_view::npos) return std::nullopt;
+  // A line without a single digit (blank, only commas, "N/A" for every value) would read as a
+  // price of 0 on the date 20000000 and value the holding at nothing from then on: it is not a
+  // quotation.
+  if (line.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
   std::string rest(line);
   const double dateNumber = NextNumber(rest);
   const double price = NextNumber(rest);

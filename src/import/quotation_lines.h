@@ -54,7 +54,7 @@ inline constexpr std::string_view kSaleImport = "Sale imp.";
 // status and sequence number are the store's). A share price update when amount and shares are
 // both 0; otherwise a purchase (positive amount, shares 0: reports derive them) or a sale
 // (amount 0 or below, with positive shares, worked out from the proceeds when not given).
-// Nothing when the line holds no field at all (blank, or only commas), or when a number could
+// Nothing when the line holds no digit at all (blank, only commas, "N/A"s), or when a number could
 // not be stored: a date beyond 32 bits, a sale with neither shares nor a price, or an amount or
 // share count too large for a double.
 std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line);

@@ -61,10 +61,12 @@ TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
   }
 }
 
-TEST(QuotationLinesTest, BlankLinesAndRecordsWhoseNumbersCannotBeStoredAreRefused) {
+TEST(QuotationLinesTest, LinesWithoutADigitAndRecordsWhoseNumbersCannotBeStoredAreRefused) {
   const char* lines[] = {
-      "",                       // no field at all: not a quotation of price 0
+      "",                       // no digit at all: not a quotation of price 0
       "  , ,",                  // the same
+      " \t \r",                 // blanks of any kind
+      "N/A,N/A,N/A,N/A",        // no value given
       "960105,0,-550,0",        // a sale with neither shares nor a price
       "960105,-0,-550,0",       // the same with a negative zero price
       "3000000000,1,0,0",       // a date beyond 32 bits
