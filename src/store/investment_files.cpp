@@ -108,21 +108,24 @@ FileOpening OpenInvestmentFile(Program& program) {
   return FileOpening::kOpen;
 }
 
-// Writes the index entry of a new investment, which becomes the current one.
+// Writes the index entry of a new investment, which then becomes the current one. Until the
+// entry is written the investment open before stays the current one, so that its transactions
+// are never shown or stored under the new name.
 bool CreateIndexEntry(Program& program, const std::string& key, std::string_view description) {
-  program.currentInvestment = records::IndexRecord{
-      records::kFileVersion, key, Padded(description, records::kIndexDescriptionLength)};
+  const records::IndexRecord entry{records::kFileVersion, key,
+                                   Padded(description, records::kIndexDescriptionLength)};
   auto number = records::AllocateRecord(program.table, kIndexSlot, records::kFileVersion);
   if (!number) {
     ShowFileError(program, kIndexName, number.error());
     return false;
   }
-  program.indexRecord = program.currentInvestment;
+  program.indexRecord = entry;
   const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
   if (Status written = program.table.WriteRecord(kIndexSlot, *number, bytes); !written) {
     ShowFileError(program, kIndexName, written.error());
     return false;
   }
+  program.currentInvestment = entry;
   return true;
 }
 
@@ -375,11 +378,11 @@ void OpenInvestmentCommand(Program& program) {
       }
     }
     const IndexEntry& entry = (*program.indexTable)[static_cast<size_t>(chosen - 1)];
-    program.currentInvestment.name = entry.name;
     if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) {
       ShowFileError(program, kIndexName, read.error());
-      break;
+      break;  // the investment open before stays open and current
     }
+    program.currentInvestment.name = entry.name;
     program.currentInvestment.description = program.indexRecord.description;
     if (OpenInvestmentFile(program) == FileOpening::kOpen) break;
   }

@@ -7,6 +7,7 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "platform/faulty_files.h"
 #include "shell/main_screen.h"
 #include "store/program_tables.h"
 #include "store_command_fixture.h"
@@ -483,6 +484,33 @@ TEST_F(InvestmentFilesTest, FilesThatCannotBeUsedAreReportedAndLeaveNothingOpen)
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", ""));
   EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
   EXPECT_EQ(program.ui.windows().count(), 0u);
+}
+
+// A new investment whose index entry cannot be written never becomes the current one: the
+// investment open before stays open under its own name, so nothing is stored in it by mistake.
+TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentCurrent) {
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  dir.Write("kestra.dat", ThreeInvestments());
+  dir.Write("ALPHA.dat", "");
+  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                              records::kIndexRecordLength);
+  broken.table.OpenRecordFile(records::kInvestmentSlot, "ALPHA.dat", "R", "RW", "",
+                              records::kTransactionRecordLength);
+  broken.currentInvestment = records::IndexRecord{5, records::NameKey("alpha"), "Stocks"};
+  faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
+
+  console.Press(kShiftTab).Type("zeta").Press(kEnter).Type("Zeta fund").Press(kEnter);
+  ExpectShown("The file Kestra.dat cannot be read or written");
+  console.Press(kEnter);
+  OpenInvestmentCommand(broken);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_TRUE(faulty.triggered());
+  EXPECT_EQ(broken.currentInvestment.name, "ALPHA   ");
+  EXPECT_EQ(broken.currentInvestment.description, "Stocks");
+  ASSERT_TRUE(broken.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(dir.Has("ZETA.dat"));
+  EXPECT_EQ(dir.Read("kestra.dat").substr(0, ThreeInvestments().size()), ThreeInvestments());
 }
 
 }  // namespace
