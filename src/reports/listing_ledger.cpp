@@ -99,6 +99,8 @@ std::optional<ListingLine> ListingLedger::Post(int32_t storedDate, std::string_v
       acc_.shareBalance += Sign(working) * shares;
     }
     if (working < 0) {  // a sale
+      // The proceeds are the record's own amount: a fee in shares typed with a price counts as
+      // a sale of negative shares that brought nothing, so the shares it took stay a loss.
       acc_.periodSales += amount;
       acc_.salesTotal += amount;
       acc_.sharesSold += shares;

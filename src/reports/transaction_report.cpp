@@ -62,8 +62,14 @@ void ShowReadFailure(shell::Program& program, const std::string& file, int error
 
 // The version in a file's header record; an empty file is a new one, of the current version.
 // Bytes missing from a short header read as zeros, as a record read past the end does.
-Result<int16_t> StoredVersion(platform::FileServices& files, const std::string& file) {
-  auto opened = files.Open(file, platform::Access::kRead, platform::Disposition::kExisting);
+// Opens an investment file as the report is about to open it and reads its version (an empty
+// file is of this version), so that a file that cannot be used is refused before slot 2 is
+// given up. The read-write opening creates a missing file, as the report's own opening would.
+Result<int16_t> ProbeVersion(platform::FileServices& files, const std::string& file,
+                             bool readOnly) {
+  auto opened =
+      readOnly ? files.Open(file, platform::Access::kRead, platform::Disposition::kExisting)
+               : files.Open(file, platform::Access::kReadWrite, platform::Disposition::kCreate);
   if (!opened) return Failure{opened.error()};
   auto length = (*opened)->Length();
   if (!length) return Failure{length.error()};
@@ -195,25 +201,23 @@ bool OpenReportInvestment(shell::Program& program, const store::IndexEntry& entr
   }
   const std::string file = records::InvestmentFileName(entry.name);
   const bool readOnly = access == InvestmentAccess::kExistingReadOnly;
-  // The version is checked before slot 2 is given up, so a refused file leaves it as it was.
-  if (readOnly || program.files.Exists(file)) {
-    const Result<int16_t> version = StoredVersion(program.files, file);
-    if (!version) {
-      ShowReadFailure(program, MessageName(name), version.error());
-      return false;
-    }
-    if (*version != records::kFileVersion) {
-      // The alert File/Open shows for such a file.
-      shell::ShowAlert(program,
-                       "The file " + name +
-                           ".dat is the wrong format.  Convert your data files to version" +
-                           values::NumberText(records::kFileVersion, values::Precision::kSingle) +
-                           ", using KESMEND.EXE, and try again.");
-      return false;
-    }
-  }
   if (Status read = store::ReadIndexRecord(program, entry.recordNumber); !read) {
     ShowReadFailure(program, kIndexFileName, read.error());
+    return false;
+  }
+  // The file is tried before slot 2 is given up, so a refused file leaves it as it was.
+  const Result<int16_t> version = ProbeVersion(program.files, file, readOnly);
+  if (!version) {
+    ShowReadFailure(program, MessageName(name), version.error());
+    return false;
+  }
+  if (*version != records::kFileVersion) {
+    // The alert File/Open shows for such a file.
+    shell::ShowAlert(program,
+                     "The file " + name +
+                         ".dat is the wrong format.  Convert your data files to version" +
+                         values::NumberText(records::kFileVersion, values::Precision::kSingle) +
+                         ", using KESMEND.EXE, and try again.");
     return false;
   }
 

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "platform/faulty_files.h"
 #include "portfolio_files.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
@@ -153,6 +155,35 @@ TEST_F(CombinedReportTest, SkipsAFileOfAnotherVersionWithTheWrongFormatAlert) {
   ASSERT_TRUE(program.transactionKeys.has_value());
   EXPECT_EQ(program.transactionKeys->size(), 2u);
   ExpectAllClosed();
+}
+
+TEST_F(CombinedReportTest, AFileThatCannotBeCreatedIsSkippedAndTheLastListedStaysOpen) {
+  // ZFUND's file is missing, and from here on the disk takes no change: it cannot be created.
+  Investment missing = kFundB;
+  missing.name = "ZFUND";
+  WritePortfolio({kFundA, kFundB, missing});
+  std::filesystem::remove(dir / "ZFUND.dat");
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  broken.today = program.today;
+  broken.todayDay = program.todayDay;
+  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                              records::kIndexRecordLength);
+  faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + 1});
+  console.Press(kEnter);  // on the screen, where nothing is written
+  for (int i = 0; i < 8; ++i) console.Idle(milliseconds(1)).Capture().Press(kEnter);
+  TransactionReport(broken, true);
+
+  EXPECT_TRUE(faulty.triggered());
+  bool told = false;
+  for (const std::string& shown : console.captures()) {
+    told = told || shown.find("ZFUND.DAT cannot be read or written") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(dir.Has("ZFUND.dat"));
+  EXPECT_TRUE(broken.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(broken.currentInvestment.name, "FUNDB   ");
+  EXPECT_EQ(broken.fileNameLine, "Filename: FUNDB.DAT");
 }
 
 TEST_F(CombinedReportTest, AHoldingWithoutCostInRangeIsValuedOnItsLastDay) {
