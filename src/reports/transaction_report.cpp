@@ -1,5 +1,6 @@
 #include "reports/transaction_report.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -189,7 +190,14 @@ void WriteRateLine(ReportStream& out, RateInputs& rate, bool combined) {
 }  // namespace
 
 bool IsSampleFile(std::string_view name) {
-  return kSampleFileNames.find(values::TrimRight(name)) != std::string_view::npos;
+  const std::string trimmed = values::TrimRight(name);
+  if (trimmed.empty()) return true;  // no file to list
+  for (size_t start = 0; start <= kSampleFileNames.size();) {
+    const size_t comma = std::min(kSampleFileNames.find(',', start), kSampleFileNames.size());
+    if (kSampleFileNames.substr(start, comma - start) == trimmed) return true;
+    start = comma + 1;
+  }
+  return false;
 }
 
 bool OpenReportInvestment(shell::Program& program, const store::IndexEntry& entry,

@@ -30,11 +30,11 @@
 
 namespace kestra::reports {
 
-// The text the sample files' names are looked for in.
+// The names of the sample files that come with the program, separated by commas.
 inline constexpr std::string_view kSampleFileNames = "EXAMPLE,DJ_30,SP_500,MRLD_M";
 
-// True for an index name (blank padded) found anywhere in kSampleFileNames: a plain substring
-// test, so "DJ", "500" or "E,DJ" count as well. A blank name is found in any text.
+// True for an index name (blank padded) that is one of kSampleFileNames, or blank. Only whole
+// names count: an investment of the user's called "DJ", "SP" or "E" is part of the portfolio.
 bool IsSampleFile(std::string_view name);
 
 // How a report opens the investment files it lists.

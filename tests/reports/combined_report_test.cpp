@@ -51,11 +51,12 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-TEST(SampleFiles, AreNamesFoundAnywhereInTheSampleText) {
+TEST(SampleFiles, AreTheSampleNamesThemselvesAndNoPartOfThem) {
   const std::vector<std::pair<const char*, bool>> cases = {
       {"EXAMPLE ", true},  {"DJ_30   ", true},  {"SP_500  ", true},  {"MRLD_M  ", true},
-      {"DJ      ", true},  {"500     ", true},  {"E       ", true},  {"E,DJ    ", true},
-      {"FUNDA   ", false}, {"MRLD_MX ", false}, {"EXAMPLES", false}, {"dj_30   ", false},
+      {"        ", true},  {"DJ      ", false}, {"500     ", false}, {"E       ", false},
+      {"E,DJ    ", false}, {"SP      ", false}, {"FUNDA   ", false}, {"MRLD_MX ", false},
+      {"EXAMPLES", false}, {"dj_30   ", false},
   };
   for (const auto& [name, sample] : cases) {
     EXPECT_EQ(IsSampleFile(name), sample) << "name \"" << name << "\"";
