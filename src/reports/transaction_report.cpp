@@ -61,11 +61,11 @@ void ShowReadFailure(shell::Program& program, const std::string& file, int error
                                 values::NumberText(error, values::Precision::kSingle) + ").");
 }
 
-// The version in a file's header record; an empty file is a new one, of the current version.
-// Bytes missing from a short header read as zeros, as a record read past the end does.
-// Opens an investment file as the report is about to open it and reads its version (an empty
-// file is of this version), so that a file that cannot be used is refused before slot 2 is
-// given up. The read-write opening creates a missing file, as the report's own opening would.
+// Opens an investment file as the report is about to open it and reads the version in its
+// header record, so that a file that cannot be used is refused before slot 2 is given up. The
+// read-write opening creates a missing file, as the report's own opening would. An empty file
+// is a new one, of the current version; bytes missing from a short header read as zeros, as a
+// record read past the end does.
 Result<int16_t> ProbeVersion(platform::FileServices& files, const std::string& file,
                              bool readOnly) {
   auto opened =
