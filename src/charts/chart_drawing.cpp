@@ -7,6 +7,7 @@
 #include <string>
 
 #include "charts/axis_scale.h"
+#include "values/text.h"
 
 namespace kestra::charts {
 
@@ -147,26 +148,34 @@ void DrawXYChart(ChartSurface& surface, const ChartSettings& settings,
   const int frameTop = row;
 
   // The legend from the bottom: entries side by side, wrapped into as many lines as they need.
+  // It never takes more than a third of the rows: when the labels do not fit, they are cut
+  // shorter until every series has its entry.
   const bool showLegend = settings.legend && series.size() > 1;
   std::vector<std::vector<LegendEntry>> legendLines;
   if (showLegend) {
     const int room = columns - 2;
-    const size_t labelRoom = static_cast<size_t>(std::max(room - kLegendSampleChars - 1, 1));
-    int used = 0;
-    for (size_t i = 0; i < series.size(); ++i) {
-      LegendEntry entry{static_cast<int>(i), Cut(series[i].label, labelRoom)};
-      const int width = kLegendSampleChars + 1 + Length(entry.label);
-      if (legendLines.empty() || used + kLegendGapChars + width > room) {
-        legendLines.emplace_back();
-        used = width;
-      } else {
-        used += kLegendGapChars + width;
-      }
-      legendLines.back().push_back(std::move(entry));
-    }
-    // A legend never takes more than a third of the rows.
     const size_t most = static_cast<size_t>(std::max(rows / 3, 1));
-    if (legendLines.size() > most) legendLines.resize(most);
+    const auto layout = [&](size_t labelRoom) {
+      std::vector<std::vector<LegendEntry>> lines;
+      int used = 0;
+      for (size_t i = 0; i < series.size(); ++i) {
+        // A description's trailing blanks would only push the other entries away.
+        LegendEntry entry{static_cast<int>(i), Cut(values::TrimRight(series[i].label), labelRoom)};
+        const int width = kLegendSampleChars + 1 + Length(entry.label);
+        if (lines.empty() || used + kLegendGapChars + width > room) {
+          lines.emplace_back();
+          used = width;
+        } else {
+          used += kLegendGapChars + width;
+        }
+        lines.back().push_back(std::move(entry));
+      }
+      return lines;
+    };
+    size_t labelRoom = static_cast<size_t>(std::max(room - kLegendSampleChars - 1, 1));
+    legendLines = layout(labelRoom);
+    while (legendLines.size() > most && labelRoom > 1) legendLines = layout(--labelRoom);
+    if (legendLines.size() > most) legendLines.resize(most);  // a screen too narrow for any
   }
   int bottom = rows - 1 - static_cast<int>(legendLines.size());
   const int legendTop = bottom + 1;

@@ -165,6 +165,36 @@ TEST(ChartCells, TickLabelsNeverTouchWhenTicksAreDense) {
   }
 }
 
+TEST(ChartCells, EverySeriesKeepsItsLegendEntryHoweverLongTheLabels) {
+  // Fifteen saved listings: their labels are the stored descriptions, blank padded to 52
+  // characters, or texts that long.
+  const std::vector<float> x{1994.0f, 1995.0f};
+  const std::vector<float> y{1.0f, 2.0f};
+  for (const bool padded : {true, false}) {
+    std::vector<std::string> labels;
+    for (int i = 1; i <= 15; ++i) {
+      std::string label = std::to_string(i) + ": Fund";
+      label += padded ? std::string(52 - label.size(), ' ')
+                      : " with a description that fills its whole field";
+      labels.push_back(label.substr(0, 52));
+    }
+    std::vector<PlotSeries> series;
+    for (const std::string& label : labels) series.push_back({label, x, y});
+    for (const int lines : {25, 50}) {
+      const std::string text =
+          DrawChartCells(80, lines, *FindGraphicsMode(12), PriceChartSettings(), series).Text();
+      for (int i = 1; i <= 15; ++i) {
+        EXPECT_NE(text.find(" " + std::to_string(i) + ":"), std::string::npos)
+            << "series " << i << (padded ? " padded" : " long") << ", " << lines << " lines\n"
+            << text;
+      }
+      if (padded) {
+        EXPECT_NE(text.find("15: Fund"), std::string::npos) << text;
+      }
+    }
+  }
+}
+
 TEST(SeriesStyles, FifteenSeriesAreToldApartInEveryColourCount) {
   for (const int colours : {2, 4, 16}) {
     std::set<std::tuple<int, uint16_t, Marker>> seen;
