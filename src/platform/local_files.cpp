@@ -137,6 +137,9 @@ Result<std::unique_ptr<File>> LocalFiles::Open(std::string_view name, Access acc
                                                Disposition disposition) {
   if (name.empty()) return Failure{kBadFileName};
   if (IsPrinterDevice(name)) {
+    // A printer cannot be read: a chart or an import given its name is told so rather than
+    // handed an empty input (and a printer file made on the way).
+    if (access == Access::kRead) return Failure{kBadFileMode};
     // Printing never empties what was printed before.
     const char* device = std::getenv("KESTRA_PRINTER");
     const std::string path =

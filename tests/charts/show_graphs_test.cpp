@@ -182,6 +182,7 @@ TEST_F(GraphsTest, RefusedNamesBringTheDialogBackAsTyped) {
       {"fund.txt,fund.dat", "Illegal pathname"},
       {"FUND.Dat", "Illegal pathname"},
       {"fund missing.csv", "Can't access missing.csv"},
+      {"fund prn", "Can't access prn"},  // a printer is no input
       {"", "You must select at least 1 input file"},
       {" , ,", "You must select at least 1 input file"},
   };

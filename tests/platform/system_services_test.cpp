@@ -51,6 +51,12 @@ TEST(Printer, OutputIsAppendedToTheFallbackFileOrTheNamedOne) {
   EXPECT_EQ(dir.Read("printer.out"), "\x1b@");
   EXPECT_TRUE(IsPrinterDevice("Lpt1:"));
   EXPECT_FALSE(IsPrinterDevice("LPT1.PRN"));
+
+  // A printer is not an input: reading one is refused and touches nothing.
+  auto input = files.Open("prn", Access::kRead, Disposition::kExisting);
+  ASSERT_FALSE(input.ok());
+  EXPECT_EQ(input.error(), kBadFileMode);
+  EXPECT_EQ(dir.Read("printer.out"), "\x1b@");
 }
 
 TEST(CommandInterpreter, ComesFromComspecThenShellAndReportsOneThatCannotRun) {
