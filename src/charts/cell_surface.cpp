@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "charts/line_steps.h"
+#include "console/cp437.h"
 #include "values/utf8.h"
 
 namespace kestra::charts {
@@ -59,9 +60,8 @@ void CellSurface::Text(int x, int centreY, std::string_view text, int colour) {
   int col = x / 2;
   for (const char c : text) {
     if (Layers* cell = CellAt(row, col++)) {
-      const auto byte = static_cast<unsigned char>(c);
-      cell->text = {byte >= 0x20 && byte < 0x7F ? static_cast<char32_t>(byte) : U'?',
-                    static_cast<uint8_t>(colour)};
+      // Titles and labels are code page 437 text, shown as the screen shows it.
+      cell->text = {console::Cp437ToUnicode(static_cast<uint8_t>(c)), static_cast<uint8_t>(colour)};
     }
   }
 }

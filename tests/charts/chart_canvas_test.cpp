@@ -195,6 +195,17 @@ TEST(ChartCells, EverySeriesKeepsItsLegendEntryHoweverLongTheLabels) {
   }
 }
 
+TEST(ChartCells, TitlesAndLabelsShowTheirCodePageCharacters) {
+  ChartSettings settings = PriceChartSettings();
+  settings.mainTitle.text = "Soci\x82t\x82 G\x82n\x82rale \x9c";
+  const TwoSeries data;
+  std::vector<PlotSeries> series = data.Series();
+  series[0].label = "Fonds \x8e";
+  const std::string text = DrawChartCells(80, 25, *FindGraphicsMode(12), settings, series).Text();
+  EXPECT_NE(text.find("Soci\u00e9t\u00e9 G\u00e9n\u00e9rale \u00a3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Fonds \u00c4"), std::string::npos) << text;
+}
+
 TEST(SeriesStyles, FifteenSeriesAreToldApartInEveryColourCount) {
   for (const int colours : {2, 4, 16}) {
     std::set<std::tuple<int, uint16_t, Marker>> seen;
