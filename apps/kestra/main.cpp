@@ -2,7 +2,9 @@
 // the current directory; or, when the command line names a batch command, that command alone,
 // without the screen.
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "terminal/terminal_console.h"
 #include "toolbox/ui.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace kestra;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (batch::IsBatchCommandLine(args)) {
@@ -42,4 +46,19 @@ int main(int argc, char** argv) {
   shell::Program program(clock, files, ui);
   program.monochrome = (*terminal)->depth() == terminal::ColourDepth::kNone;
   return shell::RunKestra(program, commandLine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every failure is a value but memory running out (and what the library may still throw);
+  // the terminal is given back, as its owner goes out of scope, before the message is printed.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("kestra: out of memory.\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestra: %s\n", e.what());
+  }
+  return 1;
 }
