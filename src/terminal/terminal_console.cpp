@@ -333,22 +333,27 @@ struct TerminalConsole::State {
     refresh();
   }
 
-  // The shown page as text, blank ends of rows cut, for leaving it readable.
+  // The shown page as text, for leaving it readable: blank ends of rows cut, and blank rows at
+  // the bottom left out, so that what the terminal prints after it (the shell's prompt) does
+  // not scroll a message on the top rows away.
   std::string LastScreenText() const {
     std::string text;
+    size_t kept = 0;  // the text up to the last row with something on it
     for (int row = 1; row <= lines; ++row) {
       std::string bytes;
       for (int col = 1; col <= kColumns; ++col) {
         bytes += static_cast<char>(last[static_cast<size_t>((row - 1) * kColumns + col - 1)].glyph);
       }
-      const size_t end = bytes.find_last_not_of(" \xFF");
+      const size_t end = bytes.find_last_not_of(std::string_view(" \xFF\0", 3));
       bytes.resize(end == std::string::npos ? 0 : end + 1);
       for (char& b : bytes) {
         if (b == 0) b = ' ';
       }
       text += utf8 ? Cp437ToUtf8(bytes) : bytes;
       text += "\r\n";
+      if (!bytes.empty()) kept = text.size();
     }
+    text.resize(kept);
     return text;
   }
 
@@ -626,13 +631,9 @@ void TerminalConsole::Suspend() {
   endwin();
   s.suspended = true;
   // What the program showed last (the note on how to come back) stays in view above what the
-  // other program writes; empty rows at the bottom are left out.
+  // other program writes.
   if (s.altScreen && s.havePresented) {
-    std::string text = s.LastScreenText();
-    while (text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0) {
-      text.resize(text.size() - 2);
-    }
-    if (text == "\r\n") text.clear();
+    const std::string text = s.LastScreenText();
     WriteAll(s.options.outputFd, text.data(), text.size());
   }
 }

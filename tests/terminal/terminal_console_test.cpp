@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -399,7 +400,12 @@ TEST_F(TerminalConsoleTest, LeavesTheLastScreenReadable) {
   const std::string out = pty.Output();
   const size_t leave = out.find("\033[?1049l");
   ASSERT_NE(leave, std::string::npos);
-  EXPECT_NE(out.find("┌──┐ Hello été", leave), std::string::npos) << out;
+  const size_t shown = out.find("┌──┐ Hello été", leave);
+  ASSERT_NE(shown, std::string::npos) << out;
+  // The blank rows below it are left out: the shell's prompt comes right after the last line
+  // with something on it and scrolls nothing away.
+  EXPECT_EQ(std::count(out.begin() + static_cast<std::ptrdiff_t>(shown), out.end(), '\n'), 1)
+      << ::testing::PrintToString(out.substr(shown));
   struct termios modes {};
   ASSERT_EQ(::tcgetattr(pty.slave(), &modes), 0);
   EXPECT_NE(modes.c_lflag & ICANON, 0u);
