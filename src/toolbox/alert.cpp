@@ -104,9 +104,24 @@ int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::strin
   const int insideWidth = g.right - g.left + 1;
   const int rows = g.bottom - g.top + 1;
   if (g.wrapped) {
-    const auto lines = WrapWords(text, insideWidth - 2);
-    for (int r = 0; r < rows - 2 && r < static_cast<int>(lines.size()); ++r) {
-      dialog.AddLabel(1 + r, 2, lines[static_cast<size_t>(r)]);
+    // The box has a row for every 74 characters. Words are kept whole, inside a margin, where
+    // those rows allow; a text with long words (a path) is broken anywhere instead of losing
+    // its end.
+    const auto room = static_cast<size_t>(rows - 2);
+    int column = 2;
+    std::vector<std::string> lines = WrapWords(text, insideWidth - 2);
+    if (lines.size() > room) {
+      column = 1;
+      lines = WrapWords(text, insideWidth);
+    }
+    if (lines.size() > room) {
+      lines.clear();
+      for (size_t at = 0; at < text.size(); at += static_cast<size_t>(insideWidth)) {
+        lines.emplace_back(text.substr(at, static_cast<size_t>(insideWidth)));
+      }
+    }
+    for (size_t r = 0; r < room && r < lines.size(); ++r) {
+      dialog.AddLabel(1 + static_cast<int>(r), column, lines[r]);
     }
   } else {
     const int col = 1 + (insideWidth - static_cast<int>(text.size())) / 2;

@@ -106,6 +106,36 @@ TEST_F(Alert, LongTextIsWrappedInAWideBox) {
   EXPECT_TRUE(testing::MatchesGolden("toolbox/alert_long.txt", console.captures()[0]));
 }
 
+TEST_F(Alert, ALongWordNeverCostsTheTextItsEnd) {
+  // The box has two text rows; kept whole, the path pushes "be written (error 53)." onto a third.
+  const std::string path = "/home/anna/Documents/Finance/Reports/2025/growth-listing-all.csv";
+  const std::string text = "The file " + path + " cannot be written (error 53).";
+  const std::string thirdOfRows = "The file " + std::string(140, 'x') + " cannot";
+  for (const std::string& t : {text, thirdOfRows}) {
+    SCOPED_TRACE(t);
+    // The text rows inside the box (columns 4 to 77), from the row under its top to the rule.
+    std::string shown;
+    console.Then([&shown](const Screen& screen) {
+      for (int row = 1; row <= screen.lines(); ++row) {
+        const std::string line = screen.RowText(screen.visiblePage(), row);
+        if (line[2] != '\xB3') continue;  // not a text row of the box
+        shown += line.substr(3, 74);
+      }
+    });
+    console.Press(kEnter);
+    EXPECT_EQ(ShowAlert(ui, t), 1);
+    // Every character of the text is there, in order, broken anywhere if need be.
+    const auto letters = [](std::string_view s) {
+      std::string kept;
+      for (const char c : s) {
+        if (c != ' ') kept += c;
+      }
+      return kept;
+    };
+    EXPECT_NE(letters(shown).find(letters(t)), std::string::npos) << shown;
+  }
+}
+
 TEST_F(Alert, NoLabelsGiveOneOkForEnterAndEsc) {
   console.Press(kEscape);
   EXPECT_EQ(ShowAlert(ui, "Invalid date"), 1);
