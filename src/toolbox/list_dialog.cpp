@@ -101,6 +101,20 @@ int ListDialog::Run(Ui& ui, const ListRequest& request) {
     d.SetFocus(d.NextInCycle(cycle, -1));
     return Outcome::Continue();
   };
+  // A name typed while the list has the focus goes into the File: field, in place of what it
+  // held: what is typed is then what Enter opens, not the highlighted line.
+  if (request.nameField) {
+    for (int key = 0x21; key <= 0xFE; ++key) {
+      if (key == 0x7F) continue;
+      table.keys[key] = [key](Dialog& d) {
+        if (d.focus() != kList) return Outcome::Pass();
+        d.SetText(kField, "");
+        d.SetFocus(kField);
+        d.KeyTo(kField, key);
+        return Outcome::Continue();
+      };
+    }
+  }
   for (const int key : {kUp, kDown, kPageUp, kPageDown}) table.keys[key] = moveList(key);
   for (const int key : {kHome, kEnd}) table.keys[key] = moveListOrEdit(key);
   table.click = [confirm](Dialog& d, int id, int r, int) {

@@ -69,7 +69,8 @@ TEST_F(ListDialogTest, ResultsForLinesCancelAndTypedNames) {
        [](HeadlessConsole& c) { c.Press(kPageDown).Press(kPageDown).Press(kPageUp).Press(kEnter); },
        12},
       {"Up at the top stays", [](HeadlessConsole& c) { c.Press(kUp).Press(kEnter); }, 1},
-      {"a letter jumps", [](HeadlessConsole& c) { c.Type("f").Press(kEnter); }, 2},
+      {"a name typed in the list",
+       [](HeadlessConsole& c) { c.Press(kDown).Type("zeta").Press(kEnter); }, kListTypedName},
       {"Esc", [](HeadlessConsole& c) { c.Press(kDown).Press(kEscape); }, 0},
       {"Cancel focused", [](HeadlessConsole& c) { c.Press(kTab).Press(kTab).Press(kEnter); }, 0},
       {"OK focused", [](HeadlessConsole& c) { c.Press(kDown).Press(kTab).Press(kSpace); }, 2},
@@ -91,6 +92,21 @@ TEST_F(ListDialogTest, TypedNameIsReadBackAndCutToEightCharacters) {
   console.Press(kShiftTab).Type("fund1.abc").Press(kEnter);
   ASSERT_EQ(list.Run(ui, request), kListTypedName);
   EXPECT_EQ(list.typedName(), "fund1.ab");
+}
+
+TEST_F(ListDialogTest, ANameTypedInTheListReplacesTheFieldsText) {
+  console.Press(kShiftTab).Type("old").Press(kEscape);
+  ASSERT_EQ(list.Run(ui, request), 0);
+  console.Type("Zeta").Press(kEnter);  // the focus starts in the list again
+  ASSERT_EQ(list.Run(ui, request), kListTypedName);
+  EXPECT_EQ(list.typedName(), "Zeta");
+}
+
+TEST_F(ListDialogTest, WithoutANameFieldALetterJumpsToItsLine) {
+  request.nameField = false;
+  request.lines = {"alpha", "beta", "bravo", "charlie"};
+  console.Type("b").Press(kEnter);
+  EXPECT_EQ(list.Run(ui, request), 2);
 }
 
 TEST_F(ListDialogTest, ClicksHighlightThenConfirm) {
