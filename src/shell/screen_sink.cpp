@@ -11,7 +11,12 @@ void ScreenSink::Write(std::string_view text) {
     screen.NewLine();
     text.remove_prefix(end + 1);
   }
-  display_.Present();  // progress must show while the work goes on
+  // Progress must show while the work goes on, but not at the price of the work.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastShown_ >= std::chrono::milliseconds(40)) {
+    display_.Present();
+    lastShown_ = now;
+  }
 }
 
 }  // namespace kestra::shell

@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "program_fixture.h"
 #include "shell/main_screen.h"
+#include "shell/screen_sink.h"
 #include "shell/trapped_operations.h"
 
 namespace kestra::shell {
@@ -72,6 +73,19 @@ TEST_F(ProgramTest, TheWorkingMessageSitsAtTheMiddleRowUntilItGoes) {
     EXPECT_EQ(program.ui.windows().count(), 1u);
   }
   EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(ProgramTest, ProgressTextShowsAtOnceButADotPerRecordIsNotARedrawEach) {
+  ScreenSink sink(display);
+  display.screen().Locate(3, 1);
+  const int before = console.presents();
+  sink.Write("Rebuilding FUND.DAT");
+  EXPECT_EQ(console.presents(), before + 1);  // the first text is shown at once
+  EXPECT_EQ(console.shown().RowText(0, 3).substr(0, 19), "Rebuilding FUND.DAT");
+  for (int i = 0; i < 20000; ++i) sink.Write(".");
+  EXPECT_LT(console.presents(), before + 1000);
+  // The screen holds every dot; the next wait shows it.
+  EXPECT_EQ(display.screen().RowText(0, 3).substr(19, 61), std::string(61, '.'));
 }
 
 TEST_F(ProgramTest, AlertsBeepOnlyWithSoundOn) {
