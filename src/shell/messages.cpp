@@ -132,6 +132,9 @@ WorkingMessage::WorkingMessage(Program& program, std::string_view text) : progra
 
 WorkingMessage::~WorkingMessage() {
   program_.ui.windows().Close(window_);
+  // Gone from the terminal too, not only at the next key wait: a report to a file or the
+  // printer may run a long while without one.
+  program_.display().Present();
 }
 
 }  // namespace kestra::shell

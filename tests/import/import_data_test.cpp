@@ -290,8 +290,8 @@ TEST_F(ImportDataTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheSecond
   dir.Write("quotes.txt", "Data Retrieval\r\n2,FUND\r\n960105,10,1000,0\r\n960106,10,0,0\r\n");
   console.Press(kEnter).Type("quotes.txt").Press(kEnter).Press(kEnter);
   ImportData(program, settings);
-  // The last screen shown: "Working..." over the block dialog while its records were read.
-  EXPECT_NE(ShownText(console.shown()).find("Working..."), std::string::npos);
+  // The last screen shown: the block dialog, "Working..." gone once its records were read.
+  EXPECT_EQ(ShownText(console.shown()).find("Working..."), std::string::npos);
   EXPECT_NE(ShownText(console.shown()).find("Symbol: FUND"), std::string::npos);
   const std::string stored = Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0) +
                              Record(19960106, 0, "Price imp", 0, 10, 0);

@@ -70,9 +70,12 @@ TEST_F(ProgramTest, TheWorkingMessageSitsAtTheMiddleRowUntilItGoes) {
     WorkingMessage working(program, "Reading...");
     // Inside columns 35 to 46 on row 12: a blank each side of the text.
     EXPECT_EQ(program.screen().RowText(0, 12).substr(34, 12), " Reading... ");
+    EXPECT_EQ(console.shown().RowText(0, 12).substr(34, 12), " Reading... ");
     EXPECT_EQ(program.ui.windows().count(), 1u);
   }
   EXPECT_EQ(Dump(), before);
+  // Gone from the terminal as well, without waiting for a key.
+  EXPECT_EQ(console.shown().RowText(0, 12), program.screen().RowText(0, 12));
 }
 
 TEST_F(ProgramTest, ProgressTextShowsAtOnceButADotPerRecordIsNotARedrawEach) {
