@@ -10,8 +10,10 @@ namespace {
 // cyan, brown, white.
 constexpr int kLightness[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
+// A bright colour is lighter than its base one, but dark grey (8) stays darker than light grey
+// (7): a greyed menu item (8 on 7) must not come out like the highlighted one (7 on 0).
 int Lightness(int pc) {
-  return kLightness[pc & 7] + (pc & 8);
+  return kLightness[pc & 7] + ((pc & 8) != 0 ? 4 : 0);
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST(ColourMap, StylesForEachDepth) {
       {7, 1, ColourDepth::kNone, true, {0, 7, 0, false, false, false, false}},
       {15, 0, ColourDepth::kNone, true, {0, 7, 0, true, false, false, false}},
       {8, 0, ColourDepth::kNone, true, {0, 7, 0, false, true, false, false}},
+      // A greyed menu item: reversed like the other items, and dim; not like the highlight (7
+      // on 0, plain).
+      {8, 7, ColourDepth::kNone, true, {0, 7, 0, false, true, false, true}},
       {31, 0, ColourDepth::kNone, true, {0, 7, 0, true, false, true, false}},
   };
   for (const Case& c : cases) {
