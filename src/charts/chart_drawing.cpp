@@ -179,8 +179,13 @@ void DrawXYChart(ChartSurface& surface, const ChartSettings& settings,
   }
   int bottom = rows - 1 - static_cast<int>(legendLines.size());
   const int legendTop = bottom + 1;
+  // Where rows are plenty (tall screens of small type), blank rows keep the legend, the axis
+  // title and the tick labels apart.
+  const bool roomy = rows >= 40;
+  if (!legendLines.empty() && roomy) --bottom;
   const bool hasXTitle = !settings.xAxis.title.text.empty();
   const int xTitleRow = hasXTitle ? bottom-- : -1;
+  if (hasXTitle && roomy) --bottom;
   const int xLabelRow = bottom--;
   const int frameBottom = std::max(bottom, frameTop + 2);
 

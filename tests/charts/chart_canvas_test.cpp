@@ -206,6 +206,25 @@ TEST(ChartCells, TitlesAndLabelsShowTheirCodePageCharacters) {
   EXPECT_NE(text.find("Fonds \u00c4"), std::string::npos) << text;
 }
 
+TEST(ChartCells, TallScreensKeepTheLegendTitleAndTickLabelsApart) {
+  const TwoSeries data;
+  const auto series = data.Series();
+  for (const auto& [lines, gap] : {std::pair{25, 1}, std::pair{50, 2}}) {
+    const std::vector<std::string> rows =
+        Rows(DrawChartCells(80, lines, *FindGraphicsMode(12), PriceChartSettings(), series));
+    const auto rowOf = [&rows](const std::string& text) {
+      for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].find(text) != std::string::npos) return static_cast<int>(r);
+      }
+      return -1;
+    };
+    const int ticks = rowOf("1993"), title = rowOf("Year"), legend = rowOf("GROWTH");
+    ASSERT_GE(ticks, 0);
+    EXPECT_EQ(title - ticks, gap) << lines << " lines";
+    EXPECT_EQ(legend - title, gap) << lines << " lines";
+  }
+}
+
 TEST(SeriesStyles, FifteenSeriesAreToldApartInEveryColourCount) {
   for (const int colours : {2, 4, 16}) {
     std::set<std::tuple<int, uint16_t, Marker>> seen;
