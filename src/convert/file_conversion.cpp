@@ -1,8 +1,8 @@
 #include "convert/file_conversion.h"
 
+#include <array>
 #include <memory>
 
-#include "convert/convert_open.h"
 #include "platform/error_codes.h"
 #include "records/block_writer.h"
 #include "records/record_layouts.h"
@@ -10,25 +10,42 @@
 namespace kestra::convert {
 namespace {
 
-constexpr int kOldSlot = records::kInvestmentSlot;  // slot 2 holds the old file being read
-
-std::string ScratchName(std::string_view name) {
-  return std::string(name) + ".converting";
-}
-
-ConversionOutcome Missing() {
+ConversionOutcome WithKind(ConversionOutcome::Kind kind) {
   ConversionOutcome outcome;
-  outcome.kind = ConversionOutcome::Kind::kMissing;
+  outcome.kind = kind;
   return outcome;
 }
 
 ConversionOutcome Failed(int code, std::string failedName, std::string keptIn) {
-  ConversionOutcome outcome;
-  outcome.kind = ConversionOutcome::Kind::kFailed;
+  ConversionOutcome outcome = WithKind(ConversionOutcome::Kind::kFailed);
   outcome.error = code;
   outcome.failedName = std::move(failedName);
   outcome.keptIn = std::move(keptIn);
   return outcome;
+}
+
+// Writes the new file from the old one open in kOldSlot under the scratch name, durably. The
+// name must be free: a file that appeared there meanwhile is refused, never overwritten.
+// `made` tells whether the scratch file is the one this call created.
+Status WriteScratch(records::FileTable& table, platform::MessageSink& sink, const FilePlan& plan,
+                    std::vector<std::string>& names, bool& made) {
+  platform::FileServices& files = table.files();
+  auto created =
+      files.Open(plan.scratch, platform::Access::kReadWrite, platform::Disposition::kCreate);
+  if (!created) return Failure{created.error()};
+  std::unique_ptr<platform::File> scratch = std::move(*created);
+  auto length = scratch->Length();
+  if (!length) return Failure{length.error()};
+  if (*length != 0) return Failure{platform::kFileAlreadyExists};
+  made = true;
+  records::BlockWriter writer(*scratch);
+  auto append = [&](std::span<const char> bytes) { return writer.Append(bytes); };
+  if (Status written = ReformatOldFile(table, plan.kind, plan.version, append, &sink, &names);
+      !written) {
+    return written;
+  }
+  if (Status written = writer.Flush(); !written) return written;
+  return scratch->Sync();
 }
 
 }  // namespace
@@ -38,81 +55,165 @@ std::string BackupName(std::string_view name) {
   return std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot)) + ".bak";
 }
 
-ConversionOutcome ConvertRecordFile(records::FileTable& table, platform::MessageSink& sink,
-                                    std::string_view name, FileKind kind, OldVersion version) {
+std::string ScratchName(std::string_view name) {
+  return std::string(name) + ".converting";
+}
+
+std::optional<int16_t> ReadVersionWord(platform::FileServices& files, std::string_view name) {
+  auto opened = files.Open(name, platform::Access::kRead, platform::Disposition::kExisting);
+  if (!opened) return std::nullopt;
+  std::array<char, 2> word{};
+  auto read = (*opened)->ReadAt(0, word);
+  if (!read || *read != word.size()) return std::nullopt;
+  return records::GetInt16(word, 0);
+}
+
+namespace {
+
+bool HasCurrentVersion(platform::FileServices& files, std::string_view name) {
+  return ReadVersionWord(files, name) == records::kFileVersion;
+}
+
+}  // namespace
+
+FileState InspectFile(platform::FileServices& files, std::string_view name, bool resuming) {
+  const bool hasName = files.Exists(name);
+  const bool hasBackup = files.Exists(BackupName(name));
+  if (hasName && hasBackup) {
+    return resuming && HasCurrentVersion(files, name) ? FileState::kConverted
+                                                      : FileState::kBackupInTheWay;
+  }
+  if (hasName)
+    return resuming && HasCurrentVersion(files, name) ? FileState::kCurrent : FileState::kOld;
+  return resuming && hasBackup ? FileState::kBackupOnly : FileState::kMissing;
+}
+
+FilePlan PlanConversion(records::FileTable& table, std::string_view name, FileKind kind,
+                        OldVersion version, bool resuming) {
   platform::FileServices& files = table.files();
-  const std::string oldName(name);
-  const std::string backup = BackupName(name);
-  const std::string scratch = ScratchName(name);
-  const bool isIndex = kind == FileKind::kIndex;
-  const int oldLength = isIndex ? OldIndexRecordLength(version) : records::kTransactionRecordLength;
-  const int newLength = isIndex ? records::kIndexRecordLength : records::kTransactionRecordLength;
+  FilePlan plan;
+  plan.name = std::string(name);
+  plan.backup = BackupName(name);
+  plan.scratch = ScratchName(name);
+  plan.kind = kind;
+  plan.version = version;
+  plan.state = InspectFile(files, name, resuming);
+  if (plan.state != FileState::kOld && plan.state != FileState::kBackupOnly) return plan;
+  plan.scratchFound = files.Exists(plan.scratch);
+  if (!plan.scratchFound) return plan;
 
-  if (!files.Exists(name)) return Missing();
-  // The rename to the backup name would be refused; refuse before anything is written.
-  if (files.Exists(backup)) return Failed(platform::kFileAlreadyExists, backup, oldName);
+  const std::string& source = plan.state == FileState::kOld ? plan.name : plan.backup;
+  auto opened = OpenOldFile(table, source, kind, version);
+  if (!opened || !*opened) {
+    plan.error = opened ? platform::kFileNotFound : opened.error();
+    plan.errorName = source;
+    return plan;
+  }
+  auto judged = JudgeScratchCopy(table, kind, version, plan.scratch);
+  (void)table.Close(kOldSlot);
+  if (!judged) {
+    plan.error = judged.error();
+    plan.errorName = plan.scratch;
+    return plan;
+  }
+  plan.scratchCopy = *judged;
+  return plan;
+}
 
-  std::unique_ptr<platform::File> newFile;
-  // Before the first rename a failure only has the scratch file to remove.
+Result<std::vector<std::string>> ReadOldIndexNames(records::FileTable& table, std::string_view name,
+                                                   OldVersion version) {
+  auto opened = OpenOldFile(table, name, FileKind::kIndex, version);
+  if (!opened) return Failure{opened.error()};
+  if (!*opened) return Failure{platform::kFileNotFound};
+  std::vector<std::string> names;
+  auto ignore = [](std::span<const char>) { return Status{}; };
+  const Status read = ReformatOldFile(table, FileKind::kIndex, version, ignore, nullptr, &names);
+  (void)table.Close(kOldSlot);
+  if (!read) return Failure{read.error()};
+  return names;
+}
+
+ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sink,
+                           const FilePlan& plan) {
+  platform::FileServices& files = table.files();
+  const bool fromBackup = plan.state == FileState::kBackupOnly;
+  const std::string& source = fromBackup ? plan.backup : plan.name;
+  if (plan.error != 0) return Failed(plan.error, plan.errorName, source);
+
+  switch (plan.state) {
+    case FileState::kMissing:
+      return WithKind(ConversionOutcome::Kind::kMissing);
+    case FileState::kBackupInTheWay:
+      // The rename to the backup name would be refused; refuse before anything is written.
+      return Failed(platform::kFileAlreadyExists, plan.backup, plan.name);
+    case FileState::kConverted:
+    case FileState::kCurrent: {
+      ConversionOutcome done = WithKind(ConversionOutcome::Kind::kAlreadyConverted);
+      if (plan.kind == FileKind::kIndex && plan.state == FileState::kConverted) {
+        auto names = ReadOldIndexNames(table, plan.backup, plan.version);
+        if (!names) return Failed(names.error(), plan.backup, plan.backup);
+        done.names = std::move(*names);
+      }
+      return done;
+    }
+    case FileState::kOld:
+    case FileState::kBackupOnly:
+      break;
+  }
+
+  if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kForeign) {
+    ConversionOutcome refused = Failed(platform::kFileAlreadyExists, plan.scratch, source);
+    refused.note = "kesmend writes its new copy of " + plan.name +
+                   " under that name, and that file is not one it made: move it away, then "
+                   "run kesmend again.";
+    return refused;
+  }
+  if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kUnfinished) {
+    if (Status removed = files.Delete(plan.scratch); !removed) {
+      return Failed(removed.error(), plan.scratch, source);
+    }
+  }
+
+  // A whole copy left by an earlier run is used as it is; otherwise the copy is written now.
+  const bool useFound = plan.scratchFound && plan.scratchCopy == ScratchCopy::kComplete;
+  bool scratchIsOurs = useFound;
+  // A failure removes the scratch file if it is the converter's own.
   auto fail = [&](int code, const std::string& failedName) {
     (void)table.Close(kOldSlot);
-    if (newFile) {
-      newFile.reset();
-      (void)files.Delete(scratch);
-    }
-    return Failed(code, failedName, oldName);
+    if (scratchIsOurs) (void)files.Delete(plan.scratch);
+    return Failed(code, failedName, source);
   };
-
-  auto handle = OpenRecordFile(table, kOldSlot, name, "R", "R", oldLength);
-  if (!handle) return fail(handle.error(), oldName);
-  if (*handle == kNotFoundHandle) {
-    (void)table.Close(kOldSlot);
-    return Missing();
-  }
-  auto count = table.RecordCount(kOldSlot);
-  if (!count) return fail(count.error(), oldName);
-
-  auto created = files.Open(scratch, platform::Access::kWrite, platform::Disposition::kTruncate);
-  if (!created) return fail(created.error(), oldName);
-  newFile = std::move(*created);
-  records::BlockWriter writer(*newFile);
-  // Record 1 is written whole: a file of a 6-byte header alone would count as holding no
-  // record, and the next record allocated in it would overwrite the header.
-  if (Status written = writer.Append(NewHeaderRecord(newLength)); !written) {
-    return fail(written.error(), oldName);
-  }
-
   ConversionOutcome outcome;
-  std::vector<char> record(static_cast<size_t>(oldLength));
-  for (int32_t r = 2; r <= *count; ++r) {
-    sink.Write(".");
-    if (Status read = table.ReadRecord(kOldSlot, r, record); !read) {
-      return fail(read.error(), oldName);
+  auto opened = OpenOldFile(table, source, plan.kind, plan.version);
+  if (!opened) return fail(opened.error(), source);
+  if (!*opened) return WithKind(ConversionOutcome::Kind::kMissing);
+  if (useFound) {
+    // The copy is whole; only the index's names are still to be read.
+    if (plan.kind == FileKind::kIndex) {
+      auto ignore = [](std::span<const char>) { return Status{}; };
+      if (Status read =
+              ReformatOldFile(table, plan.kind, plan.version, ignore, nullptr, &outcome.names);
+          !read) {
+        return fail(read.error(), source);
+      }
     }
-    Status written;
-    if (isIndex) {
-      if (!IsLiveIndexRecord(version, record)) continue;
-      outcome.names.push_back(OldIndexName(record));
-      written = writer.Append(ReformatIndexRecord(version, record));
-    } else {
-      if (!IsLiveTransaction(version, record)) continue;
-      auto reformatted = ReformatTransaction(version, record);
-      if (!reformatted) return fail(reformatted.error(), oldName);
-      written = writer.Append(*reformatted);
-    }
-    if (!written) return fail(written.error(), oldName);
+  } else if (Status written = WriteScratch(table, sink, plan, outcome.names, scratchIsOurs);
+             !written) {
+    // A file that appeared under the scratch name meanwhile is named, and left alone.
+    return fail(written.error(), scratchIsOurs ? source : plan.scratch);
   }
-  if (Status written = writer.Flush(); !written) return fail(written.error(), oldName);
-  if (Status synced = newFile->Sync(); !synced) return fail(synced.error(), oldName);
   (void)table.Close(kOldSlot);
 
-  if (Status renamed = files.Rename(name, backup); !renamed) return fail(renamed.error(), oldName);
-  newFile.reset();
-  if (Status renamed = files.Rename(scratch, name); !renamed) {
+  if (!fromBackup) {
+    if (Status renamed = files.Rename(plan.name, plan.backup); !renamed) {
+      return fail(renamed.error(), plan.name);
+    }
+  }
+  if (Status renamed = files.Rename(plan.scratch, plan.name); !renamed) {
     // The old data are the backup now; put them back under their name if the system lets us.
-    const bool restored = files.Rename(backup, name).ok();
-    (void)files.Delete(scratch);
-    return Failed(renamed.error(), oldName, restored ? oldName : backup);
+    const bool restored = !fromBackup && files.Rename(plan.backup, plan.name).ok();
+    (void)files.Delete(plan.scratch);
+    return Failed(renamed.error(), plan.name, restored ? plan.name : plan.backup);
   }
   return outcome;
 }

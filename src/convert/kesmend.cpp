@@ -1,5 +1,6 @@
 #include "convert/kesmend.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace kestra::convert {
 namespace {
 
 constexpr const char* kIndexName = "kestra.dat";
+constexpr const char* kIndexBackup = "kestra.bak";
 
 // The console, remembering whether the last line was left open, so that a message that ends the
 // program starts on a line of its own.
@@ -87,6 +89,8 @@ class Kesmend {
     console_.WriteLine("");
 
     if (!FileExists(files_, kIndexName)) {
+      // Only the old index's backup: a run stopped between its two renames.
+      if (auto version = OldVersionOf(kIndexBackup)) return Convert(*version, true);
       return Aborting("Kestra.dat is not available in the current directory.  Aborting.");
     }
     auto handle =
@@ -102,11 +106,11 @@ class Kesmend {
     }
     switch (ClassifyVersion(records::GetInt16(header, 0))) {
       case VersionVerdict::kVersion30:
-        return Convert(OldVersion::k30);
+        return Convert(OldVersion::k30, false);
       case VersionVerdict::kVersion4x:
-        return Convert(OldVersion::k4x);
+        return Convert(OldVersion::k4x, false);
       case VersionVerdict::kCurrent:
-        return Aborting("Kestra.dat appears to have been already converted.  Aborting.");
+        return ConvertedIndexFound();
       case VersionVerdict::kUnknown:
         break;
     }
@@ -114,41 +118,116 @@ class Kesmend {
   }
 
  private:
-  int Convert(OldVersion version) {
+  // The index is already current. With its old version beside it as the backup, investment
+  // files a stopped run did not reach are converted now; otherwise there is nothing to do.
+  int ConvertedIndexFound() {
+    if (auto version = OldVersionOf(kIndexBackup)) {
+      (void)table_.CloseAll();
+      auto names = ReadOldIndexNames(table_, kIndexBackup, *version);
+      if (!names) return Fail(names.error(), kIndexBackup);
+      for (const std::string& name : *names) {
+        if (IsLeftUnfinished(records::InvestmentFileName(name))) return Convert(*version, true);
+      }
+    }
+    return Aborting("Kestra.dat appears to have been already converted.  Aborting.");
+  }
+
+  // Whether a stopped run left work on the investment file `file`.
+  bool IsLeftUnfinished(const std::string& file) {
+    if (!IsPlainFileName(file)) return false;
+    switch (InspectFile(files_, file, true)) {
+      case FileState::kConverted:
+      case FileState::kCurrent:
+      case FileState::kMissing:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // The old version of a file whose first bytes are an old index's version number.
+  std::optional<OldVersion> OldVersionOf(std::string_view name) {
+    if (!FileExists(files_, name)) return std::nullopt;
+    const std::optional<int16_t> word = ReadVersionWord(files_, name);
+    if (!word) return std::nullopt;
+    switch (ClassifyVersion(*word)) {
+      case VersionVerdict::kVersion30:
+        return OldVersion::k30;
+      case VersionVerdict::kVersion4x:
+        return OldVersion::k4x;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  int Convert(OldVersion version, bool resuming) {
     (void)table_.CloseAll();
+    if (resuming) console_.WriteLine("An earlier run of kesmend was interrupted: finishing it.");
     console_.WriteLine(std::string("Converting version ") +
                        (version == OldVersion::k30 ? "3.0" : "4.X") + " to" +
                        values::PrintedNumber(records::kFileVersion, values::Precision::kSingle));
 
+    const FilePlan indexPlan =
+        PlanConversion(table_, kIndexName, FileKind::kIndex, version, resuming);
+    ReportFindings(indexPlan);
     console_.Write("Re-formating Kestra.dat");
     console_.Write(" ");
-    ConversionOutcome index =
-        ConvertRecordFile(table_, console_, kIndexName, FileKind::kIndex, version);
+    ConversionOutcome index = CarryOut(table_, console_, indexPlan);
     if (index.kind == ConversionOutcome::Kind::kMissing) {
       return Fail(platform::kFileNotFound, kIndexName);
     }
     if (index.kind == ConversionOutcome::Kind::kFailed) return Fail(index, kIndexName);
-    console_.WriteLine(" Done.");
+    console_.WriteLine(ResultText(index));
 
     for (const std::string& name : index.names) {
-      console_.Write("Re-formating " + name + ".dat" + " ");
       const std::string file = records::InvestmentFileName(name);
+      const std::string progress = "Re-formating " + name + ".dat" + " ";
       // A name reaching outside the current directory cannot be one of the data files.
       ConversionOutcome investment;
       investment.kind = ConversionOutcome::Kind::kMissing;
       if (IsPlainFileName(file)) {
-        investment = ConvertRecordFile(table_, console_, file, FileKind::kInvestment, version);
+        const FilePlan plan =
+            PlanConversion(table_, file, FileKind::kInvestment, version, resuming);
+        ReportFindings(plan);
+        console_.Write(progress);
+        investment = CarryOut(table_, console_, plan);
+      } else {
+        console_.Write(progress);
       }
       if (investment.kind == ConversionOutcome::Kind::kMissing) {
         console_.WriteLine(" Can't find it");
         continue;
       }
       if (investment.kind == ConversionOutcome::Kind::kFailed) return Fail(investment, file);
-      console_.WriteLine(" Done.");
+      console_.WriteLine(ResultText(investment));
     }
     console_.WriteLine(
         "Finished.  When you are sure the new files are OK, you may delete the old files.");
     return End(kExitFinished);
+  }
+
+  static const char* ResultText(const ConversionOutcome& outcome) {
+    return outcome.kind == ConversionOutcome::Kind::kAlreadyConverted ? " Already converted."
+                                                                      : " Done.";
+  }
+
+  // What a stopped run left, said before the file's progress line.
+  void ReportFindings(const FilePlan& plan) {
+    if (plan.error != 0) return;
+    if (plan.state == FileState::kBackupOnly) {
+      console_.WriteLine("Found " + plan.backup + " but no " + plan.name + ".");
+    }
+    if (!plan.scratchFound) return;
+    switch (plan.scratchCopy) {
+      case ScratchCopy::kUnfinished:
+        console_.WriteLine("Found " + plan.scratch + ", an unfinished copy: removing it.");
+        break;
+      case ScratchCopy::kComplete:
+        console_.WriteLine("Found " + plan.scratch + ", a complete new copy: using it.");
+        break;
+      case ScratchCopy::kForeign:
+        break;
+    }
   }
 
   int Aborting(std::string_view message) {
@@ -177,6 +256,7 @@ class Kesmend {
     std::string message = ErrorText(outcome.error) + ": " + outcome.failedName;
     if (outcome.keptIn != name) message += " (the old data are in " + outcome.keptIn + ")";
     console_.WriteLine(message);
+    if (!outcome.note.empty()) console_.WriteLine(outcome.note);
     return kExitFailed;
   }
 
