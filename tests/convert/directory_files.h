@@ -48,7 +48,10 @@ inline void ExpectSameFiles(const Files& actual, const Files& expected) {
   for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
   ASSERT_EQ(actualNames, expectedNames);
   for (const auto& [name, bytes] : expected) {
-    EXPECT_EQ(testing::ToHex(actual.at(name)), testing::ToHex(bytes)) << name;
+    // Hex only for a difference: it shows the bytes, and large files stay quick to compare.
+    if (actual.at(name) != bytes) {
+      EXPECT_EQ(testing::ToHex(actual.at(name)), testing::ToHex(bytes)) << name;
+    }
   }
 }
 
