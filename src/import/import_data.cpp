@@ -6,6 +6,7 @@
 
 #include "import/quotation_import.h"
 #include "records/file_table.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
@@ -76,6 +77,9 @@ class DialogDecider final : public BlockDecider {
         break;
       case TargetProblem::kCannotOpen:
         shell::ShowAlert(program_, "Can't access " + refusal.fileName);
+        break;
+      case TargetProblem::kDamaged:
+        shell::ShowAlert(program_, records::DamageMessage(refusal.fileName, refusal.damage));
         break;
       case TargetProblem::kWrongVersion:
         shell::ShowAlert(program_, "The file " + TrimRight(refusal.nameKey) +

@@ -4,8 +4,10 @@
 
 #include "import/source_reader.h"
 #include "import/transaction_appender.h"
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/free_list.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "store/investment_files.h"
 #include "transactions/transaction_commands.h"
@@ -28,7 +30,7 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
   const std::string file = records::InvestmentFileName(nameKey);
   const auto refuse = [&](TargetProblem problem, int error) {
     (void)table.Close(kInvestmentSlot);
-    return std::optional<TargetRefusal>(TargetRefusal{problem, nameKey, file, error});
+    return std::optional<TargetRefusal>(TargetRefusal{problem, nameKey, file, error, ""});
   };
   table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
   if (!table.IsOpen(kInvestmentSlot)) {
@@ -41,6 +43,15 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
         records::ReadRecordHeader(table, kInvestmentSlot, 1);
     if (!header) return refuse(TargetProblem::kCannotOpen, header.error());
     if (header->status != records::kFileVersion) return refuse(TargetProblem::kWrongVersion, 0);
+    if (Status checked = records::CheckBeforeWriting(table, kInvestmentSlot); !checked) {
+      if (checked.error() != platform::kDamagedFile) {
+        return refuse(TargetProblem::kCannotOpen, checked.error());
+      }
+      const std::string damage = table.Damage(kInvestmentSlot);
+      auto refusal = refuse(TargetProblem::kDamaged, checked.error());
+      refusal->damage = damage;
+      return refusal;
+    }
   }
   // Only the import writes to the file while it runs, so what the appender learnt of it in an
   // earlier block still holds: blocks of one investment read its file once, not once each.
@@ -89,7 +100,7 @@ class BlockImport {
       if (decision.choice != BlockChoice::kImport) return true;
       std::string nameKey = decision.target;
       if (store::FindInvestment(program_, nameKey) <= 0) {
-        refusal = TargetRefusal{TargetProblem::kNotAnInvestment, nameKey, "", 0};
+        refusal = TargetRefusal{TargetProblem::kNotAnInvestment, nameKey, "", 0, ""};
       } else {
         refusal = OpenTarget(program_, nameKey, appender_, appenderKey_);
         if (!refusal) {

@@ -38,6 +38,7 @@ enum class TargetProblem {
   kNotAnInvestment,  // not in the index, the index's own name, blank or not a file name
   kCannotOpen,       // the file could not be opened or read
   kWrongVersion,     // a file of another version: to be converted first
+  kDamaged,          // a damaged file, which nothing is written to (see damage)
 };
 
 struct TargetRefusal {
@@ -45,6 +46,7 @@ struct TargetRefusal {
   std::string nameKey;   // the name reduced to its key
   std::string fileName;  // the investment's file (kCannotOpen, kWrongVersion)
   int error = 0;         // kCannotOpen: the error code
+  std::string damage;    // kDamaged: what is wrong with the file
 };
 
 // What happened to one block.

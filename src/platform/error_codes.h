@@ -14,6 +14,9 @@ inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kTooManyFiles = 67;
+// A record file whose header or free list cannot be trusted; nothing is written to it. The old
+// "disk-media error" is the nearest of the old codes.
+inline constexpr int kDamagedFile = 72;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kFeatureUnavailable = 73;
 inline constexpr int kPathFileAccessError = 75;

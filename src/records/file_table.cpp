@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -40,6 +41,8 @@ struct FileTable::OpenFile {
   size_t windowValid = 0;
   std::string pending;      // sequential output not yet written
   bool unbuffered = false;  // a device: output is written as it comes
+  bool knownSound = false;  // the checks before writing passed
+  std::string damage;       // what they found instead
 
   Status Flush() {
     if (pending.empty()) return {};
@@ -228,6 +231,30 @@ void FileTable::AttachDevice(int slot, std::unique_ptr<platform::File> device, i
   s->file = std::move(file);
   s->recordLength = static_cast<int16_t>(recordLength);
   s->handle = NextFreeHandle();
+}
+
+bool FileTable::KnownSound(int slot) const {
+  const Slot* s = SlotAt(slot);
+  return s != nullptr && s->handle > 0 && s->file->knownSound;
+}
+
+void FileTable::NoteSound(int slot) {
+  if (OpenFile* f = FileIn(slot)) {
+    f->knownSound = true;
+    f->damage.clear();
+  }
+}
+
+void FileTable::NoteDamage(int slot, std::string what) {
+  if (OpenFile* f = FileIn(slot)) {
+    f->knownSound = false;
+    f->damage = std::move(what);
+  }
+}
+
+std::string FileTable::Damage(int slot) const {
+  const Slot* s = SlotAt(slot);
+  return s != nullptr && s->handle > 0 ? s->file->damage : std::string();
 }
 
 Status FileTable::Close(int slot) {

@@ -58,6 +58,14 @@ class FileTable {
   Status Close(int slot);
   Status CloseAll();
 
+  // What the checks before writing (record_file_check.h) found in the file of `slot` since it
+  // was opened: a file found sound stays so under this table's own writes.
+  bool KnownSound(int slot) const;
+  void NoteSound(int slot);
+  void NoteDamage(int slot, std::string what);
+  // The damage found, empty when none was.
+  std::string Damage(int slot) const;
+
   // Set for the rest of the run once the system refuses access words (error 73).
   bool accessClausesUnsupported() const { return accessClausesUnsupported_; }
 

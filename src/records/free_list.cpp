@@ -1,10 +1,15 @@
 #include "records/free_list.h"
 
+#include <limits>
 #include <vector>
+
+#include "platform/error_codes.h"
+#include "records/record_file_check.h"
 
 namespace kestra::records {
 
 Result<RecordHeader> ReadRecordHeader(FileTable& table, int slot, int32_t record) {
+  if (record < 1) return Failure{platform::kBadRecordNumber};
   char bytes[kHeaderLength];
   const uint64_t offset =
       static_cast<uint64_t>(record - 1) * static_cast<uint64_t>(table.RecordLength(slot));
@@ -16,6 +21,7 @@ Result<RecordHeader> ReadRecordHeader(FileTable& table, int slot, int32_t record
 }
 
 Status WriteRecordHeader(FileTable& table, int slot, int32_t record, const RecordHeader& header) {
+  if (record < 1) return Failure{platform::kBadRecordNumber};
   char bytes[kHeaderLength];
   EncodeHeader(header, bytes);
   const uint64_t offset =
@@ -33,29 +39,45 @@ Result<int32_t> AllocateRecord(FileTable& table, int slot, int16_t version) {
     if (Status written = table.WriteRecord(slot, 1, header); !written) {
       return Failure{written.error()};
     }
+    table.NoteSound(slot);
     return 2;
   }
+  if (Status checked = CheckBeforeWriting(table, slot); !checked) return Failure{checked.error()};
+  auto count = table.RecordCount(slot);
+  if (!count) return Failure{count.error()};
   auto first = ReadRecordHeader(table, slot, 1);
   if (!first) return Failure{first.error()};
+  // The whole chain was checked when the file was first written to; the links about to be used
+  // are checked again, as they cost nothing more to read.
+  const auto refuse = [&]() -> Result<int32_t> {
+    auto found = FindDamage(table, slot);
+    table.NoteDamage(slot, found && *found ? **found : "its free list changed while it was open");
+    return Failure{platform::kDamagedFile};
+  };
   if (first->link != kEndOfChain) {
     const int32_t head = first->link;
+    if (!IsChainLink(head, *count)) return refuse();
     auto next = ReadRecordHeader(table, slot, head);
     if (!next) return Failure{next.error()};
+    if (next->status != 0 || !IsChainLink(next->link, *count) || next->link == head) {
+      return refuse();
+    }
     if (Status written = WriteRecordHeader(table, slot, 1, RecordHeader{version, next->link});
         !written) {
       return Failure{written.error()};
     }
     return head;
   }
-  auto count = table.RecordCount(slot);
-  if (!count) return Failure{count.error()};
+  if (*count >= std::numeric_limits<int32_t>::max()) return Failure{platform::kBadRecordNumber};
   return *count + 1;
 }
 
 Result<int32_t> FreeRecord(FileTable& table, int slot, int32_t record) {
+  if (record < 2) return Failure{platform::kBadRecordNumber};  // record 1 is the header
   auto count = table.RecordCount(slot);
   if (!count) return Failure{count.error()};
   if (*count < record) return kBeyondEnd;
+  if (Status checked = CheckBeforeWriting(table, slot); !checked) return Failure{checked.error()};
   auto freed = ReadRecordHeader(table, slot, record);
   if (!freed) return Failure{freed.error()};
   if (freed->status == 0) return kAlreadyFree;

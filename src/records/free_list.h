@@ -26,11 +26,12 @@ Status WriteRecordHeader(FileTable& table, int slot, int32_t record, const Recor
 
 // The record number for a new record: the head of the free list, or the record just past the
 // end. In an empty file the header record is written first and 2 is returned. The caller then
-// writes its whole record there with the status word set to the version.
+// writes its whole record there with the status word set to the version. A damaged file
+// (record_file_check.h) is refused with kDamagedFile and left as it was.
 Result<int32_t> AllocateRecord(FileTable& table, int slot, int16_t version);
 
 // Frees a data record (2 or more): returns its number, or kAlreadyFree / kBeyondEnd without
-// changing the file.
+// changing the file. A damaged file is refused with kDamagedFile and left as it was.
 Result<int32_t> FreeRecord(FileTable& table, int slot, int32_t record);
 
 }  // namespace kestra::records

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/block_writer.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/number_text.h"
 
@@ -27,7 +28,7 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   (void)table.Close(slot);
   if (!exists) {
     sink.WriteLine(" The pathname does not exist.");
-    return PackOutcome{PackOutcome::Kind::kMissing, 0, 0};
+    return PackOutcome{PackOutcome::Kind::kMissing, 0, 0, {}};
   }
 
   const std::string packing = PackingName(name);
@@ -48,7 +49,23 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   if (*length == 0) {
     sink.WriteLine(" There is nothing in the file.");
     (void)table.Close(slot);
-    return PackOutcome{PackOutcome::Kind::kEmpty, 0, 0};
+    return PackOutcome{PackOutcome::Kind::kEmpty, 0, 0, {}};
+  }
+
+  PackOutcome outcome{PackOutcome::Kind::kPacked, 1, 1, {}};
+  auto damage = FindDamage(table, slot);
+  if (!damage) return failWith(damage.error());
+  const auto whole = static_cast<uint64_t>(recordLength);
+  if (*length < whole) {
+    outcome.repairs.push_back("  The header record was cut short (" + std::to_string(*length) +
+                              " of " + std::to_string(whole) + " bytes): completed with zeros.");
+  } else if (*length % whole != 0) {
+    outcome.repairs.push_back("  A partial record of " + std::to_string(*length % whole) +
+                              " bytes at the end was dropped.");
+  }
+  if (*damage && *length >= whole) {
+    outcome.repairs.push_back("  The free list was damaged (" + **damage +
+                              "): rebuilt from the records themselves.");
   }
 
   auto copy = files.Open(packing, platform::Access::kWrite, platform::Disposition::kTruncate);
@@ -61,7 +78,6 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   PutInt32(record, 2, kEndOfChain);
   if (Status written = writer.Append(record); !written) return failWith(written.error());
 
-  PackOutcome outcome{PackOutcome::Kind::kPacked, 1, 1};
   for (int32_t r = 2; r <= *count; ++r) {
     sink.Write(".");
     if (Status read = table.ReadRecord(slot, r, record); !read) return failWith(read.error());
@@ -80,6 +96,7 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   sink.WriteLine(values::PrintedNumber(outcome.recordsIn, values::Precision::kDouble) + "Recs In " +
                  values::PrintedNumber(outcome.recordsOut, values::Precision::kDouble) +
                  "Recs Out");
+  for (const std::string& repair : outcome.repairs) sink.WriteLine(repair);
   return outcome;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/message_sink.h"
 #include "records/file_table.h"
@@ -16,6 +18,7 @@ struct PackOutcome {
   Kind kind = Kind::kPacked;
   int32_t recordsIn = 0;
   int32_t recordsOut = 0;
+  std::vector<std::string> repairs;  // what the pack mended in a damaged file, a line each
 };
 
 // Packs the file `name`, using `slot` of the table (left closed afterwards) and reporting its
@@ -23,6 +26,11 @@ struct PackOutcome {
 // copy is built beside the file and then put in its place in one atomic step, so an
 // interruption leaves either the old file or the packed one. A failure to read or write is
 // returned, with the file unchanged.
+//
+// A damaged file comes out sound: its free chain is rebuilt from the status words alone (that is,
+// emptied, as every free record is dropped), a partial record at the end is dropped and a header
+// cut short is completed with zeros. Each such repair is reported on a line of its own after the
+// counts; a sound file gets none.
 Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink, int slot,
                                    std::string_view name, int recordLength);
 

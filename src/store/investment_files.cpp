@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "platform/error_codes.h"
 #include "records/free_list.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
@@ -30,6 +32,10 @@ constexpr const char* kIndexName = "Kestra.dat";
 constexpr const char* kReservedKey = "KESTRA  ";
 
 void ShowFileError(Program& program, std::string_view file, int code) {
+  if (code == platform::kDamagedFile && file == kIndexName) {
+    shell::ShowAlert(program, records::DamageMessage(file, program.table.Damage(kIndexSlot)));
+    return;
+  }
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
                                 values::NumberText(code, values::Precision::kSingle) + ").");
 }

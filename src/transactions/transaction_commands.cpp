@@ -4,7 +4,9 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/error_codes.h"
 #include "records/free_list.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "store/program_tables.h"
@@ -30,8 +32,19 @@ Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
   return program.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
 }
 
-void EndWithError(shell::Program& program) {
-  shell::ShowAlert(program, kFileError);
+// The alert for a failed write: a damaged file is named with what is wrong with it.
+void ShowWriteError(shell::Program& program, int code) {
+  if (code == platform::kDamagedFile) {
+    shell::ShowAlert(
+        program, records::DamageMessage(records::InvestmentFileName(program.currentInvestment.name),
+                                        program.table.Damage(kInvestmentSlot)));
+  } else {
+    shell::ShowAlert(program, kFileError);
+  }
+}
+
+void EndWithError(shell::Program& program, int code = 0) {
+  ShowWriteError(program, code);
   program.ui.windows().CloseAll();
 }
 
@@ -74,6 +87,11 @@ Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates)
 }
 
 void AddTransactions(shell::Program& program) {
+  // A damaged file is named before anything is typed for it.
+  if (Status checked = records::CheckBeforeWriting(program.table, kInvestmentSlot);
+      !checked && checked.error() == platform::kDamagedFile) {
+    return ShowWriteError(program, checked.error());
+  }
   const int row = program.screenLines - 2;
   toolbox::WindowSpec spec;
   spec.top = row;
@@ -96,8 +114,8 @@ void AddTransactions(shell::Program& program) {
                 console::MakeAttribute(program.colors.intense, program.colors.menuback));
     }
     if (form.Run(added, false, "Add Transactions") == kFormCancel) break;
-    if (!AppendTransaction(program, true)) {
-      shell::ShowAlert(program, kFileError);
+    if (Result<int32_t> stored = AppendTransaction(program, true); !stored) {
+      ShowWriteError(program, stored.error());
       break;
     }
     added = true;
@@ -165,8 +183,9 @@ void ChangeTransactions(shell::Program& program) {
         int result = form.Run(false, true, kFormTitle);
         while (result == kFormDelete) {
           if (shell::ShowAlert(program, "Delete this record?", "OK", "Cancel", "", 23) == 1) {
-            if (!records::FreeRecord(program.table, kInvestmentSlot, recordNumber)) {
-              return EndWithError(program);
+            if (auto freed = records::FreeRecord(program.table, kInvestmentSlot, recordNumber);
+                !freed) {
+              return EndWithError(program, freed.error());
             }
             break;
           }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/program_fixture.h"
@@ -136,14 +137,19 @@ TEST_F(TransactionAppenderTest, SequenceNumbersStopAtTheLastOneTheFieldHolds) {
   EXPECT_EQ(program.transaction.sequence, 32767);
 }
 
-TEST_F(TransactionAppenderTest, ALiveRecordHandedOutByADamagedFreeListLosesItsKeys) {
-  // The chain starts at record 3, which is live; its date field (-1) ends the chain.
-  OpenBoth(Header(3) + Bytes(Record(19950101, 0, "Buy")) + Bytes(Record(-1, 4, "Buy")));
-  AppendBoth(Record(-1, 0, "Sell"), false);  // overwrites record 3, sequence 5
-  EXPECT_EQ(program.transaction.sequence, 5);
-  AppendBoth(Record(-1, 0, "Buy"), false);  // no longer a duplicate
-  EXPECT_EQ(program.transaction.sequence, 6);
-  AppendBoth(Record(19950101, 0, "Buy"), false);  // still one
+TEST_F(TransactionAppenderTest, AFreeListThroughALiveRecordIsRefusedByBothUntouched) {
+  // The chain starts at record 3, which is live: storing there would overwrite it.
+  const std::string file =
+      Header(3) + Bytes(Record(19950101, 0, "Buy")) + Bytes(Record(-1, 4, "Buy"));
+  OpenBoth(file);
+  reference.transaction = Record(19960101, 0, "Sell");
+  program.transaction = Record(19960101, 0, "Sell");
+  EXPECT_EQ(transactions::AppendTransaction(reference, true).error(), platform::kDamagedFile);
+  EXPECT_EQ(appender.Append(program, true).error(), platform::kDamagedFile);
+  (void)program.table.CloseAll();
+  (void)reference.table.CloseAll();
+  EXPECT_EQ(dir.Read("REF.dat"), file);
+  EXPECT_EQ(dir.Read("FAST.dat"), file);
 }
 
 TEST_F(TransactionAppenderTest, ADuplicateLeavesTheFirstLiveRecordOfItsKeyInTheBuffer) {

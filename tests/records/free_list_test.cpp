@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "platform/error_codes.h"
+#include "records/record_file_check.h"
 #include "records_fixture.h"
 
 namespace kestra::records {
@@ -138,6 +143,78 @@ TEST_F(FreeListTest, AFailedWriteOfANewRecordLeavesTheLiveRecordsIntact) {
     EXPECT_EQ(File().substr(0, original.size()), original);
     (void)table_.Close(kInvestmentSlot);
   }
+}
+
+// Damaged files: neither a new record nor a delete writes a byte to them, and the damage is
+// described so that a person can find it.
+TEST_F(FreeListTest, ADamagedFileIsRefusedWithWhatIsWrongAndLeftAsItWas) {
+  const std::string a = Transaction(5, 19950101, 100), b = Transaction(5, 19950102, 200);
+  const std::string freed2 = Transaction(0, 3, 1), freed3 = Transaction(0, 2, 1);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* damage;
+  } cases[] = {
+      {"cut inside the header", Header(-1).substr(0, 40),
+       "its header record is cut short (40 of 41 bytes)"},
+      {"head past the end", Header(99) + a + b,
+       "the free list names record 99, past the 3 records the file holds"},
+      {"head at the header", Header(1) + a + b, "the free list names record 1, the file's header"},
+      {"head below 1", Header(std::numeric_limits<int32_t>::min()) + a + b,
+       "the free list names record -2147483648, which cannot be a record"},
+      {"head at a live record", Header(3) + a + b, "the free list names record 3, which is in use"},
+      {"link past the end", Header(2) + Transaction(0, 70000, 1) + b,
+       "the free list names record 70000, past the 3 records the file holds"},
+      {"a circle", Header(2) + freed2 + freed3 + a, "the free list runs in a circle"},
+      {"a record linked to itself", Header(2) + Transaction(0, 2, 1) + a,
+       "the free list runs in a circle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("FUND.dat", c.file);
+    OpenTransactions();
+    auto allocated = AllocateRecord(table_, kInvestmentSlot, kFileVersion);
+    ASSERT_FALSE(allocated.ok());
+    EXPECT_EQ(allocated.error(), platform::kDamagedFile);
+    EXPECT_EQ(table_.Damage(kInvestmentSlot), c.damage);
+    if (c.file.size() >= 3 * 41u) {
+      auto freed = FreeRecord(table_, kInvestmentSlot, 3);
+      ASSERT_FALSE(freed.ok());
+      EXPECT_EQ(freed.error(), platform::kDamagedFile);
+    }
+    EXPECT_EQ(File(), c.file);
+    (void)table_.Close(kInvestmentSlot);
+  }
+}
+
+TEST_F(FreeListTest, SoundFilesPassTheChecksAndTheHeaderIsNeverFreed) {
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"new", ""},
+      {"header only", Header(-1)},
+      {"a chain of two",
+       Header(3) + Transaction(5, 19950101, 1) + Transaction(0, 4, 1) + Transaction(0, -1, 1)},
+      {"a free record off the chain", Header(-1) + Transaction(0, -1, 1)},
+      {"a partial record at the end", Header(-1) + Transaction(5, 19950101, 1) + "torn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("FUND.dat", c.file);
+    OpenTransactions();
+    auto damage = FindDamage(table_, kInvestmentSlot);
+    ASSERT_TRUE(damage.ok());
+    EXPECT_EQ(damage->value_or("sound"), "sound");
+    EXPECT_TRUE(AllocateRecord(table_, kInvestmentSlot, kFileVersion).ok());
+    (void)table_.Close(kInvestmentSlot);
+  }
+  dir_.Write("FUND.dat", Header(-1) + Transaction(5, 19950101, 1));
+  OpenTransactions();
+  for (int32_t record : {1, 0, -1, std::numeric_limits<int32_t>::min()}) {
+    EXPECT_EQ(FreeRecord(table_, kInvestmentSlot, record).error(), platform::kBadRecordNumber);
+  }
+  EXPECT_EQ(File(), Header(-1) + Transaction(5, 19950101, 1));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_sink.h"
+#include "records/record_file_check.h"
 #include "records_fixture.h"
 
 namespace kestra::records {
@@ -45,12 +46,49 @@ TEST_F(PackTest, RemovesFreeRecordsAndReportsTheCounts) {
 }
 
 TEST_F(PackTest, AFileWithoutFreeRecordsOnlyLosesItsFreeListHead) {
-  // An unchained free-list head (a damaged header) is cleared too.
   const std::string body = Transaction(5, 19950101, 100) + Transaction(5, 19950102, 200);
-  dir_.Write("FUND.dat", Header(7) + body + "partial");
+  dir_.Write("FUND.dat", Header(-1) + body);
   ASSERT_TRUE(Pack().ok());
   EXPECT_EQ(dir_.Read("FUND.dat"), Header(-1) + body);
   EXPECT_EQ(sink_.text(), "Rebuilding FUND.dat.. 3 Recs In  3 Recs Out\n");
+}
+
+// A damaged file comes out sound, with its live records, and each repair is reported.
+TEST_F(PackTest, ADamagedFileIsRepairedAndTheRepairsReported) {
+  const std::string a = Transaction(5, 19950101, 100), b = Transaction(5, 19950102, 200);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string packed;
+    std::string report;
+  } cases[] = {
+      {"an unchained head and a partial record", Header(7) + a + b + "partial", Header(-1) + a + b,
+       "Rebuilding FUND.dat.. 3 Recs In  3 Recs Out\n"
+       "  A partial record of 7 bytes at the end was dropped.\n"
+       "  The free list was damaged (the free list names record 7, past the 3 records the file "
+       "holds): rebuilt from the records themselves.\n"},
+      {"a chain through a live record", Header(2) + Free(3, 1) + a, Header(-1) + a,
+       "Rebuilding FUND.dat.. 3 Recs In  2 Recs Out\n"
+       "  The free list was damaged (the free list names record 3, which is in use): rebuilt "
+       "from the records themselves.\n"},
+      {"a header cut short", Header(-1).substr(0, 30), Header(-1),
+       "Rebuilding FUND.dat 1 Recs In  1 Recs Out\n"
+       "  The header record was cut short (30 of 41 bytes): completed with zeros.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("FUND.dat", c.file);
+    sink_.Clear();
+    auto outcome = Pack();
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(sink_.text(), c.report);
+    EXPECT_EQ(ToHex(dir_.Read("FUND.dat")), ToHex(c.packed));
+    OpenTransactions();
+    auto damage = FindDamage(table_, kInvestmentSlot);
+    ASSERT_TRUE(damage.ok());
+    EXPECT_FALSE(damage->has_value());
+    (void)table_.Close(kInvestmentSlot);
+  }
 }
 
 TEST_F(PackTest, MissingAndEmptyFilesAreReportedAndLeftAlone) {

@@ -1,0 +1,40 @@
+// The checks a record file passes before anything is written to it. A file that fails one is
+// damaged: it is refused with a description of what is wrong, nothing is written to it, and a
+// pack (File/Rebuild) repairs it.
+//
+// A sound file:
+//  1. is empty (a new file), or holds its header record whole;
+//  2. has a free-list head and links that end the chain (-1) or lie in 2 .. the record count;
+//  3. has only free records (status 0) on the chain;
+//  4. has a chain that visits no record twice (so it is no longer than the file).
+// A free record off the chain is sound: an interrupted delete leaves one, and a pack removes it.
+// A partial record at the end is sound too: readers ignore it and the next new record covers it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/file_table.h"
+#include "values/result.h"
+
+namespace kestra::records {
+
+// What is wrong with the record file open in `slot`, or nothing when it is sound. A failure to
+// read it is returned as such.
+Result<std::optional<std::string>> FindDamage(FileTable& table, int slot);
+
+// Checks the file in `slot` once per open: kDamagedFile when it is damaged (the table then
+// holds the description, FileTable::Damage), a read failure as such.
+Status CheckBeforeWriting(FileTable& table, int slot);
+
+// What a person is told of a damaged file: its name, what is wrong, that nothing was written
+// and how to repair it.
+std::string DamageMessage(std::string_view file, std::string_view what);
+
+// Whether `link`, read from the file in `slot`, may stand in its free list: the end of the
+// chain, or a data record of the file.
+bool IsChainLink(int32_t link, int32_t recordCount);
+
+}  // namespace kestra::records
