@@ -30,6 +30,15 @@ int Run(int argc, char** argv) {
     return batch::RunBatch(args, env);
   }
 
+  // One writer per data directory: a second kestra on the same data is turned away before it
+  // shows anything.
+  platform::LocalFiles lockFiles;
+  const platform::DirectoryLock lock = lockFiles.LockForWriting("kestra");
+  if (!lock.MayWrite()) {
+    std::fprintf(stderr, "kestra: %s\n", lock.RefusalText().c_str());
+    return 1;
+  }
+
   // The old switches may stand anywhere in the command line.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];

@@ -1,6 +1,7 @@
 // kestra import: the import's core driven by the command line's table of targets in place of
 // the block dialog.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,9 @@
 #include "import/quotation_import.h"
 #include "import/quotation_lines.h"
 #include "records/file_table.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "shell/index_startup.h"
 #include "shell/trapped_operations.h"
 #include "store/investment_files.h"
 
@@ -95,6 +98,10 @@ class CommandLineDecider final : public quotes::BlockDecider {
         batch_.Tell(block + "can't access " + refusal.fileName + " (error" +
                     ErrorText(refusal.error) + ").");
         break;
+      case quotes::TargetProblem::kDamaged:
+        batch_.Tell("The block of " + symbol + " was skipped.  " +
+                    records::DamageMessage(refusal.fileName, refusal.damage));
+        break;
       case quotes::TargetProblem::kWrongVersion:
         batch_.Tell(block + "the file " + Trimmed(refusal.nameKey) +
                     ".dat is the wrong format.  Convert your data files to version" +
@@ -118,6 +125,16 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   if (EndsInDat(request.source)) {
     batch.Tell("Illegal pathname: " + request.source);
     return kWrongCommandLine;
+  }
+  // The import writes: it waits for no one, and is turned away while another program writes.
+  // Without an index there is nothing to write to, and nothing is made, a lock file included.
+  std::optional<platform::DirectoryLock> lock;
+  if (env.files.Exists(shell::kIndexFileName)) {
+    lock.emplace(env.files.LockForWriting("kestra"));
+    if (!lock->MayWrite()) {
+      batch.Tell("Nothing was imported.  " + lock->RefusalText());
+      return kWrongData;
+    }
   }
   if (!batch.OpenAndLoadIndex()) return kWrongData;
   // The import opens the source for input, which would create a missing one.

@@ -38,6 +38,9 @@ class FaultyFiles final : public FileServices {
   Status Delete(std::string_view name) override;
   Status Rename(std::string_view from, std::string_view to) override;
   Status Replace(std::string_view from, std::string_view to) override;
+  DirectoryLock LockForWriting(std::string_view program) override {
+    return inner_.LockForWriting(program);
+  }
 
   struct State {
     FaultPlan plan;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory_lock.h"
 #include "values/result.h"
 
 namespace kestra::platform {
@@ -47,6 +48,8 @@ class FileServices {
   // Atomically puts `from` in place of `to` (which keeps its name and permissions), so that a
   // reader sees either the old or the new file, never a mixture.
   virtual Status Replace(std::string_view from, std::string_view to) = 0;
+  // Takes the one-writer lock of the directory these files are in, for `program`.
+  virtual DirectoryLock LockForWriting(std::string_view program) = 0;
 };
 
 // The printer's device name. Output sent to it goes to the file or device named by
@@ -68,6 +71,7 @@ class LocalFiles final : public FileServices {
   Status Delete(std::string_view name) override;
   Status Rename(std::string_view from, std::string_view to) override;
   Status Replace(std::string_view from, std::string_view to) override;
+  DirectoryLock LockForWriting(std::string_view program) override;
 
   // The path a name stands for: the existing entry matched ignoring case, else the name as given.
   std::string Resolve(std::string_view name) const;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -190,7 +191,14 @@ Status LocalFiles::Rename(std::string_view from, std::string_view to) {
   if (EntryExists(existing) && existing != source) return Failure{kFileAlreadyExists};
   std::string target(to);
   if (target.empty() || target[0] != '/') target = base_ + "/" + target;
-  if (::rename(source.c_str(), target.c_str()) != 0) return LastError();
+  if (target == source) return {};
+  // The check above names the file in the way; the system's own no-replace rename closes the
+  // gap between that check and the rename, where a file made meanwhile would be lost.
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return Failure{kFileAlreadyExists};
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    if (::rename(source.c_str(), target.c_str()) != 0) return LastError();  // no such rename here
+  }
   SyncDirectory(ParentOf(target));
   return {};
 }
@@ -203,6 +211,10 @@ Status LocalFiles::Replace(std::string_view from, std::string_view to) {
   if (::rename(source.c_str(), target.c_str()) != 0) return LastError();
   SyncDirectory(ParentOf(target));
   return {};
+}
+
+DirectoryLock LocalFiles::LockForWriting(std::string_view program) {
+  return DirectoryLock::Take(base_, program);
 }
 
 }  // namespace kestra::platform
