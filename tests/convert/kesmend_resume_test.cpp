@@ -193,6 +193,18 @@ TEST(KesmendResume, AFinishedDirectoryIsStillReportedAsAlreadyConverted) {
   }
 }
 
+TEST(KesmendResume, ABackupBesideAnInvestmentFileNotConvertedStillStopsTheRun) {
+  // FUND.bak is not FUND.DAT's: the rename that would make it is refused, as in a first run.
+  const Files start = With(IndexDoneFundOld(), {{"FUND.BAK", "earlier backup"}});
+  testing::TempDir dir;
+  PutFiles(dir, start);
+  const RunResult run = RunIn(dir);
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_EQ(run.output, kResuming30 + kIndexAlready +
+                            "Re-formating FUND    .dat \nFile already exists: FUND.bak\n");
+  ExpectSameFiles(Snapshot(dir), start);
+}
+
 const std::string kNotOurs =
     " under that name, and that file is not one it made: move it away, then run kesmend "
     "again.\n";
