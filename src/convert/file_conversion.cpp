@@ -24,6 +24,15 @@ ConversionOutcome Failed(int code, std::string failedName, std::string keptIn) {
   return outcome;
 }
 
+// Refuses a file under the scratch name that the converter did not make.
+ConversionOutcome ScratchInTheWay(const FilePlan& plan, const std::string& keptIn) {
+  ConversionOutcome refused = Failed(platform::kFileAlreadyExists, plan.scratch, keptIn);
+  refused.note = "kesmend writes its new copy of " + plan.name +
+                 " under that name, and that file is not one it made: move it away, then "
+                 "run kesmend again.";
+  return refused;
+}
+
 // Writes the new file from the old one open in kOldSlot under the scratch name, durably. The
 // name must be free: a file that appeared there meanwhile is refused, never overwritten.
 // `made` tells whether the scratch file is the one this call created.
@@ -162,11 +171,7 @@ ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sin
   }
 
   if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kForeign) {
-    ConversionOutcome refused = Failed(platform::kFileAlreadyExists, plan.scratch, source);
-    refused.note = "kesmend writes its new copy of " + plan.name +
-                   " under that name, and that file is not one it made: move it away, then "
-                   "run kesmend again.";
-    return refused;
+    return ScratchInTheWay(plan, source);
   }
   if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kUnfinished) {
     if (Status removed = files.Delete(plan.scratch); !removed) {
@@ -199,8 +204,12 @@ ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sin
     }
   } else if (Status written = WriteScratch(table, sink, plan, outcome.names, scratchIsOurs);
              !written) {
-    // A file that appeared under the scratch name meanwhile is named, and left alone.
-    return fail(written.error(), scratchIsOurs ? source : plan.scratch);
+    // A file that appeared under the scratch name meanwhile is left alone.
+    if (!scratchIsOurs && written.error() == platform::kFileAlreadyExists) {
+      (void)table.Close(kOldSlot);
+      return ScratchInTheWay(plan, source);
+    }
+    return fail(written.error(), source);
   }
   (void)table.Close(kOldSlot);
 
