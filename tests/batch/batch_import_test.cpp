@@ -154,5 +154,25 @@ TEST_F(BatchImportTest, TheSourceIsDeletedOnlyWhenAllOfItWasRead) {
   EXPECT_FALSE(dir.Has("quotes.txt"));
 }
 
+TEST_F(BatchImportTest, ADamagedInvestmentFileIsNamedAndNotWrittenTo) {
+  // XYZ_FUND.dat is cut inside its header; FUND.dat's free list points past its end.
+  const std::string cut = Header(41).substr(0, 40);
+  const std::string pastEnd = Header(41, 9) + Transaction(19950105, 1, 500);
+  dir.Write("XYZ_FUND.dat", cut);
+  dir.Write("FUND.dat", pastEnd);
+  dir.Write("quotes.txt", "1,XYZ_FUND\r\n960101,1,0,0\r\n1,FUND\r\n960101,4,0,0\r\n");
+  EXPECT_EQ(Batch({"import", "quotes.txt", "--no-preamble"}), kWrongData);
+  EXPECT_EQ(out.str(), "XYZ_FUND: skipped, 1 record read\nFUND: skipped, 1 record read\n");
+  EXPECT_EQ(err.str(),
+            "kestra: The block of XYZ_FUND was skipped.  The file XYZ_FUND.dat is damaged: its "
+            "header record is cut short (40 of 41 bytes).  Nothing was written to it; "
+            "File/Rebuild repairs it.\n"
+            "kestra: The block of FUND was skipped.  The file FUND.dat is damaged: the free list "
+            "names record 9, past the 2 records the file holds.  Nothing was written to it; "
+            "File/Rebuild repairs it.\n");
+  EXPECT_EQ(dir.Read("XYZ_FUND.dat"), cut);
+  EXPECT_EQ(dir.Read("FUND.dat"), pastEnd);
+}
+
 }  // namespace
 }  // namespace kestra::batch

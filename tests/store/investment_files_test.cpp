@@ -513,5 +513,22 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   EXPECT_EQ(dir.Read("kestra.dat").substr(0, ThreeInvestments().size()), ThreeInvestments());
 }
 
+TEST_F(InvestmentFilesTest, ANewEntryInADamagedIndexIsRefusedAndTheIndexLeftAsItWas) {
+  // kestra.dat cut inside its header record: a new entry would be written over the header.
+  const std::string cut = Header(62).substr(0, 61);
+  StartWithIndex(cut);
+  console.Type("fund1").Press(kTab).Type("Growth fund").Press(kEnter);
+  console.Then([](const Screen& s) {
+    EXPECT_TRUE(Shows(s, "The file Kestra.dat is damaged: its header record is cut short"))
+        << ShownText(s);
+  });
+  console.Press(kEnter);
+  OpenInvestmentCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+  (void)program.table.CloseAll();
+  EXPECT_EQ(dir.Read("kestra.dat"), cut);
+  EXPECT_FALSE(dir.Has("FUND1.dat"));
+}
+
 }  // namespace
 }  // namespace kestra::store

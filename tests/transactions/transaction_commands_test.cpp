@@ -315,5 +315,33 @@ TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
   }
 }
 
+TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
+  // The free list starts at record 3, which holds a transaction: a new one would overwrite it.
+  const std::string damaged = Header(3) + buy + early + reinvest;
+  const std::string message = "FUND.dat is damaged";
+  program.currentInvestment.name = records::NameKey("fund");
+
+  // Add says so before anything is typed.
+  OpenFund(damaged);
+  ExpectShown(message);
+  console.Press(kEnter);
+  AddTransactions(program);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_EQ(FundBytes(), damaged);
+  ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+
+  // So does a deletion, which would chain a record to the damaged list.
+  OpenFund(damaged);
+  console.Press(kEnter);
+  PressDelete();
+  console.Press(kEnter);
+  ExpectShown(message);
+  console.Press(kEnter);
+  ChangeTransactions(program);
+  EXPECT_EQ(console.pending(), 0u);
+  EXPECT_EQ(FundBytes(), damaged);
+  EXPECT_EQ(ui.windows().count(), 0u);
+}
+
 }  // namespace
 }  // namespace kestra::transactions
