@@ -14,6 +14,17 @@ if(KESTRA_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(kestra_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz targets (fuzz/) need clang's libFuzzer; every library is then built with its coverage
+# hooks and the sanitizers, so that the fuzzer sees and checks the code the readers call.
+option(KESTRA_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
+if(KESTRA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KESTRA_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  target_compile_options(kestra_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(kestra_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # kestra_library(name SOURCES ... DEPENDS ...): a layer or subsystem library.
 function(kestra_library name)

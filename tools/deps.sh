@@ -11,6 +11,7 @@ packages=(
   libcli11-dev                # the batch commands' command line (CLI11)
   libpng-dev                  # charts saved as PNG pictures
   tmux                        # end-to-end runs of the programs in a terminal
+  clang libclang-rt-14-dev    # the fuzz targets (clang's libFuzzer and sanitizer runtimes)
 )
 
 missing=()

@@ -1,0 +1,56 @@
+// Record files through the listing, the basis worksheet and Combined IRR: the batch commands
+// `list`, `basis` and `combined`, in process, on a data directory held in memory.
+//
+// Input (see fuzz_files.h): the default file is kestra.dat; every other file is put in the
+// directory under its name, and each one whose name ends in ".dat" is also listed and given a
+// basis worksheet by its name without that ending (as typed, so the index must name it).
+// E.g. "<kestra.dat bytes>\n#file GROWTH.dat\n<GROWTH.dat bytes>".
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "fuzz_files.h"
+#include "platform/clock.h"
+
+namespace {
+
+bool EndsInDat(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return tail == ".DAT";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kestra;
+  fuzz::MemoryFiles files;
+  std::vector<std::string> names;
+  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
+    files.Put(file.name, file.bytes);
+    if (EndsInDat(file.name) && file.name != "kestra.dat") {
+      names.push_back(file.name.substr(0, file.name.size() - 4));
+    }
+  }
+  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  std::ostringstream out;
+  std::ostringstream err;
+  batch::BatchEnvironment env{files, clock, out, err};
+
+  std::vector<std::vector<std::string>> commands = {{"combined"}, {"combined", "--csv"}};
+  for (const std::string& name : names) {
+    commands.push_back({"list", name});
+    commands.push_back({"list", name, "--csv", "--begin", "1011990", "--price", "12.5"});
+    for (const char* method : {"1", "2", "3", "4", "5"}) {
+      commands.push_back({"basis", name, "--method", method});
+    }
+  }
+  for (const std::vector<std::string>& args : commands) {
+    out.str("");
+    err.str("");
+    (void)batch::RunBatch(args, env);
+  }
+  return 0;
+}
