@@ -6,6 +6,7 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "platform/faulty_files.h"
 #include "shell/main_screen.h"
 #include "store_command_fixture.h"
 
@@ -137,6 +138,50 @@ TEST_F(RebuildTest, AMissingIndexIsCreatedAgainEmptySoTheProgramCanGoOn) {
   EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
   ASSERT_TRUE(program.indexTable);
   EXPECT_TRUE(program.indexTable->empty());
+}
+
+// A rebuild stopped at any point (as by a crash: that operation and all later ones fail) leaves
+// every file either as it was or packed, never a mixture and never without a live record.
+TEST_F(RebuildTest, AnInterruptionAnywhereLeavesEachFileOldOrPacked) {
+  const std::string first = Transaction(19950101, 0, 100), second = Transaction(19950102, 0, 200);
+  const std::string index =
+      Header(62, 3) + Entry("alpha", "Stocks") + Free(62) + Entry("beta", "Bonds") + "partial";
+  const std::string packedIndex = Header(62) + Entry("alpha", "Stocks") + Entry("beta", "Bonds");
+  const std::string alpha = Header(41, 3) + first + Free(41) + second;
+  const std::string packedAlpha = Header(41) + first + second;
+  const std::string beta = Header(41, 9) + second;  // a damaged free list
+  const std::string packedBeta = Header(41) + second;
+  platform::FaultyFiles faulty(files);
+  for (int64_t at = 1;; ++at) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(at));
+    dir.Write("kestra.dat", index);
+    dir.Write("ALPHA.dat", alpha);
+    dir.Write("BETA.dat", beta);
+    shell::Program broken(clock, faulty, ui);
+    broken.soundOff = true;
+    broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                records::kIndexRecordLength);
+    faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
+    console.Press(kEnter).Type("x");
+    RebuildCommand(broken);
+    const bool stopped = faulty.triggered();
+    faulty.Plan({});
+    (void)broken.table.CloseAll();
+    const std::string nowIndex = dir.Read("kestra.dat");
+    EXPECT_TRUE(nowIndex == index || nowIndex == packedIndex);
+    const std::string nowAlpha = dir.Read("ALPHA.dat");
+    EXPECT_TRUE(nowAlpha == alpha || nowAlpha == packedAlpha);
+    const std::string nowBeta = dir.Read("BETA.dat");
+    EXPECT_TRUE(nowBeta == beta || nowBeta == packedBeta);
+    if (!stopped) {
+      EXPECT_EQ(nowIndex, packedIndex);
+      EXPECT_EQ(nowBeta, packedBeta);
+      break;
+    }
+    for (const std::string& name : dir.Names()) {  // a copy left by the crash is only a copy
+      if (name.find(".packing") != std::string::npos) std::filesystem::remove(dir / name);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// kestra import stopped part-way, as by a crash or a kill: the investment file is still a sound
+// record file with every earlier record intact, and running the import again stores each record
+// of the download exactly once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "batch/batch_run.h"
+#include "platform/faulty_files.h"
+#include "records/file_table.h"
+#include "records/record_file_check.h"
+#include "records/record_layouts.h"
+#include "store/store_command_fixture.h"
+
+namespace kestra::batch {
+namespace {
+
+// A download of one block for FUND: `count` (up to 33,600) price records on distinct days from
+// 1 Jan 1996.
+std::string Download(int count) {
+  std::string text = std::to_string(count) + ",FUND\r\n";
+  for (int i = 0; i < count; ++i) {
+    const int year = (96 + i / 336) % 100, month = 1 + i / 28 % 12, day = 1 + i % 28;
+    char line[40];
+    std::snprintf(line, sizeof line, "%02d%02d%02d,%d.5,0,0\r\n", year, month, day, 10 + i % 7);
+    text += line;
+  }
+  return text;
+}
+
+// The live transaction records of an investment file: fails the test unless the file is sound.
+std::multiset<int32_t> LiveDates(const std::string& bytes) {
+  std::multiset<int32_t> dates;
+  EXPECT_GE(bytes.size(), 41u);
+  for (size_t at = 41; at + 41 <= bytes.size(); at += 41) {
+    const std::span<const char> record(bytes.data() + at, 41);
+    if (records::GetInt16(record, 0) != 0) dates.insert(records::GetInt32(record, 2));
+  }
+  return dates;
+}
+
+class ImportCrashTest : public store::StoreCommandTest {
+ protected:
+  void SetUp() override {
+    dir.Write("kestra.dat", Header(62) + Entry("fund", "Growth"));
+    dir.Write("FUND.dat", original);
+  }
+
+  // The file is a record file the next writer accepts, and begins with what it held before.
+  void ExpectSoundWithTheOriginal() {
+    const std::string now = dir.Read("FUND.dat");
+    ASSERT_EQ(now.substr(0, original.size()), original);
+    records::FileTable table(files);
+    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
+    auto damage = records::FindDamage(table, records::kInvestmentSlot);
+    ASSERT_TRUE(damage.ok());
+    EXPECT_FALSE(damage->has_value()) << **damage;
+  }
+
+  // Every day of the download once, and the original transaction.
+  void ExpectEachRecordOnce(int count) {
+    const std::multiset<int32_t> dates = LiveDates(dir.Read("FUND.dat"));
+    EXPECT_EQ(dates.size(), static_cast<size_t>(count) + 1);
+    EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), dates.size());
+  }
+
+  const std::string original = Header(41) + Transaction(19950105, 1, 500);
+};
+
+TEST_F(ImportCrashTest, StoppedAtAnyOperationTheFileIsSoundAndARerunStoresEachRecordOnce) {
+  constexpr int kRecords = 120;
+  dir.Write("quotes.txt", Download(kRecords));
+  platform::FaultyFiles faulty(files);
+  std::ostringstream out, err;
+  for (int64_t at = 1;; ++at) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(at));
+    dir.Write("FUND.dat", original);
+    faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
+    BatchEnvironment broken{faulty, clock, out, err};
+    (void)RunBatch({"import", "quotes.txt", "--no-preamble"}, broken);
+    const bool stopped = faulty.triggered();
+    faulty.Plan({});
+    ExpectSoundWithTheOriginal();
+    if (HasFatalFailure()) return;
+
+    BatchEnvironment sound{files, clock, out, err};
+    EXPECT_EQ(RunBatch({"import", "quotes.txt", "--no-preamble"}, sound), kDone);
+    ExpectEachRecordOnce(kRecords);
+    if (!stopped) break;
+  }
+}
+
+// The real program killed at random moments of a large import.
+TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecordOnce) {
+  constexpr int kRecords = 30000;
+  testing::TempDir dir;
+  const std::string original =
+      store::StoreCommandTest::Header(41) + store::StoreCommandTest::Transaction(19950105, 1, 500);
+  dir.Write("kestra.dat",
+            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
+  dir.Write("quotes.txt", Download(kRecords));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::string rerun = "cd '" + dir.path() + "' && " + KESTRA_PROGRAM +
+                            " import quotes.txt --no-preamble >/dev/null 2>&1";
+  // How long a whole import takes here, so that the kills fall inside one.
+  dir.Write("FUND.dat", original);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(std::system(rerun.c_str()), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  int landed = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    dir.Write("FUND.dat", original);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+      ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import", "quotes.txt", "--no-preamble",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++landed;
+
+    const std::string now = dir.Read("FUND.dat");
+    ASSERT_EQ(now.substr(0, original.size()), original);
+    EXPECT_EQ(now.size() % 41, 0u);  // each record is written whole, with one call
+    platform::LocalFiles files(dir.path());
+    records::FileTable table(files);
+    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
+    auto damage = records::FindDamage(table, records::kInvestmentSlot);
+    ASSERT_TRUE(damage.ok());
+    EXPECT_FALSE(damage->has_value());
+
+    ASSERT_EQ(std::system(rerun.c_str()), 0);
+    const std::multiset<int32_t> dates = LiveDates(dir.Read("FUND.dat"));
+    EXPECT_EQ(dates.size(), static_cast<size_t>(kRecords) + 1);
+    EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), dates.size());
+  }
+  EXPECT_GT(landed, 0);  // at least one kill came before the import ended
+}
+
+}  // namespace
+}  // namespace kestra::batch
