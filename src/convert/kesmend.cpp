@@ -88,6 +88,13 @@ class Kesmend {
     }
     console_.WriteLine("");
 
+    // Nothing is converted while another program may be writing the same files.
+    lock_.emplace(files_.LockForWriting("kesmend"));
+    if (!lock_->MayWrite()) {
+      console_.WriteLine(lock_->RefusalText());
+      return End(kExitFailed);
+    }
+
     if (!FileExists(files_, kIndexName)) {
       // Only the old index's backup: a run stopped between its two renames.
       if (auto version = OldVersionOf(kIndexBackup)) return Convert(*version, true);
@@ -263,6 +270,7 @@ class Kesmend {
   platform::FileServices& files_;
   KeySource& keys_;
   Console console_;
+  std::optional<platform::DirectoryLock> lock_;  // held until the run ends, files closed
   records::FileTable table_;
 };
 

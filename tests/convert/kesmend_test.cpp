@@ -1,6 +1,7 @@
 #include "convert/kesmend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -374,6 +375,26 @@ TEST_F(KesmendTest, NoFailureOrInterruptionLosesTheOldData) {
       if (!hit) break;
     }
   }
+}
+
+TEST_F(KesmendTest, NothingIsConvertedWhileAnotherProgramWritesTheData) {
+  Put(Old30());
+  const Files before = Snapshot();
+  {
+    const platform::DirectoryLock writer = local_.LockForWriting("kestra");
+    ASSERT_EQ(writer.outcome(), platform::DirectoryLock::Outcome::kTaken);
+    const Files held = Snapshot();
+    EXPECT_EQ(Run('y'), kExitFailed);
+    EXPECT_EQ(sink_.text(), fx::kQuestion + "\n" +
+                                "The data in this directory are in use by kestra (process " +
+                                std::to_string(::getpid()) +
+                                "), and only one program at a time may change them.  Try again "
+                                "when it has ended.\nEnd of Kesmend.exe\n");
+    ExpectSameFiles(Snapshot(), held);
+  }
+  EXPECT_EQ(Run('y'), kExitFinished);  // once it has ended
+  EXPECT_EQ(Snapshot().count("kestra.lck"), 0u);
+  EXPECT_NE(Snapshot(), before);
 }
 
 }  // namespace
