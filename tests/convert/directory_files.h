@@ -64,7 +64,7 @@ struct Converted {
 
 // What a run stopped at any moment may leave of each file: the old bytes whole under the name
 // or the backup name; under the name only the old bytes or the whole new file; under the
-// scratch name only the beginning of the new file; and no other files.
+// scratch name only the beginning of the new file; and no other files but the lock file.
 inline void ExpectEveryOldFileRecoverable(const Files& files,
                                           const std::vector<Converted>& converted) {
   size_t known = 0;
@@ -86,6 +86,8 @@ inline void ExpectEveryOldFileRecoverable(const Files& files,
     }
     known += (atName != nullptr) + (atBackup != nullptr) + (atScratch != nullptr);
   }
+  // A killed run leaves its lock file, unlocked, for the next one to take over.
+  known += Find(files, "kestra.lck") != nullptr;
   EXPECT_EQ(files.size(), known) << "a file that is none of the data files or their copies";
 }
 

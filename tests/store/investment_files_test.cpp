@@ -518,10 +518,7 @@ TEST_F(InvestmentFilesTest, ANewEntryInADamagedIndexIsRefusedAndTheIndexLeftAsIt
   const std::string cut = Header(62).substr(0, 61);
   StartWithIndex(cut);
   console.Type("fund1").Press(kTab).Type("Growth fund").Press(kEnter);
-  console.Then([](const Screen& s) {
-    EXPECT_TRUE(Shows(s, "The file Kestra.dat is damaged: its header record is cut short"))
-        << ShownText(s);
-  });
+  ExpectShown("The file Kestra.dat is damaged: its header record is cut");
   console.Press(kEnter);
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
