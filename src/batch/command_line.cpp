@@ -207,7 +207,10 @@ void AddImportOptions(CLI::App& command, ImportTexts& texts) {
   command.footer(
       "Each block's records stored and duplicates dropped are printed on standard output. A "
       "block\nwhose target is not an investment is skipped with a message, the other blocks are "
-      "still\nimported, the source is kept and the exit status is 2.");
+      "still\nimported, the source is kept and the exit status is 2; so is a block whose file is "
+      "damaged,\nwhich is left untouched (File/Rebuild repairs it). While another program "
+      "changes the data\nof the directory (kestra on the screen, kesmend), nothing is imported "
+      "and the exit status\nis 2.");
 }
 
 std::string Trimmed(std::string_view text) {
