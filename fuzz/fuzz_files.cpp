@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/error_codes.h"
 
 namespace kestra::fuzz {
@@ -143,11 +147,23 @@ Status MemoryFiles::Replace(std::string_view from, std::string_view to) {
 }
 
 platform::DirectoryLock MemoryFiles::LockForWriting(std::string_view program) {
-  static const std::string directory = [] {
-    char name[] = "/tmp/kestra-fuzz-XXXXXX";
-    return std::string(::mkdtemp(name) != nullptr ? name : "/tmp");
-  }();
-  return platform::DirectoryLock::Take(directory, program);
+  // Made in the system's temporary directory at the first lock, removed when the process ends.
+  struct LockDirectory {
+    std::string path;
+    LockDirectory() {
+      std::error_code error;
+      std::string name = (std::filesystem::temp_directory_path(error) / "kestra-fuzz-XXXXXX");
+      // No run can go on without it.
+      if (error || ::mkdtemp(name.data()) == nullptr) std::abort();
+      path = name;
+    }
+    ~LockDirectory() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const LockDirectory directory;
+  return platform::DirectoryLock::Take(directory.path, program);
 }
 
 std::vector<std::string> MemoryFiles::Names() const {
