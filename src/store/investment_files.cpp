@@ -162,6 +162,9 @@ Status StoreDescription(Program& program, size_t n, std::string_view description
   IndexEntry& entry = (*program.indexTable)[n - 1];
   if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) return read;
   program.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
+  if (Status checked = records::CheckBeforeWriting(program.table, kIndexSlot); !checked) {
+    return checked;
+  }
   const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
   if (Status written = program.table.WriteRecord(kIndexSlot, entry.recordNumber, bytes); !written) {
     return written;

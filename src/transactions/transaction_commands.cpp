@@ -28,6 +28,9 @@ bool SameDescription(const records::TransactionBytes& bytes, std::string_view de
 }
 
 Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
+  if (Status checked = records::CheckBeforeWriting(program.table, kInvestmentSlot); !checked) {
+    return checked;
+  }
   const records::TransactionBytes bytes = records::EncodeTransactionRecord(program.transaction);
   return program.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
 }
@@ -192,8 +195,10 @@ void ChangeTransactions(shell::Program& program) {
           result = form.Run(true, true, kFormTitle);
         }
         if (result == kFormCancel) break;  // the same list again
-        if (result != kFormDelete && !WriteTransaction(program, recordNumber)) {
-          return EndWithError(program);
+        if (result != kFormDelete) {
+          if (Status written = WriteTransaction(program, recordNumber); !written) {
+            return EndWithError(program, written.error());
+          }
         }
         form.Close();
         if (result == kFormPageUp && n > 1) {

@@ -527,5 +527,21 @@ TEST_F(InvestmentFilesTest, ANewEntryInADamagedIndexIsRefusedAndTheIndexLeftAsIt
   EXPECT_FALSE(dir.Has("FUND1.dat"));
 }
 
+TEST_F(InvestmentFilesTest, ADescriptionInADamagedIndexIsNotWritten) {
+  // The free list names record 9 of a 4-record index.
+  const std::string damaged =
+      Header(62, 9) + Entry("beta", "Bonds") + Entry("alpha", "Stocks") + Entry("gamma", "Gold");
+  StartWithIndex(damaged);
+  console.Press(kDown).Press(kEnter);
+  ExpectDialogFor("BETA");
+  console.Type("!").Press(kEnter);
+  ExpectShown("The file Kestra.dat is damaged: the free list names record 9");
+  console.Press(kEnter).Press(kEscape);
+  ChangeInvestmentsCommand(program);
+  EXPECT_EQ(console.pending(), 0u);
+  (void)program.table.CloseAll();
+  EXPECT_EQ(dir.Read("kestra.dat"), damaged);
+}
+
 }  // namespace
 }  // namespace kestra::store

@@ -330,17 +330,25 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
   EXPECT_EQ(FundBytes(), damaged);
   ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
 
-  // So does a deletion, which would chain a record to the damaged list.
-  OpenFund(damaged);
-  console.Press(kEnter);
-  PressDelete();
-  console.Press(kEnter);
-  ExpectShown(message);
-  console.Press(kEnter);
-  ChangeTransactions(program);
-  EXPECT_EQ(console.pending(), 0u);
-  EXPECT_EQ(FundBytes(), damaged);
-  EXPECT_EQ(ui.windows().count(), 0u);
+  // So do a deletion, which would chain a record to the damaged list, and a change.
+  const std::function<void()> changes[] = {
+      [this] {
+        console.Press(kEnter);
+        PressDelete();
+        console.Press(kEnter);
+      },
+      [this] { console.Press(kEnter).Press(kTab).Type("!").Press(kEnter); }};
+  for (const auto& change : changes) {
+    OpenFund(damaged);
+    change();
+    ExpectShown(message);
+    console.Press(kEnter);
+    ChangeTransactions(program);
+    EXPECT_EQ(console.pending(), 0u);
+    EXPECT_EQ(FundBytes(), damaged);
+    EXPECT_EQ(ui.windows().count(), 0u);
+    ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+  }
 }
 
 }  // namespace
