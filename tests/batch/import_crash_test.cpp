@@ -155,5 +155,51 @@ TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecor
   EXPECT_GT(landed, 0);  // at least one kill came before the import ended
 }
 
+// Reports take no lock: run beside an import, each sees whole records only, and never fewer
+// than the one before.
+TEST(ImportKillTest, ListingsBesideARunningImportSeeOnlyWholeRecords) {
+  constexpr int kRecords = 30000;
+  testing::TempDir dir;
+  dir.Write("kestra.dat",
+            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
+  dir.Write("FUND.dat", store::StoreCommandTest::Header(41) +
+                            store::StoreCommandTest::Transaction(19950105, 1, 500));
+  dir.Write("quotes.txt", Download(kRecords));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import", "quotes.txt", "--no-preamble",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string listing =
+      "cd '" + dir.path() + "' && " + KESTRA_PROGRAM + " list fund --csv > listing.csv 2>/dev/null";
+  size_t seen = 0;
+  int listings = 0;
+  for (bool running = true; running;) {
+    int status = 0;
+    running = ::waitpid(child, &status, WNOHANG) == 0;
+    if (!running) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(std::system(listing.c_str()), 0);
+    ++listings;
+    std::istringstream lines(dir.Read("listing.csv"));
+    size_t prices = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("\"Price imp\"") == std::string::npos) continue;
+      ++prices;
+      // A whole price record: a date, the description, no amount, a price of 10.5 to 16.5.
+      EXPECT_NE(line.find(",      +0.00,"), std::string::npos) << line;
+      EXPECT_NE(line.find(".50,"), std::string::npos) << line;
+    }
+    EXPECT_GE(prices, seen);
+    seen = prices;
+  }
+  EXPECT_EQ(seen, static_cast<size_t>(kRecords));
+  EXPECT_GT(listings, 1);
+}
+
 }  // namespace
 }  // namespace kestra::batch
