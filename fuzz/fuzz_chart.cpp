@@ -1,5 +1,7 @@
-// Saved listings as charts read them: the batch command `chart`, in process, on files held in
-// memory, for each element (price, shares, balance), as values and as % change.
+// Saved listings as charts read them: the series read and drawn for each element (price,
+// shares, balance), as values and as % change, all points or changes only, in modes of each
+// resolution; then the batch command `chart`, in process, writing its PNG picture once (the
+// picture's encoding is the slow part, and it reads nothing).
 //
 // Input (see fuzz_files.h): the default file is a.csv, a saved listing; every other file is
 // another listing charted with it, in the order given, e.g.
@@ -9,32 +11,47 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "charts/chart_series.h"
+#include "charts/draw_chart.h"
 #include "fuzz_files.h"
 #include "platform/clock.h"
+#include "records/file_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
-  std::vector<std::string> chart = {"chart"};
+  std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "a.csv")) {
     files.Put(file.name, file.bytes);
-    if (chart.size() <= 15) chart.push_back(file.name);
+    if (names.size() < charts::kMaxChartFiles) names.push_back(file.name);
   }
+
+  struct Choice {
+    charts::ChartChoices choices;
+    int mode;
+  };
+  const Choice kChoices[] = {
+      {{charts::kSharePrice, false, false, true}, 12},
+      {{charts::kShares, true, false, true}, 2},
+      {{charts::kBalance, false, true, false}, 3},
+      {{charts::kSharePrice, true, true, true}, 1},
+  };
+  records::FileTable table(files);
+  for (const Choice& c : kChoices) {
+    const charts::ChartData series = charts::ReadChartSeries(
+        table, names, c.choices.element, c.choices.percentChange, c.choices.changesOnly);
+    (void)table.CloseAll();
+    (void)charts::ArraysForDrawing(series);
+    if (!series.series.empty()) (void)charts::DrawChartPicture(series, c.choices, c.mode);
+  }
+
   platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};
-  const std::vector<std::vector<std::string>> choices = {
-      {"--element", "price", "--mode", "12"},
-      {"--element", "shares", "--percent", "--mode", "2"},
-      {"--element", "balance", "--changes-only", "--no-grid", "--mode", "3"},
-      {"--element", "price", "--changes-only", "--percent", "--mode", "1"},
-  };
-  for (const std::vector<std::string>& choice : choices) {
-    std::vector<std::string> args = chart;
-    args.insert(args.end(), choice.begin(), choice.end());
-    args.insert(args.end(), {"--png", "chart.png"});
-    (void)batch::RunBatch(args, env);
-  }
+  std::vector<std::string> args = {"chart"};
+  args.insert(args.end(), names.begin(), names.end());
+  args.insert(args.end(), {"--element", "balance", "--percent", "--png", "chart.png"});
+  (void)batch::RunBatch(args, env);
   return 0;
 }
