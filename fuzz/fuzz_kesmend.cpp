@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_program.h"
 #include "batch/batch_run.h"
 #include "convert/kesmend.h"
 #include "convert/key_source.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
     files.Put(file.name, file.bytes);
-    if (file.name.size() > 4 && file.name != "kestra.dat") {
+    if (batch::EndsInDat(file.name) && file.name.size() > 4 && file.name != "kestra.dat") {
       names.push_back(file.name.substr(0, file.name.size() - 4));
     }
   }

@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_program.h"
 #include "batch/batch_run.h"
 #include "fuzz_files.h"
 #include "platform/clock.h"
-
-namespace {
-
-bool EndsInDat(const std::string& name) {
-  if (name.size() <= 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return tail == ".DAT";
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
@@ -30,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
     files.Put(file.name, file.bytes);
-    if (EndsInDat(file.name) && file.name != "kestra.dat") {
+    if (batch::EndsInDat(file.name) && file.name != "kestra.dat") {
       names.push_back(file.name.substr(0, file.name.size() - 4));
     }
   }
