@@ -79,7 +79,7 @@ class Kesmend {
         "the extension '.BAK'.  Then, it will re-format those data files created with");
     console_.WriteLine("version 3.0, or any version of 4.X to version" + VersionText() +
                        ".  If this is NOT what you want");
-    console_.Write("to do, press 'N' now.  Continue (Y/N)? ");
+    console_.WriteLine("to do, press 'N' now.  Continue (Y/N)? ");
     keys_.DiscardTypedAhead();
     const std::optional<char> key = keys_.ReadKey();
     if (key != 'Y' && key != 'y') {

@@ -122,7 +122,7 @@ inline const std::string kQuestion =
     "This program will rename all your Quillfund data files with\n"
     "the extension '.BAK'.  Then, it will re-format those data files created with\n"
     "version 3.0, or any version of 4.X to version 5.  If this is NOT what you want\n"
-    "to do, press 'N' now.  Continue (Y/N)? ";
+    "to do, press 'N' now.  Continue (Y/N)? \n";
 
 // ---- version 4.x ----
 

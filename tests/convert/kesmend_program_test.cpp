@@ -83,5 +83,25 @@ TEST(KesmendProgramTest, FromAPipeTheFirstCharacterAnswersAndTheStatusTellsTheEn
   }
 }
 
+TEST(KesmendProgramTest, HelpAndVersionPrintAndAskNothing) {
+  struct Case {
+    const char* option;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"--help", "Usage: kesmend\n"}, Case{"-h", "Usage: kesmend\n"},
+                        Case{"--version", "kesmend 5.92\n"}}) {
+    SCOPED_TRACE(c.option);
+    testing::TempDir data;
+    data.Write("kestra.dat", fx::Index4x());
+    const std::string output =
+        ShellOutput("cd " + Quoted(data.path()) + " && printf y | " + Quoted(KESMEND_PROGRAM) +
+                    " " + c.option + "; echo \"status $?\"");
+    EXPECT_EQ(output.rfind(c.shown, 0), 0u) << output;
+    EXPECT_EQ(output.find("Continue (Y/N)?"), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - 9), "status 0\n");
+    EXPECT_EQ(data.Names(), std::vector<std::string>{"kestra.dat"});
+  }
+}
+
 }  // namespace
 }  // namespace kestra::convert
