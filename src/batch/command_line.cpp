@@ -310,11 +310,9 @@ std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostre
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) return false;
-  const std::string& first = args.front();
-  if (first == "--help" || first == "-h" || first == "--version") return true;
-  return std::find(std::begin(kCommandWords), std::end(kCommandWords), first) !=
-         std::end(kCommandWords);
+  // Only the old switches start the menus; any other first word is the batch parser's to run
+  // or refuse, so that a mistyped command never opens the screen or creates a file.
+  return !args.empty() && !args.front().starts_with('/');
 }
 
 std::string VersionText() {
@@ -365,6 +363,28 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "A chart of the share price, share balance or balance over the years of up to 15 saved "
       "listings, drawn as a PNG picture");
   AddChartOptions(*chart, chartTexts);
+
+  // The first word must be the command (or a request for help or the version).
+  const std::string& first = args.front();
+  const bool isCommand = std::find(std::begin(kCommandWords), std::end(kCommandWords), first) !=
+                         std::end(kCommandWords);
+  const bool asksAbout = first == "--help" || first == "-h" || first == "--version";
+  if (!isCommand && !asksAbout) {
+    if (first.starts_with('-')) {
+      err << "kestra: " << first << " stands before the command; options follow it, as in "
+          << "kestra list NAME --price 12.5\n";
+    } else {
+      err << "kestra: unknown command '" << first << "'\n";
+    }
+    err << "The commands are list, combined, basis, import and chart; kestra --help tells "
+           "more.\n";
+    parsed.status = kWrongCommandLine;
+    return parsed;
+  }
+  // Every message starts with the program's name, the parser's own included.
+  app.failure_message([](const CLI::App* from, const CLI::Error& e) {
+    return "kestra: " + CLI::FailureMessage::simple(from, e);
+  });
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

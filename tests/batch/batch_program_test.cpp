@@ -80,7 +80,9 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"list", 1, "", "NAME is required"},
       {"list funda --bogus", 1, "", "--bogus"},
       {"list funda extra", 1, "", "extra"},
-      {"frobnicate", 1, "", "it needs a terminal"},  // not a command word: the menus
+      {"lsit funda", 1, "", "kestra: unknown command 'lsit'\nThe commands are list, combined"},
+      {"--price 5 list funda", 1, "", "kestra: --price stands before the command"},
+      {"list funda --bogus", 1, "", "kestra: The following argument was not expected: --bogus"},
       {"list funda --begin 2301995", 1, "", "--begin 2301995 is not a date MMDDYYYY."},
       {"list funda --end 12.311995", 1, "", "--end 12.311995 is not a date MMDDYYYY."},
       {"list funda --today 19950230", 1, "", "--today 19950230 is not a date YYYYMMDD."},
@@ -146,6 +148,14 @@ TEST_F(BatchProgramTest, WithoutDataNothingIsCreated) {
     const ProgramRun run = Kestra(empty, args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "kestra: There is no kestra.dat in this directory.\n");
+    EXPECT_TRUE(empty.Names().empty());
+  }
+  // A mistyped command is refused without the screen, and makes nothing either.
+  for (const char* args : {"lsit growth", "--price 5 list growth", "growth"}) {
+    SCOPED_TRACE(args);
+    const ProgramRun run = Kestra(empty, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("kestra: ", 0), 0u) << run.err;
     EXPECT_TRUE(empty.Names().empty());
   }
 }

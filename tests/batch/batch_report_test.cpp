@@ -207,7 +207,7 @@ TEST_F(BatchReportTest, CreatesNoDataFile) {
   EXPECT_FALSE(dir.Has("kestra.dat"));
 }
 
-TEST(BatchCommandLine, IsOnlyACommandWordHelpOrVersionFirst) {
+TEST(BatchCommandLine, OnlyNothingOrTheOldSwitchesStartTheMenus) {
   const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
       {{}, false},
       {{"/NS"}, false},
@@ -219,6 +219,8 @@ TEST(BatchCommandLine, IsOnlyACommandWordHelpOrVersionFirst) {
       {{"--help"}, true},
       {{"-h"}, true},
       {{"--version"}, true},
+      {{"lsit", "growth"}, true},  // refused by the batch parser, never the screen
+      {{"--price", "5", "list", "growth"}, true},
   };
   for (const auto& [args, batch] : cases) {
     std::string line;
