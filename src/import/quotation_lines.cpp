@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/next_token.h"
+#include "values/dates.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
 
@@ -75,8 +76,9 @@ std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line)
   double amount = NextNumber(rest);
   double shares = NextNumber(rest);
 
+  // A date that is not a real one would value the holding on a day that never was.
   const std::optional<int32_t> date = ImportDate(dateNumber);
-  if (!date) return std::nullopt;
+  if (!date || !values::ValidDate(values::SwapDateForm(*date))) return std::nullopt;
   std::string_view description;
   if (amount == 0 && shares == 0) {
     description = kPriceImport;

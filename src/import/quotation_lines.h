@@ -54,9 +54,10 @@ inline constexpr std::string_view kSaleImport = "Sale imp.";
 // status and sequence number are the store's). A share price update when amount and shares are
 // both 0; otherwise a purchase (positive amount, shares 0: reports derive them) or a sale
 // (amount 0 or below, with positive shares, worked out from the proceeds when not given).
-// Nothing when the line holds no digit at all (blank, only commas, "N/A"s), or when a number could
-// not be stored: a date beyond 32 bits, a sale with neither shares nor a price, or an amount or
-// share count too large for a double.
+// Nothing when the line holds no digit at all (blank, only commas, "N/A"s), when its date is not a
+// real date (month 13, day 99, 29 February of a year that has none), or when a number could not
+// be stored: a date beyond 32 bits, a sale with neither shares nor a price, or an amount or share
+// count too large for a double.
 std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line);
 
 // The target name the block dialog offers for a symbol: every blank turned into "_".

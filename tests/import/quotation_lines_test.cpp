@@ -33,16 +33,13 @@ TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
       {"960105,10,-300,29", 19960105, "Sale imp.", -300, 10, 29},
       // Shares without a price: a sale of those shares for nothing.
       {"960105,0,0,-5", 19960105, "Sale imp.", 0, 0, 5},
-      // Dates: the century of a six-digit date, full dates as they are, never checked.
+      // Dates: the century of a six-digit date, full dates as they are.
       {"51231,1,0,0", 20051231, "Price imp", 0, 1, 0},
       {"501231,1,0,0", 20501231, "Price imp", 0, 1, 0},
       {"510101,1,0,0", 19510101, "Price imp", 0, 1, 0},
-      {"991399,1,0,0", 19991399, "Price imp", 0, 1, 0},
       {"19951231,1,0,0", 19951231, "Price imp", 0, 1, 0},
-      {"1000000,1,0,0", 1000000, "Price imp", 0, 1, 0},
-      {"0,1,0,0", 20000000, "Price imp", 0, 1, 0},
+      {"960229,1,0,0", 19960229, "Price imp", 0, 1, 0},
       {"951230.5,1,0,0", 19951230, "Price imp", 0, 1, 0},  // halves round to even
-      {"-951231,1,0,0", 19048769, "Price imp", 0, 1, 0},   // -95 is below 100 too
       // Fields: runs of commas count as one, blanks inside numbers are skipped, a number
       // stops at the first character that cannot continue it, missing fields are 0.
       {"960105,,10,,1 000", 19960105, "Purch imp", 1000, 10, 0},
@@ -70,6 +67,11 @@ TEST(QuotationLinesTest, LinesWithoutADigitAndRecordsWhoseNumbersCannotBeStoredA
       "960105,0,-550,0",        // a sale with neither shares nor a price
       "960105,-0,-550,0",       // the same with a negative zero price
       "3000000000,1,0,0",       // a date beyond 32 bits
+      "991399,1,0,0",           // no month 13, no day 99
+      "950229,1,0,0",           // no 29 February in 1995
+      "1000000,1,0,0",          // the year 100
+      "0,1,0,0",                // 20000000: no month, no day
+      "-951231,1,0,0",          // 19048769: -95 is below 100 too
       "960105,1e300,0,1e300",   // shares times price overflows
       "960105,1e-300,-1e300,0"  // the proceeds buy more shares than a double holds
   };
