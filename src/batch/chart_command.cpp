@@ -54,6 +54,11 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
       batch.Tell("Can't access " + name);
       return kWrongData;
     }
+    if (!charts::IsSavedListing(table, name)) {
+      batch.Tell(name + " is not a saved listing: charts are drawn from listings saved with " +
+                 "kestra list NAME --csv --out FILE, or List to a file.");
+      return kWrongData;
+    }
   }
 
   const charts::ChartData data = charts::ReadChartSeries(

@@ -186,6 +186,20 @@ ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string
   return data;
 }
 
+bool IsSavedListing(records::FileTable& files, const std::string& name) {
+  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
+                       records::kSequentialBufferSize);
+  std::vector<std::string> lines;
+  while (files.IsOpen(records::kSequentialSlot) && lines.size() < 5) {
+    auto line = files.ReadLine(records::kSequentialSlot);
+    if (!line || !line->has_value()) break;
+    lines.push_back(std::move(**line));
+  }
+  (void)files.Close(records::kSequentialSlot);
+  return lines.size() == 5 && lines[1].starts_with("\"File:\",") &&
+         lines[4].starts_with("\"    Date\",\"Desc\",");
+}
+
 ChartArrays ArraysForDrawing(const ChartData& data) {
   ChartArrays arrays;
   arrays.seriesCount = static_cast<int>(data.series.size());

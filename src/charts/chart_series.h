@@ -50,6 +50,11 @@ inline constexpr int kMaxChartFiles = 15;
 ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
                           int element, bool percentChange, bool changesOnly);
 
+// Whether the file looks like a listing saved by List: its second line begins with the quoted
+// "File:" item and its fifth with the quoted column headings "    Date","Desc". A file that
+// does not (a quotation download, an empty file, any other text) is not one to chart.
+bool IsSavedListing(records::FileTable& files, const std::string& name);
+
 // The arrays a chart is drawn from: N = the most points of any series (at least 1), point j of
 // series s at [(s - 1) * N + (j - 1)], 0 in both arrays past a series' own points. With one
 // series these are its x(1..N) and y(1..N).

@@ -130,5 +130,26 @@ TEST_F(BatchChartTest, AMissingListingIsToldAndNothingIsWritten) {
   EXPECT_FALSE(dir.Has("chart.png"));
 }
 
+TEST_F(BatchChartTest, AFileThatIsNotASavedListingIsRefusedAndNothingIsWritten) {
+  std::string random(300, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(i * 37 % 251);
+  const std::pair<const char*, std::string> notListings[] = {
+      {"quotes.txt", "Data Retrieval\r\n2,GROWTH\r\n20250131,34.62,0,0\r\n20250228,35,0,0\r\n"},
+      {"empty.txt", ""},
+      {"random.bin", random},
+      // A listing's first lines without its rows' headings: cut, or another report.
+      {"cut.csv", dir.Read("rising.csv").substr(0, 60)},
+  };
+  for (const auto& [name, bytes] : notListings) {
+    SCOPED_TRACE(name);
+    dir.Write(name, bytes);
+    EXPECT_EQ(Batch({"chart", "rising.csv", name, "--png", "chart.png"}), kWrongData);
+    EXPECT_EQ(err.str(), std::string("kestra: ") + name +
+                             " is not a saved listing: charts are drawn from listings saved with "
+                             "kestra list NAME --csv --out FILE, or List to a file.\n");
+    EXPECT_FALSE(dir.Has("chart.png"));
+  }
+}
+
 }  // namespace
 }  // namespace kestra::batch
