@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reports/extended_rounding.h"
 #include "values/dates.h"
-#include "values/rounding.h"
 
 namespace kestra::reports {
 
@@ -75,7 +75,7 @@ std::optional<ListingLine> ListingLedger::Post(int32_t storedDate, std::string_v
   if (working > 0) {  // a purchase or a service charge
     acc_.periodPurchases += amount;
     acc_.outOfPocketCost += amount;
-    if (price != 0) shares = values::RoundTo(amount / price, 3);
+    if (price != 0) shares = RoundExtended(Extended{amount} / price, 3);
   }
   if (working == 0) {
     if (shares != 0 && !split) working = price * shares;  // a reinvestment: no cash moved
@@ -112,16 +112,16 @@ std::optional<ListingLine> ListingLedger::Post(int32_t storedDate, std::string_v
   if (split) {
     // Counts and prices so far are restated in the new shares; the record holds the new balance.
     splitSeen_ = true;
-    const double balance = acc_.shareBalance;
+    // Each restatement is worked out in extended precision before it is rounded.
+    const Extended balance = acc_.shareBalance;
     if (balance != 0) {
-      acc_.sharesAcquired = values::RoundTo(acc_.sharesAcquired / balance * shares, 3);
-      acc_.sharesSold = values::RoundTo(acc_.sharesSold / balance * shares, 3);
+      acc_.sharesAcquired = RoundExtended(acc_.sharesAcquired / balance * shares, 3);
+      acc_.sharesSold = RoundExtended(acc_.sharesSold / balance * shares, 3);
     }
     if (shares != 0) {
       for (PriceRange* range : {&buy_, &sell_}) {
-        if (range->low != kNoLowPrice)
-          range->low = values::RoundTo(range->low * balance / shares, 2);
-        range->high = values::RoundTo(range->high * balance / shares, 2);
+        if (range->low != kNoLowPrice) range->low = RoundExtended(range->low * balance / shares, 2);
+        range->high = RoundExtended(range->high * balance / shares, 2);
       }
     }
     acc_.shareBalance = shares;

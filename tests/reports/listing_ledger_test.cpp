@@ -127,6 +127,41 @@ TEST(ListingLedger, AppliesTheRulesOfEveryKindOfTransaction) {
   }
 }
 
+TEST(ListingLedger, RestatesAtASplitFromQuotientsWorkedOutInExtendedPrecision) {
+  // Each restatement lands on half a cent or half a thousandth of a share, where working it out
+  // in doubles would round it the other way (given after "not").
+  const struct {
+    const char* name;
+    std::vector<Tx> txs;
+    const char* expected;
+  } cases[] = {
+      {"10.05 x 59.701 / 119.402 gives buy prices of 5.03, not 5.02",
+       {{19950103, "PURCHASE ", 600, 10.05, 0}, {19950601, "2:1 split", 0, 5.03, 119.402}},
+       "balance 119.402 acquired 119.402 sold 0 | cost 600 purchases 600 dist 0 sales 0 | buy "
+       "5.03..5.03 sell none..0 split | flows 600 0 | line 0 119.402 119.402"},
+      {"29.07 x 72.239 / 144.478 gives buy prices of 14.53, not 14.54",
+       {{19950103, "PURCHASE ", 2100, 29.07, 0}, {19950601, "2:1 split", 0, 14.54, 144.478}},
+       "balance 144.478 acquired 144.478 sold 0 | cost 2100 purchases 2100 dist 0 sales 0 | buy "
+       "14.53..14.53 sell none..0 split | flows 2100 0 | line 0 144.478 144.478"},
+      {"99.701 / 80.95 x 40.475 gives 49.851 shares acquired, not 49.850",
+       {{19950103, "PURCHASE ", 1000, 10.03, 0},
+        {19950301, "SALE     ", -200, 10.66, 18.751},
+        {19950601, "1:2 split", 0, 21.3, 40.475}},
+       "balance 40.475 acquired 49.851 sold 9.376 | cost 1000 purchases 1000 dist 0 sales -200 | "
+       "buy 20.06..20.06 sell 21.32..21.32 split | flows 1000 -200 0 | line 0 40.475 40.475"},
+      {"6.251 / 93.45 x 140.175 gives 9.377 shares sold, not 9.376",
+       {{19950103, "PURCHASE ", 1000, 10.03, 0},
+        {19950301, "SALE     ", -66, 10.56, 6.251},
+        {19950601, "3:2 split", 0, 7.1, 140.175}},
+       "balance 140.175 acquired 149.552 sold 9.377 | cost 1000 purchases 1000 dist 0 sales -66 | "
+       "buy 6.69..6.69 sell 7.04..7.04 split | flows 1000 -66 0 | line 0 140.175 140.175"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Snapshot(PostAll(c.txs)), c.expected);
+  }
+}
+
 TEST(ListingLedger, OpensTheRangeAtTheValueHeldBeforeIt) {
   const std::vector<Tx> txs = {kBuyHundredAtTen,
                                {19950201, "DIVIDEND ", -30, 0, 0},

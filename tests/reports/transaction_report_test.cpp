@@ -186,6 +186,25 @@ TEST_F(TransactionReportTest, AZeroPeriodLeavesItsColumnsEmpty) {
   EXPECT_EQ(flat.substr(66, 7), " 0.100 ");  // Cumul at column 67
 }
 
+TEST_F(TransactionReportTest, TheSummaryShowsBuyPricesRestatedAtASplitToTheCent) {
+  // 59.701 shares bought at 10.05, then split 2:1: each price restates to 10.05 x 59.701 /
+  // 119.402, half a cent over 5.02, which rounds up only when worked out in extended precision.
+  OpenInvestment(
+      "HALF", "A split to half a cent",
+      {{19950103, "PURCHASE", 600, 10.05, 0}, {19950601, "2:1 split", 0, 5.03, 119.402}});
+  ChoosePrinter();
+  ThenListing();
+  console.Type("5.1\r");
+  TransactionReport(program, false);
+  const std::vector<std::string> lines = Lines(Printed());
+  const auto buyPrices = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with(" Low Buy price");
+  });
+  ASSERT_NE(buyPrices, lines.end());
+  EXPECT_EQ(*buyPrices,
+            " Low Buy price =         5.03, High =         5.03, Average =         5.03");
+}
+
 TEST_F(TransactionReportTest, ARateThatDoesNotConvergeIsOverflow) {
   // Bought for 1000 and sold for 5000 the next day: no rate a single can hold.
   const std::vector<Tx> txs = {{19950103, "PURCHASE", 1000, 10, 0},
