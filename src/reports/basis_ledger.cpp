@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "reports/extended_rounding.h"
 #include "reports/listing_ledger.h"
 #include "values/rounding.h"
 
@@ -32,8 +33,9 @@ double Sign(double x) {
   return static_cast<double>((x > 0) - (x < 0));
 }
 
-double Average(double cost, double shares) {
-  return shares != 0 ? values::RoundTo(cost / shares, 2) : 0;
+// cost / shares in extended precision; the overall average hands in its sums unrounded too.
+double Average(Extended cost, Extended shares) {
+  return shares != 0 ? RoundExtended(cost / shares, 2) : 0;
 }
 
 void Clean(BasisPool& pool) {
@@ -72,7 +74,7 @@ const std::vector<BasisRow>& BasisLedger::ProcessTransaction(int32_t date,
   if (split) Split(description, amount, shares);
   if (amount > 0) {  // a purchase, or a service charge without a price
     if (price != 0) {
-      shares = values::RoundTo(amount / price, 3);
+      shares = RoundExtended(Extended{amount} / price, 3);
     } else {
       serviceCharges_ += amount;
     }
@@ -110,17 +112,20 @@ void BasisLedger::Emit(std::string_view description, double amount, double share
 
 void BasisLedger::Split(std::string_view description, double amount, double newBalance) {
   splitSeen_ = true;
-  const double balance = shareBalance_;
-  if (IsAverage() && RoundsToWhole(balance)) {
+  // Each restatement is worked out in extended precision before it is rounded; a lot's value
+  // is kept as a double in between.
+  const Extended balance = shareBalance_;
+  if (IsAverage() && RoundsToWhole(shareBalance_)) {
     for (BasisPool* pool : {&long_, &short_}) {
-      pool->shares = values::RoundTo(pool->shares / balance * newBalance, 3);
+      pool->shares = RoundExtended(pool->shares / balance * newBalance, 3);
       Clean(*pool);
     }
   }
   for (BasisLot& lot : lots_) {
     const double value = lot.shares * lot.cost;
-    if (balance != 0) lot.shares = values::RoundTo(lot.shares / balance * newBalance, 3);
-    if (lot.shares != 0) lot.cost = values::RoundTo(value / lot.shares, 2);  // merged stay 0
+    if (balance != 0) lot.shares = RoundExtended(lot.shares / balance * newBalance, 3);
+    // A merged lot's value is 0, so its cost stays 0.
+    if (lot.shares != 0) lot.cost = RoundExtended(Extended{value} / lot.shares, 2);
     if (std::isnan(lot.cost)) unorderedCost_ = true;
   }
   shareBalance_ = newBalance;
@@ -257,7 +262,8 @@ void BasisLedger::Consume(size_t index) {
 void BasisLedger::RecomputeAverages() {
   longAverage_ = Average(long_.cost, long_.shares);
   shortAverage_ = Average(short_.cost, short_.shares);
-  overallAverage_ = Average(long_.cost + short_.cost, long_.shares + short_.shares);
+  overallAverage_ =
+      Average(Extended{long_.cost} + short_.cost, Extended{long_.shares} + short_.shares);
 }
 
 void BasisLedger::SetCost(BasisLot& lot, double cost) {

@@ -216,6 +216,17 @@ TEST(BasisLedger, WorkedCasesAcrossTheMethods) {
        {"BUY|1000|100|10|0|     |", "2:1 Split|0|200|0|0|     |"},
        {"19950103 200 @ 5 short",
         "total 200 $1000 avg 5 long 0 $0 avg - short 200 $1000 avg 5 charges 0 fees 0"}},
+      {"a split restates each lot from a quotient worked out in extended precision: "
+       "99.701 / 144.584 x 72.292 is 49.851 shares, not 49.850",
+       kAllMethods,
+       {{19950103, "BUY", 1000, 10.03, 0},
+        {19950104, "BUY", 500, 11.14, 0},
+        {19950601, "1:2 Split", 0, 21.2, 72.292}},
+       {"BUY|1000|99.701|10.03|0|     |", "BUY|500|44.883|11.14|0|     |",
+        "1:2 Split|0|72.292|0|0|     |"},
+       {"19950103 49.851 @ 20.06 short", "19950104 22.442 @ 22.28 short",
+        "total 72.293 $1500.01882 avg 20.7491571798 long 0 $0 avg - short 72.293 $1500.01882 avg "
+        "20.7491571798 charges 0 fees 0"}},
       {"a split after a sale restates the merged lots and their pool",
        kAllMethods,
        {{19940110, "BUY", 1000, 10, 0},
