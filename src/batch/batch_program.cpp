@@ -1,5 +1,6 @@
 #include "batch/batch_program.h"
 
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
@@ -87,7 +88,8 @@ std::variant<size_t, int> BatchProgram::FindInIndex(std::string& name) {
 }
 
 bool BatchProgram::CannotRead(int code) {
-  Tell("The file 'Kestra.dat' cannot be opened or read (error" + ErrorText(code) + ").");
+  Tell("The file 'Kestra.dat' cannot be opened or read (error" +
+       platform::ErrorNumberAndWords(code) + ").");
   return false;
 }
 

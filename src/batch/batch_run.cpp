@@ -95,12 +95,12 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   }
   if (outcome.readError != 0) {
     batch.Tell("The file " + outcome.failedFile + " cannot be read or written (error" +
-               ErrorText(outcome.readError) + ").");
+               platform::ErrorNumberAndWords(outcome.readError) + ").");
   } else if (writeError != 0) {
     batch.Tell(request.outFile
                    ? reports::ReportFailureText(program, shell::kFileDestination, writeError)
                    : "The report cannot be written to standard output (error" +
-                         ErrorText(writeError) + ").");
+                         platform::ErrorNumberAndWords(writeError) + ").");
   }
   // The worksheet says so in its last line; a script learns it from the status.
   if (unmatched) batch.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");

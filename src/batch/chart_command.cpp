@@ -9,6 +9,7 @@
 #include "charts/draw_chart.h"
 #include "charts/graphics_modes.h"
 #include "charts/png_export.h"
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 
@@ -81,7 +82,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   if (mode->width == kNarrowScreenColumns) options.scaleX = 2;
   if (Status written = charts::WritePng(env.files, request.png, *canvas, options); !written) {
     batch.Tell("The file " + request.png + " cannot be written (error" +
-               ErrorText(written.error()) + ").");
+               platform::ErrorNumberAndWords(written.error()) + ").");
     return kWrongData;
   }
   return kDone;

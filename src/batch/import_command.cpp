@@ -9,6 +9,7 @@
 #include "batch/batch_run.h"
 #include "import/quotation_import.h"
 #include "import/quotation_lines.h"
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
@@ -96,7 +97,7 @@ class CommandLineDecider final : public quotes::BlockDecider {
         break;
       case quotes::TargetProblem::kCannotOpen:
         batch_.Tell(block + "can't access " + refusal.fileName + " (error" +
-                    ErrorText(refusal.error) + ").");
+                    platform::ErrorNumberAndWords(refusal.error) + ").");
         break;
       case quotes::TargetProblem::kDamaged:
         batch_.Tell("The block of " + symbol + " was skipped.  " +
@@ -153,7 +154,7 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
     status = kWrongData;
   } else if (outcome.error != 0) {
     batch.Tell("The file " + outcome.errorFile + " cannot be read or written (error" +
-               ErrorText(outcome.error) + ").");
+               platform::ErrorNumberAndWords(outcome.error) + ").");
     status = kWrongData;
   } else if (outcome.endedInsideBlock) {
     batch.Tell("The file " + request.source + " ends inside the block of " +

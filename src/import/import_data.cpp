@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "import/quotation_import.h"
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
@@ -100,8 +101,8 @@ class DialogDecider final : public BlockDecider {
 void ReportEnd(Program& program, const ImportOutcome& outcome, const ImportSettings& settings) {
   if (outcome.error != 0) {
     shell::ShowAlert(program, "The file " + outcome.errorFile +
-                                  " cannot be read or written (error" + Number(outcome.error) +
-                                  ").");
+                                  " cannot be read or written (error" +
+                                  platform::ErrorNumberAndWords(outcome.error) + ").");
   } else if (outcome.endedInsideBlock) {
     shell::ShowAlert(program, "The file " + settings.sourceName + " ends inside the block of " +
                                   outcome.blocks.back().header.symbol + "." +

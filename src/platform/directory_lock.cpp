@@ -104,8 +104,8 @@ std::string DirectoryLock::RefusalText() const {
     return "The data in this directory are in use by " + holder_ +
            ", and only one program at a time may change them.  Try again when it has ended.";
   }
-  return "The data in this directory cannot be locked for writing (error " +
-         std::to_string(error_) + ").";
+  return "The data in this directory cannot be locked for writing (error" +
+         ErrorNumberAndWords(error_) + ").";
 }
 
 DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept

@@ -2,6 +2,8 @@
 // and messages keep their meaning. Anything not listed here is a general failure.
 #pragma once
 
+#include <string>
+
 namespace kestra::platform {
 
 inline constexpr int kInterpreterCannotRun = 5;
@@ -24,5 +26,13 @@ inline constexpr int kPathNotFound = 76;
 
 // Maps a system errno value onto the codes above.
 int ErrorCodeFromErrno(int systemError);
+
+// The reason for a code in words: the system's own text for the code's usual cause, or the old
+// name of a code the system has no text for; empty for a code without either.
+std::string ErrorWords(int code);
+
+// A code as messages show it: its number with the leading blank of a printed number, then the
+// reason in words, as in " 75: Permission denied".
+std::string ErrorNumberAndWords(int code);
 
 }  // namespace kestra::platform

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_codes.h"
 #include "records/block_writer.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
@@ -36,7 +37,7 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   auto failWith = [&](int code) -> Result<PackOutcome> {
     (void)table.Close(slot);
     (void)files.Delete(packing);
-    sink.WriteLine(" Not rebuilt (error" + values::NumberText(code, values::Precision::kDouble) +
+    sink.WriteLine(" Not rebuilt (error" + platform::ErrorNumberAndWords(code) +
                    "); the file is unchanged.");
     return Failure{code};
   };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/keys.h"
+#include "platform/error_codes.h"
 #include "records/record_layouts.h"
 #include "reports/basis_ledger.h"
 #include "reports/basis_worksheet_layout.h"
@@ -104,9 +105,9 @@ void BasisWorksheet(shell::Program& program) {
   const int16_t destination = out->destination();
   const WorksheetOutcome outcome = WriteBasisWorksheet(*out);
   if (outcome.readError != 0) {
-    shell::ShowAlert(program,
-                     "The file " + outcome.failedFile + " cannot be read or written (error" +
-                         values::NumberText(outcome.readError, values::Precision::kSingle) + ").");
+    shell::ShowAlert(program, "The file " + outcome.failedFile +
+                                  " cannot be read or written (error" +
+                                  platform::ErrorNumberAndWords(outcome.readError) + ").");
   } else if (outcome.writeError != 0) {
     shell::ShowAlert(program, ReportFailureText(program, destination, outcome.writeError));
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "values/number_text.h"
 
@@ -67,7 +68,7 @@ Status ReportStream::Close() {
 }
 
 std::string ReportFailureText(const shell::Program& program, int16_t destination, int error) {
-  const std::string code = values::NumberText(error, values::Precision::kSingle);
+  const std::string code = platform::ErrorNumberAndWords(error);
   if (destination == shell::kPrinterDestination) {
     return "The report cannot be sent to the printer (error" + code + ").";
   }

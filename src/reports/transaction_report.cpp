@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_codes.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
@@ -58,7 +59,7 @@ std::string MessageName(std::string_view nameKey) {
 
 void ShowReadFailure(shell::Program& program, const std::string& file, int error) {
   shell::ShowAlert(program, "The file " + file + " cannot be read or written (error" +
-                                values::NumberText(error, values::Precision::kSingle) + ").");
+                                platform::ErrorNumberAndWords(error) + ").");
 }
 
 // Opens an investment file as the report is about to open it and reads the version in its

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error_codes.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
 #include "values/number_text.h"
@@ -16,7 +17,7 @@ namespace {
 IndexStartup CannotOpen(records::FileTable& table, platform::MessageSink& sink, int code) {
   (void)table.Close(kIndexSlot);
   sink.WriteLine("The file 'Kestra.dat' cannot be opened or written (error" +
-                 values::NumberText(code, values::Precision::kSingle) + ").");
+                 platform::ErrorNumberAndWords(code) + ").");
   return IndexStartup::kCannotOpen;
 }
 

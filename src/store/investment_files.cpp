@@ -37,7 +37,7 @@ void ShowFileError(Program& program, std::string_view file, int code) {
     return;
   }
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
-                                values::NumberText(code, values::Precision::kSingle) + ").");
+                                platform::ErrorNumberAndWords(code) + ").");
 }
 
 bool LoadIndex(Program& program) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error_codes.h"
 #include "records/pack.h"
 #include "records/record_layouts.h"
 #include "shell/index_startup.h"
@@ -27,7 +28,7 @@ constexpr const char* kQuestion =
     "when I am finished.  Should I Continue?";
 
 std::string ErrorText(int code) {
-  return " (error" + values::NumberText(code, values::Precision::kSingle) + ").";
+  return " (error" + platform::ErrorNumberAndWords(code) + ").";
 }
 
 // Opens the packed index again in slot 1. An index that was not there is created anew with its

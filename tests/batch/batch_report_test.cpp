@@ -196,7 +196,9 @@ TEST_F(BatchReportTest, CreatesNoDataFile) {
   const std::string fundA = dir.Read("FUNDA.dat");
   std::remove((dir / "FUNDA.dat").c_str());
   EXPECT_EQ(Batch({"list", "funda"}), kWrongData);
-  EXPECT_EQ(err.str(), "kestra: The file FUNDA.DAT cannot be read or written (error 53).\n");
+  EXPECT_EQ(err.str(),
+            "kestra: The file FUNDA.DAT cannot be read or written (error 53: No such file or "
+            "directory).\n");
   EXPECT_EQ(Batch({"combined"}), kWrongData);
   EXPECT_FALSE(dir.Has("FUNDA.dat"));
 

@@ -370,8 +370,11 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
   console.Capture().Press(kEnter);
   BasisWorksheet(program);
   ASSERT_EQ(console.captures().size(), 1u);
-  EXPECT_NE(console.captures()[0].find("The report cannot be sent to the printer (error 61)."),
-            std::string::npos);
+  // The reason in words wraps onto the box's next row.
+  EXPECT_NE(console.captures()[0].find(
+                "The report cannot be sent to the printer (error 61: No space left on"),
+            std::string::npos)
+      << console.captures()[0];
   ExpectAllClosed();
 
   // An investment file that cannot be read: nothing is written, and the caller is told.

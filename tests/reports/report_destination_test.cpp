@@ -384,8 +384,9 @@ TEST_F(DestinationTest, AStreamThatCannotBeOpenedBringsTheDialogBack) {
   console.Press(kEnter).Capture().Press(kEnter).Capture().Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "List Trans."), nullptr);
   ASSERT_EQ(console.captures().size(), 2u);
-  EXPECT_NE(console.captures()[0].find("The file nowhere/report.txt cannot be written (error 53)."),
-            std::string::npos)
+  EXPECT_NE(
+      console.captures()[0].find("The file nowhere/report.txt cannot be written (error 53: No"),
+      std::string::npos)
       << console.captures()[0];
   EXPECT_NE(console.captures()[1].find("List Trans."), std::string::npos);
   EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));

@@ -269,8 +269,11 @@ TEST_F(TransactionReportTest, APrinterThatFailsIsReportedAndTheReportClosed) {
   console.Capture().Press(kEnter);
   TransactionReport(program, false);
   ASSERT_EQ(console.captures().size(), 1u);
-  EXPECT_NE(console.captures()[0].find("The report cannot be sent to the printer (error 61)."),
-            std::string::npos);
+  // The reason in words wraps onto the box's next row.
+  EXPECT_NE(console.captures()[0].find(
+                "The report cannot be sent to the printer (error 61: No space left on"),
+            std::string::npos)
+      << console.captures()[0];
   ExpectAllClosed();
   EXPECT_EQ(console.pending(), 0u);  // no price was asked for
 }

@@ -57,7 +57,8 @@ TEST_F(IndexStartupTest, AnIndexOfAnotherVersionIsRefusedAndLeftUntouched) {
 TEST_F(IndexStartupTest, AnIndexThatCannotBeOpenedEndsWithAMessage) {
   std::filesystem::create_directory(dir_ / "kestra.dat");
   EXPECT_EQ(Start(), IndexStartup::kCannotOpen);
-  EXPECT_EQ(sink_.text(), "The file 'Kestra.dat' cannot be opened or written (error 75).\n");
+  EXPECT_EQ(sink_.text(),
+            "The file 'Kestra.dat' cannot be opened or written (error 75: Permission denied).\n");
 }
 
 }  // namespace

@@ -465,10 +465,10 @@ TEST_F(InvestmentFilesTest, ChangeFindsTypedNamesOrSaysThereIsNoEntry) {
 
 TEST_F(InvestmentFilesTest, FilesThatCannotBeUsedAreReportedAndLeaveNothingOpen) {
   // No index in slot 1 (a Rebuild that could not create one): both commands say so and end.
-  ExpectShown("The file Kestra.dat cannot be read or written (error 54).");
+  ExpectShown("The file Kestra.dat cannot be read or written (error 54: Bad file mode).");
   console.Press(kEnter);
   OpenInvestmentCommand(program);
-  ExpectShown("The file Kestra.dat cannot be read or written (error 54).");
+  ExpectShown("The file Kestra.dat cannot be read or written (error 54: Bad file mode).");
   console.Press(kEnter);
   ChangeInvestmentsCommand(program);
   EXPECT_EQ(console.pending(), 0u);
