@@ -32,6 +32,10 @@ inline constexpr int kF12 = 0x8600;
 // Alt pressed and released on its own, where a backend can tell (it opens the menu bar).
 inline constexpr int kAltAlone = 0x3800;
 
+// A character typed that code page 437 cannot hold (no PC key sends it): fields refuse it
+// aloud rather than let it vanish.
+inline constexpr int kUnmappable = 0xFF00;
+
 constexpr int FunctionKey(int n) {
   return n <= 10 ? kF1 + (n - 1) * 0x100 : kF11 + (n - 11) * 0x100;
 }

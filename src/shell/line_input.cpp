@@ -36,6 +36,8 @@ std::string ReadLine(Program& program, LineEnd end) {
     } else if (key == console::kEscape) {
       screen.PutText(row, column, std::string(text.size(), ' '), typed);
       text.clear();
+    } else if (key == console::kUnmappable) {
+      Beep(program);  // a character the code page has no byte for is not taken
     } else if (console::IsCharacterKey(key)) {
       if (text.size() >= room) {
         Beep(program);

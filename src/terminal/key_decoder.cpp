@@ -64,7 +64,7 @@ int DecodeCharacter(int c) {
   }
   if (c >= 0 && c < 32) return c;  // Tab, Esc and the Ctrl+letters keep their codes
   const auto byte = UnicodeToCp437(static_cast<char32_t>(c));
-  return byte ? *byte : 0;
+  return byte ? *byte : kUnmappable;
 }
 
 std::vector<Event> DecodeSequence(char introducer, const std::string& parameters, char final) {

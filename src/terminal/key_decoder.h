@@ -13,7 +13,8 @@
 //                     --the delay passes--> Esc
 //   csi "M" without parameters --three bytes--> an old-style mouse report
 //
-// Characters are Unicode; those code page 437 has become its byte, others are refused (no key).
+// Characters are Unicode; those code page 437 has become its byte, others the key kUnmappable,
+// which the program refuses with a message.
 // Enter arrives as CR or LF and is 13; Backspace as DEL, BS or KEY_BACKSPACE and is 8.
 #pragma once
 
@@ -34,7 +35,7 @@ struct TerminalInput {
 
 // One curses key code to the old key code; 0 for keys the program does not know.
 int DecodeKeyCode(int cursesKey);
-// One character to the old key code; 0 when code page 437 has no such character.
+// One character to the old key code; kUnmappable when code page 437 has no such character.
 int DecodeCharacter(int character);
 // A complete control sequence after "ESC [" or "ESC O": parameter bytes and final byte.
 // Nothing when the program has no use for it.

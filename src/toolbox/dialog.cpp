@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "console/keys.h"
+#include "toolbox/alert.h"
 #include "toolbox/frame.h"
 
 namespace kestra::toolbox {
@@ -475,7 +476,14 @@ int Dialog::Run(const KeyTable& table) {
       const auto handler = table.keys.find(event->key);
       outcome = handler != table.keys.end() ? handler->second(*this) : Outcome::Pass();
       if (outcome.kind == Outcome::Kind::kPass) {
-        KeyToFocus(event->key);
+        // A character the field cannot store is refused in a box that waits for a key, so the
+        // Enter that often follows a pasted name closes the box instead of confirming the
+        // dialog without the name.
+        if (event->key == kUnmappable && KindOf(focus_) == ControlKind::kEditField) {
+          ShowAlert(ui_, kRefusedCharacterText);
+        } else {
+          KeyToFocus(event->key);
+        }
         outcome = Outcome::Continue();
       }
     } else {

@@ -5,7 +5,8 @@
 //   before-wait step; wait for an event; then
 //     key    -> the table's handler for that key, if any; a handler may finish the dialog with a
 //               result, continue, or pass the key on; a passed or unlisted key goes to the
-//               focused control (an edit field edits, a list moves its highlight)
+//               focused control (an edit field edits, a list moves its highlight); a
+//               character code page 437 cannot hold, for an edit field, gets an alert
 //     click  -> the table's click handler with the control under the mouse, else the standard
 //               reaction: a push button finishes with its id, an option button is selected, a
 //               check box flips, an edit field or list takes the focus

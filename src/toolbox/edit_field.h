@@ -11,6 +11,11 @@
 
 namespace kestra::toolbox {
 
+// What a dialog answers to a character typed into an edit field that code page 437 cannot hold
+// (console::kUnmappable): the field has no byte to store for it, and says so.
+inline constexpr std::string_view kRefusedCharacterText =
+    "Character refused: only code page 437 characters can be typed";
+
 class EditField {
  public:
   EditField(int visible, int maxLength, std::string_view text = "");
@@ -25,7 +30,8 @@ class EditField {
   bool insertMode() const { return insert_; }
 
   // Handles an editing key: characters (code page 437), Left, Right, Home, End, Backspace, Del,
-  // Ins (switches insert and overwrite). False for any other key, which the field ignores.
+  // Ins (switches insert and overwrite). False for any other key, which the field ignores
+  // (kUnmappable included: the dialog refuses that one aloud).
   bool HandleKey(int key);
   // Puts the cursor at a character position (clamped to the text).
   void MoveCursorTo(int position);

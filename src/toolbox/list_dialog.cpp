@@ -115,6 +115,17 @@ int ListDialog::Run(Ui& ui, const ListRequest& request) {
       };
     }
   }
+  // So is one the code page cannot hold: the name is begun in the field, which refuses it, and
+  // the highlighted line is not what a following Enter opens.
+  if (request.nameField) {
+    table.keys[kUnmappable] = [](Dialog& d) {
+      if (d.focus() == kList) {
+        d.SetText(kField, "");
+        d.SetFocus(kField);
+      }
+      return Outcome::Pass();
+    };
+  }
   for (const int key : {kUp, kDown, kPageUp, kPageDown}) table.keys[key] = moveList(key);
   for (const int key : {kHome, kEnd}) table.keys[key] = moveListOrEdit(key);
   table.click = [confirm](Dialog& d, int id, int r, int) {

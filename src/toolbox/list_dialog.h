@@ -8,8 +8,10 @@
 //
 // Keys: Up, Down, PgUp, PgDn, Home, End move the highlight (from the File: field too, except
 // Home and End, which edit the field); a letter, with the list focused, jumps to the next line
-// starting with it; Tab and Shift+Tab go round field, list, OK, Cancel; Enter confirms (Cancel
-// when Cancel has the focus); Esc cancels; a click on a line highlights it, a click on the
+// starting with it, or, where there is a File: field, begins a name there (a character code page
+// 437 cannot hold is refused with an alert, and the highlighted line is not chosen by the Enter
+// after it); Tab and Shift+Tab go round field, list, OK, Cancel; Enter confirms (Cancel when
+// Cancel has the focus); Esc cancels; a click on a line highlights it, a click on the
 // highlighted line confirms it.
 //
 // Results: the number of the chosen line (from 1), 0 for Cancel, -1 when a name was typed in the

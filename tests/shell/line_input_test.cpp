@@ -40,6 +40,14 @@ TEST_F(ProgramTest, ReadLineKeepsToItsRowAndBeepsWhenItIsFull) {
   EXPECT_EQ(Text(4, 4), "");
 }
 
+TEST_F(ProgramTest, ReadLineBeepsAtACharacterTheCodePageCannotHold) {
+  program.screen().Locate(7, 1);
+  console.Type("ab").Press(console::kUnmappable).Type("c").Press(console::kEnter);
+  EXPECT_EQ(ReadLine(program), "abc");
+  EXPECT_EQ(Text(7, 7), "abc");
+  EXPECT_EQ(console.beeps(), 1);
+}
+
 TEST_F(ProgramTest, ReadLineTakesTheEndOfInputAsAnEmptyAnswer) {
   console.Type("42");
   EXPECT_EQ(ReadLine(program), "");

@@ -215,8 +215,9 @@ TEST_F(TerminalConsoleTest, DecodesKeysAndClicks) {
                                << event->key << " click " << event->row << "," << event->col;
   }
   pty.Send(
-      "\xe2\x82\xac"
-      "b");  // the euro sign is not in the code page: refused
+      "\xe6\x97\xa5"
+      "b");  // 日 is not in the code page: a key of its own, for the program to refuse
+  EXPECT_EQ(console->WaitEvent(milliseconds(2000)), Event::Key(kUnmappable));
   EXPECT_EQ(console->WaitEvent(milliseconds(2000)), Event::Key('b'));
 }
 

@@ -114,6 +114,28 @@ TEST_F(EveryControl, ClicksSelectToggleFocusAndChoose) {
   EXPECT_EQ(pressed.attribute, ui.palette().Reversed());
 }
 
+TEST_F(EveryControl, ACharacterTheCodePageCannotHoldIsRefusedInAnAlert) {
+  // Two refused characters (a pasted 日本), then the Enter that closes the alert.
+  console.Type("a").Press(kUnmappable).Press(kUnmappable).Capture().Press(kEnter);
+  console.Type("b").Capture().Press(kEnter);
+  EXPECT_EQ(dialog_.Run(table_), kOk);
+  EXPECT_EQ(dialog_.Text(kName), "fund1ab");
+  ASSERT_EQ(console.captures().size(), 2u);
+  EXPECT_NE(console.captures()[0].find(kRefusedCharacterText), std::string::npos)
+      << console.captures()[0];
+  EXPECT_EQ(console.captures()[1].find(kRefusedCharacterText), std::string::npos)
+      << console.captures()[1];
+}
+
+TEST_F(EveryControl, ARefusedCharacterOutsideAnEditFieldIsIgnored) {
+  console.Press(kTab).Press(kTab).Press(kTab).Press(kUnmappable).Capture().Press(kEscape);
+  EXPECT_EQ(dialog_.Run(table_), kCancel);
+  ASSERT_EQ(console.captures().size(), 1u);
+  EXPECT_EQ(console.captures()[0].find(kRefusedCharacterText), std::string::npos);
+  EXPECT_EQ(dialog_.focus(), kItems);
+  EXPECT_EQ(dialog_.ListLine(kItems), 1);
+}
+
 TEST_F(EveryControl, RunsAgainWithItsContentsAndNoPressedButton) {
   console.Type("!").Press(kEnter);
   ASSERT_EQ(dialog_.Run(table_), kOk);

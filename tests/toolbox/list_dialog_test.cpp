@@ -6,6 +6,7 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "toolbox/edit_field.h"
 #include "toolbox_fixture.h"
 
 namespace kestra::toolbox {
@@ -79,6 +80,10 @@ TEST_F(ListDialogTest, ResultsForLinesCancelAndTypedNames) {
       {"blank name means the line",
        [](HeadlessConsole& c) { c.Press(kShiftTab).Type("  ").Press(kDown).Press(kEnter); }, 2},
       {"input ends", [](HeadlessConsole&) {}, 0},
+      {"a refused character's Enter closes its alert, choosing nothing",
+       [](HeadlessConsole& c) { c.Press(kDown).Press(kUnmappable).Press(kEnter); }, 0},
+      {"a refused character in the field",
+       [](HeadlessConsole& c) { c.Press(kShiftTab).Press(kUnmappable).Press(kEnter); }, 0},
   };
   for (const Case& c : cases) {
     ListDialog fresh;
@@ -100,6 +105,19 @@ TEST_F(ListDialogTest, ANameTypedInTheListReplacesTheFieldsText) {
   console.Type("Zeta").Press(kEnter);  // the focus starts in the list again
   ASSERT_EQ(list.Run(ui, request), kListTypedName);
   EXPECT_EQ(list.typedName(), "Zeta");
+}
+
+TEST_F(ListDialogTest, ANameTheCodePageCannotHoldIsRefusedNotTakenForTheLine) {
+  // 日本 pasted with the list focused, then Enter: the alert takes the Enter, the field is empty
+  // and focused, and what is typed next is the name.
+  console.Press(kDown).Press(kUnmappable).Press(kUnmappable).Capture().Press(kEnter);
+  console.Capture().Type("ab").Press(kEnter);
+  ASSERT_EQ(list.Run(ui, request), kListTypedName);
+  EXPECT_EQ(list.typedName(), "ab");
+  ASSERT_EQ(console.captures().size(), 2u);
+  EXPECT_NE(console.captures()[0].find(kRefusedCharacterText), std::string::npos)
+      << console.captures()[0];
+  EXPECT_EQ(console.captures()[1].find(kRefusedCharacterText), std::string::npos);
 }
 
 TEST_F(ListDialogTest, WithoutANameFieldALetterJumpsToItsLine) {
