@@ -18,6 +18,11 @@ struct ScreenSize {
   friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 
+// True when a device of size `has` shows all of a screen of size `needed`.
+constexpr bool HasRoom(ScreenSize has, ScreenSize needed) {
+  return has.columns >= needed.columns && has.lines >= needed.lines;
+}
+
 // A timeout that never passes.
 inline constexpr std::chrono::milliseconds kWaitForever{-1};
 
@@ -31,6 +36,10 @@ class Console {
   virtual void Beep() = 0;
   // The cells the device can show.
   virtual ScreenSize Size() const = 0;
+  // Waits until the device has room for a screen of the given size, telling the user what size
+  // is needed; true then, false when the user gave up (Esc) or input ended. Other input meanwhile
+  // is dropped. A device that cannot change its size has the room it has.
+  virtual bool WaitForRoom(ScreenSize needed) { return HasRoom(Size(), needed); }
   // Hands the device to another program (the command interpreter) and takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}

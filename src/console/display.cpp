@@ -3,8 +3,7 @@
 namespace kestra::console {
 
 bool Display::Fits(int lines) const {
-  const ScreenSize size = console_.Size();
-  return size.columns >= kColumns && size.lines >= lines;
+  return HasRoom(console_.Size(), {kColumns, lines});
 }
 
 Status Display::SetLines(int lines) {

@@ -20,6 +20,14 @@ constexpr bool IsTextLineCount(int lines) {
   return lines == 25 || lines == 43 || lines == 50;
 }
 
+// What becomes of a line count asked for at start-up on a device of a given size: it fits; the
+// device is too small for now (a window can be made larger); or no device can show it.
+enum class StartingSize { kFits, kWaitForRoom, kNever };
+constexpr StartingSize StartingSizeFor(int lines, ScreenSize device) {
+  if (!IsTextLineCount(lines)) return StartingSize::kNever;
+  return HasRoom(device, {kColumns, lines}) ? StartingSize::kFits : StartingSize::kWaitForRoom;
+}
+
 class Display {
  public:
   explicit Display(Console& console, int lines = 25) : console_(console), screen_(lines) {}
@@ -33,6 +41,9 @@ class Display {
   Status SetLines(int lines);
   // True when the device has room for 80 columns by the given lines.
   bool Fits(int lines) const;
+  // Waits until it has (the device tells the user what is needed); false when the user gave
+  // up or input ended first.
+  bool WaitForRoom(int lines) { return console_.WaitForRoom({kColumns, lines}); }
 
   void Present() { console_.Present(screen_); }
   // Presents the screen, then waits for the next event; nothing when the timeout passes.

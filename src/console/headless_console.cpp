@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/keys.h"
 #include "console/screen_dump.h"
 
 namespace kestra::console {
@@ -42,6 +43,26 @@ HeadlessConsole& HeadlessConsole::Capture() {
 HeadlessConsole& HeadlessConsole::Then(std::function<void(const Screen&)> step) {
   script_.push_back(Step{std::nullopt, {}, std::move(step)});
   return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Resize(ScreenSize size) {
+  return Then([this, size](const Screen&) { size_ = size; });
+}
+
+bool HeadlessConsole::WaitForRoom(ScreenSize needed) {
+  while (!HasRoom(size_, needed)) {
+    if (script_.empty()) return false;
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (step.action) {
+      step.action(shown_);
+    } else if (step.event) {
+      if (step.event->IsKey(kEscape)) return false;
+    } else if (idleHandler_ && step.idle.count() > 0) {
+      idleHandler_(step.idle);
+    }
+  }
+  return true;
 }
 
 void HeadlessConsole::Present(const Screen& screen) {

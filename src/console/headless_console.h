@@ -35,12 +35,17 @@ class HeadlessConsole final : public Console {
   HeadlessConsole& Capture();
   // Runs code at this point of the script, e.g. to check the screen as it is shown.
   HeadlessConsole& Then(std::function<void(const Screen& shown)> step);
+  // The device takes another size at this point of the script (a window made larger).
+  HeadlessConsole& Resize(ScreenSize size);
 
   // Console.
   void Present(const Screen& screen) override;
   std::optional<Event> WaitEvent(std::chrono::milliseconds timeout) override;
   void Beep() override { ++beeps_; }
   ScreenSize Size() const override { return size_; }
+  // Plays the script until a Resize gives the room: events meanwhile are dropped, Esc or the
+  // script's end give up.
+  bool WaitForRoom(ScreenSize needed) override;
   void Suspend() override { ++suspensions_; }
   bool CanShowPictures() const override { return canShowPictures_; }
   void ShowPicture(const Picture& picture) override;

@@ -83,10 +83,14 @@ int ExitProgram(Program& program, int status) {
   return status;
 }
 
-// The display refused the size: the message stays on the screen until a key is pressed.
-int RefuseScreenSize(Program& program, int lines) {
+// The display refused the size: the message stays on the screen until a key is pressed. After
+// a wait for a larger window that the user gave up, no key is waited for (the screen cannot be
+// seen on that window); the message is what the terminal keeps after the program ends.
+int RefuseScreenSize(Program& program, int lines, bool waitForKey = true) {
   console::Screen& screen = program.screen();
-  screen.Print("Your equipment does not support the requested display size.  Press a key.");
+  screen.Print(waitForKey
+                   ? "Your equipment does not support the requested display size.  Press a key."
+                   : "Your equipment does not support the requested display size.");
   screen.NewLine();
   const console::ScreenSize size = program.display().console().Size();
   if (console::IsTextLineCount(lines) && !program.display().Fits(lines)) {
@@ -95,7 +99,7 @@ int RefuseScreenSize(Program& program, int lines) {
                  std::to_string(lines) + ".");
     screen.NewLine();
   }
-  WaitForKey(program, "", "");
+  if (waitForKey) WaitForKey(program, "", "");
   return ExitProgram(program, 1);
 }
 
@@ -224,6 +228,12 @@ int RunKestra(Program& program, std::string_view commandLine) {
   const Switches switches = ParseSwitches(commandLine);
   program.soundOff = switches.soundOff;
   program.screenLines = switches.screenLines;
+  // A window too small for now (80 x 24 is common) is waited for; it can be made larger.
+  if (console::StartingSizeFor(program.screenLines, program.display().console().Size()) ==
+          console::StartingSize::kWaitForRoom &&
+      !program.display().WaitForRoom(program.screenLines)) {
+    return RefuseScreenSize(program, program.screenLines, false);
+  }
   if (ProbeScreenLines(program, program.screenLines) != 0) {
     return RefuseScreenSize(program, program.screenLines);
   }

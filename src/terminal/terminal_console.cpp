@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "platform/error_codes.h"
 #include "terminal/key_decoder.h"
 #include "terminal/sixel.h"
@@ -34,6 +36,51 @@ std::string TerminalSizeLine(ScreenSize needed, ScreenSize has) {
   return "The screen needs " + std::to_string(needed.columns) + " columns and " +
          std::to_string(needed.lines) + " lines; this terminal has " + std::to_string(has.columns) +
          " columns and " + std::to_string(has.lines) + " lines.";
+}
+
+namespace {
+
+std::string SizeText(ScreenSize size) {
+  return std::to_string(size.columns) + " x " + std::to_string(size.lines);
+}
+
+}  // namespace
+
+std::vector<std::string> RoomNotice(ScreenSize needed, ScreenSize has) {
+  return {
+      "Please make the terminal larger: kestra needs " + SizeText(needed) + " (columns x lines).",
+      "This window is " + SizeText(has) + ".",
+      "Enlarging the window is enough: kestra starts as soon as it is large enough.",
+      "Esc leaves without starting."};
+}
+
+std::vector<std::string> NoticeLines(const std::vector<std::string>& sentences, int width) {
+  std::vector<std::string> lines;
+  if (width < 1) return lines;
+  const auto room = static_cast<size_t>(width);
+  for (const std::string& sentence : sentences) {
+    std::string line;
+    size_t at = 0;
+    while (at < sentence.size()) {
+      const size_t start = sentence.find_first_not_of(' ', at);
+      if (start == std::string::npos) break;
+      const size_t end = std::min(sentence.find(' ', start), sentence.size());
+      std::string word = sentence.substr(start, end - start);
+      at = end;
+      if (!line.empty() && line.size() + 1 + word.size() <= room) {
+        line += ' ' + word;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(std::exchange(line, ""));
+      while (word.size() > room) {
+        lines.push_back(word.substr(0, room));
+        word.erase(0, room);
+      }
+      line = word;
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 namespace {
@@ -168,7 +215,8 @@ struct TerminalConsole::State {
   bool utf8 = true;
   bool suspended = false;
   bool tooSmall = false;
-  bool altScreen = false;  // the terminal has a separate screen for full-screen programs
+  bool waitingForRoom = false;  // WaitForRoom runs: keys reach it, a resize ends its wait
+  bool altScreen = false;       // the terminal has a separate screen for full-screen programs
   bool sixel = false;
   CellPixels cellPixels{10, 20};
   bool sixelShown = false;  // an image is on the terminal, unknown to curses
@@ -227,21 +275,25 @@ struct TerminalConsole::State {
     }
   }
 
-  void ShowTooSmall() {
+  // A notice in place of the screen, which is drawn whole again once it fits.
+  void ShowNotice(const std::vector<std::string>& sentences) {
     const ScreenSize size = DeviceSize();
     erase();
     attrset(A_NORMAL);
-    const std::string text =
-        "Please make the terminal larger. " + TerminalSizeLine({kColumns, lines}, size);
     int row = 0;
-    for (size_t at = 0; at < text.size() && row < size.lines;
-         at += static_cast<size_t>(size.columns)) {
-      mvaddnstr(row++, 0, text.c_str() + at, size.columns);
+    for (const std::string& line : NoticeLines(sentences, size.columns)) {
+      if (row >= size.lines) break;
+      mvaddnstr(row++, 0, line.c_str(), size.columns);
     }
     curs_set(0);
     refresh();
     tooSmall = true;
     shadowValid = false;
+  }
+
+  void ShowTooSmall() {
+    ShowNotice(
+        {"Please make the terminal larger.", TerminalSizeLine({kColumns, lines}, DeviceSize())});
   }
 
   // The picture's pixels over the screen. Curses clears the terminal first (which takes an
@@ -541,6 +593,7 @@ std::optional<Event> TerminalConsole::WaitEvent(milliseconds timeout) {
     wint_t c = 0;
     const int status = get_wch(&c);
     if (status == KEY_CODE_YES && c == KEY_RESIZE) {
+      if (s.waitingForRoom) return std::nullopt;  // WaitForRoom looks at the new size
       s.Draw();
       continue;
     }
@@ -560,14 +613,18 @@ std::optional<Event> TerminalConsole::WaitEvent(milliseconds timeout) {
       const auto events =
           s.decoder.Feed(TerminalInput{status == KEY_CODE_YES, static_cast<int>(c)});
       if (s.decoder.pending()) s.escapeDeadline = Clock::now() + milliseconds(kAltDelayMs);
-      if (!s.tooSmall) s.events.insert(s.events.end(), events.begin(), events.end());
+      if (!s.tooSmall || s.waitingForRoom) {
+        s.events.insert(s.events.end(), events.begin(), events.end());
+      }
       continue;
     }
     // Nothing to read now.
     const Clock::time_point now = Clock::now();
     if (s.decoder.pending() && now >= s.escapeDeadline) {
       const auto events = s.decoder.Timeout();
-      if (!s.tooSmall) s.events.insert(s.events.end(), events.begin(), events.end());
+      if (!s.tooSmall || s.waitingForRoom) {
+        s.events.insert(s.events.end(), events.begin(), events.end());
+      }
       continue;
     }
     if (!forever && now >= deadline) return std::nullopt;
@@ -621,6 +678,28 @@ void TerminalConsole::Beep() {
 
 ScreenSize TerminalConsole::Size() const {
   return state_->DeviceSize();
+}
+
+bool TerminalConsole::WaitForRoom(ScreenSize needed) {
+  State& s = *state_;
+  set_term(s.screen);
+  s.waitingForRoom = true;
+  bool room = true;
+  for (;;) {
+    s.TrackSize();
+    const ScreenSize size = s.DeviceSize();
+    if (HasRoom(size, needed)) break;
+    s.ShowNotice(RoomNotice(needed, size));
+    // A resize wakes the wait; so does half a second, in case the signal came just before it.
+    const std::optional<Event> event = WaitEvent(milliseconds(500));
+    if (event && (event->kind == EventKind::kClosed || event->IsKey(kEscape))) {
+      room = false;
+      break;
+    }
+  }
+  s.waitingForRoom = false;
+  s.events.clear();  // keys typed at the notice were not meant for the program
+  return room;
 }
 
 void TerminalConsole::Suspend() {

@@ -9,6 +9,8 @@
 //  - WaitEvent sleeps in poll() on the terminal until input arrives or the timeout passes.
 //  - A terminal smaller than 80 columns by the screen's lines gets a notice asking for the size
 //    back; keys are dropped meanwhile, and the screen is drawn again when the size returns.
+//  - WaitForRoom (start-up on a window too small) shows what size is needed and follows the
+//    size through SIGWINCH (curses' KEY_RESIZE) until it is enough, or until Esc.
 //  - Every way out restores the terminal: the destructor; SIGTERM, SIGHUP and SIGINT (the
 //    program then ends by that signal); SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. The signal
 //    handlers only write bytes prepared beforehand and reset the terminal modes, both safe in a
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "terminal/colour_map.h"
@@ -47,8 +50,15 @@ struct TerminalOptions {
   std::chrono::milliseconds graphicsQueryWait{250};
 };
 
-// A notice naming the size needed and the size there is, for a terminal too small at start-up.
+// A notice naming the size needed and the size there is, for a terminal that became too small.
 std::string TerminalSizeLine(console::ScreenSize needed, console::ScreenSize has);
+
+// The notice while start-up waits for a window of the size it needs, one sentence a line.
+std::vector<std::string> RoomNotice(console::ScreenSize needed, console::ScreenSize has);
+
+// Sentences in lines of at most `width` characters: each sentence starts a line, words wrap,
+// a word longer than a line is cut.
+std::vector<std::string> NoticeLines(const std::vector<std::string>& sentences, int width);
 
 class TerminalConsole final : public console::Console {
  public:
@@ -62,6 +72,7 @@ class TerminalConsole final : public console::Console {
   std::optional<console::Event> WaitEvent(std::chrono::milliseconds timeout) override;
   void Beep() override;
   console::ScreenSize Size() const override;
+  bool WaitForRoom(console::ScreenSize needed) override;
   void Suspend() override;
   void Resume() override;
   // Pictures are shown as sixel images where the terminal has them, as Unicode cells elsewhere

@@ -76,7 +76,7 @@ TEST_F(KestraProgramTest, StartsOpensMenusTogglesSoundAndExitsLeavingTheScreen) 
 }
 
 TEST_F(KestraProgramTest, ASizeTheTerminalCannotShowEndsWithTheEquipmentMessage) {
-  Start("/l 50");
+  Start("/l 30");
   const std::string screen = tmux_.WaitFor("Press a key.");
   EXPECT_NE(screen.find("Your equipment does not support the requested display size."),
             std::string::npos)
@@ -84,6 +84,76 @@ TEST_F(KestraProgramTest, ASizeTheTerminalCannotShowEndsWithTheEquipmentMessage)
   tmux_.Send("x", true);
   EXPECT_EQ(Status(), "1\n");
   EXPECT_FALSE(data_.Has("kestra.dat"));
+}
+
+TEST_F(KestraProgramTest, StartsAsSoonAsATooSmallWindowIsMadeLargeEnough) {
+  Start("", 24);
+  std::string screen = tmux_.WaitFor("This window is 80 x 24.");
+  EXPECT_NE(screen.find("Please make the terminal larger: kestra needs 80 x 25"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Enlarging the window is enough"), std::string::npos) << screen;
+  tmux_.Send("x", true);  // keys at the notice are dropped
+  tmux_.Run("resize-window -t kestra -x 80 -y 25");
+  screen = tmux_.WaitFor("Miscellaneous");
+  EXPECT_NE(screen.find("12-31-1995              QUILLFUND 5.92"), std::string::npos) << screen;
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
+  EXPECT_TRUE(data_.Has("kestra.dat"));
+}
+
+TEST_F(KestraProgramTest, LinesAskedForAreWaitedForAndEscGivesUp) {
+  Start("/l 43", 25);
+  std::string screen = tmux_.WaitFor("This window is 80 x 25.");
+  EXPECT_NE(screen.find("kestra needs 80 x 43"), std::string::npos) << screen;
+  tmux_.Run("resize-window -t kestra -x 80 -y 30");  // larger, not yet enough
+  tmux_.WaitFor("This window is 80 x 30.");
+  tmux_.Send("Escape");
+  EXPECT_EQ(Status(), "1\n");
+  // What the terminal keeps after the program ends.
+  screen = tmux_.Screen();
+  EXPECT_NE(screen.find("Your equipment does not support the requested display size."),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("This terminal is 80 x 30; 43 lines need 80 x 43."), std::string::npos)
+      << screen;
+  EXPECT_FALSE(data_.Has("kestra.dat"));
+}
+
+TEST_F(KestraProgramTest, ANameTheCodePageCannotHoldIsRefusedAndOpensNothing) {
+  Start();
+  tmux_.WaitFor("Miscellaneous");
+  for (const char* name : {"fund1", "fund2"}) {
+    Choose("M-f", "Rebuild", "o");
+    tmux_.WaitUntil([](const std::string& shown) {
+      return shown.find("Open a New File") != std::string::npos ||
+             shown.find("Open a File") != std::string::npos;
+    });
+    if (std::strcmp(name, "fund2") == 0) {
+      tmux_.Send(name, true);  // typed over the list: the File: field takes it
+      tmux_.Send("Enter");
+      tmux_.WaitFor("Open a New File");
+    } else {
+      tmux_.Send(name, true);
+    }
+    tmux_.Send("Enter");
+    tmux_.WaitFor(std::string("Filename: ") + (name[4] == '1' ? "FUND1" : "FUND2") + ".DAT");
+  }
+  // FUND1 is the highlighted line; 日本 and Enter must not open it.
+  Choose("M-f", "Rebuild", "o");
+  tmux_.WaitFor("Open a File");
+  tmux_.Send("日本", true);
+  std::string screen = tmux_.WaitFor("Character refused");
+  EXPECT_NE(screen.find("only code page 437 characters can be typed"), std::string::npos) << screen;
+  tmux_.Send("Enter");
+  tmux_.WaitUntilGone("Character refused");
+  // Pasted with the Enter after it: the Enter closes the alert, Esc then cancels the list.
+  tmux_.Send("日本", true);
+  tmux_.Send("Enter");
+  tmux_.Send("Escape");
+  screen = tmux_.WaitUntilGone("Open a File");
+  EXPECT_NE(screen.find("Filename: FUND2.DAT"), std::string::npos) << screen;
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
 }
 
 // A transaction record as the file holds it: status 5, the stored date, sequence 0, "Buy", an

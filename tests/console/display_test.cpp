@@ -37,6 +37,39 @@ TEST(Display, LineCountsFollowTheOldDisplayRules) {
   }
 }
 
+TEST(Display, AStartingSizeFitsIsWaitedForOrCanNeverBe) {
+  struct Case {
+    int lines;
+    ScreenSize device;
+    StartingSize expected;
+  };
+  for (const Case c :
+       {Case{25, {80, 25}, StartingSize::kFits}, Case{25, {80, 24}, StartingSize::kWaitForRoom},
+        Case{25, {79, 40}, StartingSize::kWaitForRoom},
+        Case{43, {80, 30}, StartingSize::kWaitForRoom}, Case{43, {132, 43}, StartingSize::kFits},
+        Case{50, {80, 49}, StartingSize::kWaitForRoom}, Case{30, {80, 60}, StartingSize::kNever},
+        Case{0, {80, 24}, StartingSize::kNever}}) {
+    EXPECT_EQ(StartingSizeFor(c.lines, c.device), c.expected)
+        << c.lines << " lines on " << c.device.columns << "x" << c.device.lines;
+  }
+}
+
+TEST(HeadlessConsole, AWaitForRoomDropsInputUntilTheDeviceGrows) {
+  HeadlessConsole console({80, 24});
+  Display display(console);
+  console.Press('x').Resize({80, 30}).Press('y');
+  EXPECT_TRUE(display.WaitForRoom(25));
+  EXPECT_EQ(display.WaitEvent(), Event::Key('y'));  // 'x' was dropped, 'y' came after
+  EXPECT_TRUE(display.WaitForRoom(25));             // room already: nothing is played
+  console.Press('z').Press(kEscape).Resize({80, 50});
+  EXPECT_FALSE(display.WaitForRoom(43));  // Esc gives up
+  EXPECT_EQ(console.pending(), 1u);       // the resize after it stays unplayed
+  HeadlessConsole ended({80, 24});
+  Display other(ended);
+  ended.Press('z');
+  EXPECT_FALSE(other.WaitForRoom(25));  // the script ran out
+}
+
 TEST(Display, WaitingPresentsTheScreenFirst) {
   HeadlessConsole console;
   Display display(console);

@@ -51,7 +51,7 @@ TEST_F(MainProgramTest, AnIndexOfAnotherVersionEndsTheRunWithItsMessageOnScreen)
 }
 
 TEST_F(MainProgramTest, AScreenSizeTheDisplayRefusesEndsTheRunBeforeTheIndex) {
-  for (const char* line : {"/L 30", "/l", "/L 50"}) {
+  for (const char* line : {"/L 30", "/l"}) {
     SCOPED_TRACE(line);
     console.SetSize({80, 45});
     console.Type("x");
@@ -61,7 +61,41 @@ TEST_F(MainProgramTest, AScreenSizeTheDisplayRefusesEndsTheRunBeforeTheIndex) {
     EXPECT_EQ(console.pending(), 0u);  // the key was waited for
     EXPECT_FALSE(dir.Has("kestra.dat"));
   }
-  EXPECT_EQ(Text(2, 2), "This terminal is 80 x 45; 50 lines need 80 x 50.");
+}
+
+TEST_F(MainProgramTest, AWindowTooSmallIsWaitedForAndTheProgramStartsWhenItGrows) {
+  struct Case {
+    const char* line;
+    console::ScreenSize before;
+    console::ScreenSize after;
+    int lines;
+  };
+  for (const Case& c : {Case{"", {80, 24}, {80, 25}, 25}, Case{"/L 43", {80, 30}, {80, 43}, 43},
+                        Case{"/l 50", {70, 60}, {100, 52}, 50}}) {
+    SCOPED_TRACE(c.line);
+    console.SetSize(c.before);
+    // A key at the notice is dropped; the main screen comes once the window is large enough.
+    console.Press(ctrlX).Resize(c.after).Capture().Press(ctrlX);
+    EXPECT_EQ(Run(c.line), 0);
+    EXPECT_EQ(program.screen().lines(), c.lines);
+    ASSERT_FALSE(console.captures().empty());
+    EXPECT_NE(console.captures().back().find("QUILLFUND 5.92"), std::string::npos);
+    EXPECT_EQ(dir.Read("kestra.dat"), Header());
+  }
+}
+
+TEST_F(MainProgramTest, GivingUpTheWaitForALargerWindowEndsWithTheEquipmentMessage) {
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Esc" : "input ends");
+    console.SetSize({80, 45});
+    if (escape) console.Type("x").Press(console::kEscape).Type("y");
+    EXPECT_EQ(Run("/L 50"), 1);
+    EXPECT_EQ(Text(1, 2),
+              "Your equipment does not support the requested display size.\n"
+              "This terminal is 80 x 45; 50 lines need 80 x 50.");
+    EXPECT_EQ(console.pending(), escape ? 1u : 0u);  // no key is waited for after Esc
+    EXPECT_FALSE(dir.Has("kestra.dat"));
+  }
 }
 
 TEST_F(MainProgramTest, FortyThreeLinesGiveAFortyThreeLineMainScreen) {

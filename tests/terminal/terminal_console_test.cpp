@@ -479,5 +479,31 @@ TEST(TerminalSizeLine, NamesBothSizes) {
             "lines.");
 }
 
+TEST(RoomNotice, NamesTheSizeNeededAndThatEnlargingIsEnough) {
+  EXPECT_EQ(NoticeLines(RoomNotice({80, 43}, {80, 24}), 80),
+            (std::vector<std::string>{
+                "Please make the terminal larger: kestra needs 80 x 43 (columns x lines).",
+                "This window is 80 x 24.",
+                "Enlarging the window is enough: kestra starts as soon as it is large enough.",
+                "Esc leaves without starting."}));
+}
+
+TEST(NoticeLines, WrapsEachSentenceAtWordsAndCutsLongWords) {
+  struct Case {
+    std::vector<std::string> sentences;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"one two three", "four"}, 7, {"one two", "three", "four"}},
+      {{"abcdefghij k"}, 4, {"abcd", "efgh", "ij k"}},
+      {{"  spaced   out  "}, 20, {"spaced out"}},
+      {{"any"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NoticeLines(c.sentences, c.width), c.lines) << c.sentences[0] << " in " << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace kestra::terminal
