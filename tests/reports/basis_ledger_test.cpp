@@ -175,6 +175,17 @@ TEST(BasisLedger, WorkedCasesAcrossTheMethods) {
        {"19950601 50 @ 14 short", "19940110 100 @ 10 long",
         "total 150 $1700 avg 11.3333333333 long 100 $1000 avg 10 short 50 $700 avg 14 charges 0 "
         "fees 0"}},
+      {"Average, Single category works out the overall average in extended precision: "
+       "(299.9997 + 199.9998) / (27.027 + 15.873) is 11.66, not 11.65",
+       {kSingle},
+       {{19940110, "BUY", 300, 11.1, 0},
+        {19950601, "BUY", 200, 12.6, 0},
+        {19950901, "SELL", -150, 15, 10}},
+       {"BUY|300|27.027|11.1|0|     |", "BUY|200|15.873|12.6|0|     |",
+        "SELL|-150|10|11.66|33.4|Long |"},
+       {"19940110 17.027 @ 11.65 long", "19950601 15.873 @ 11.65 short",
+        "total 32.9 $383.3995 avg 11.6534802432 long 17.027 $183.3997 avg 10.7711105891 short "
+        "15.873 $199.9998 avg 12.6 charges 0 fees 0"}},
       {"Average, Single category: a pool emptied by a complete sale gives its leftover dollars "
        "to the sale only",
        {kSingle},
