@@ -48,6 +48,18 @@ std::multiset<int32_t> LiveDates(const std::string& bytes) {
   return dates;
 }
 
+// The real program importing quotes.txt in `dir`, as a child process; -1 when it cannot start.
+pid_t StartImport(const testing::TempDir& dir) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import", "quotes.txt", "--no-preamble",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
 class ImportCrashTest : public store::StoreCommandTest {
  protected:
   void SetUp() override {
@@ -123,14 +135,8 @@ TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecor
   int landed = 0;
   for (int trial = 0; trial < 8; ++trial) {
     dir.Write("FUND.dat", original);
-    const pid_t child = ::fork();
+    const pid_t child = StartImport(dir);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-      ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import", "quotes.txt", "--no-preamble",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -165,14 +171,8 @@ TEST(ImportKillTest, ListingsBesideARunningImportSeeOnlyWholeRecords) {
   dir.Write("FUND.dat", store::StoreCommandTest::Header(41) +
                             store::StoreCommandTest::Transaction(19950105, 1, 500));
   dir.Write("quotes.txt", Download(kRecords));
-  const pid_t child = ::fork();
+  const pid_t child = StartImport(dir);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-    ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import", "quotes.txt", "--no-preamble",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   const std::string listing =
       "cd '" + dir.path() + "' && " + KESTRA_PROGRAM + " list fund --csv > listing.csv 2>/dev/null";
   size_t seen = 0;
