@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev   # tests
   libbenchmark-dev            # benchmarks
   clang-format                # the format check
+  clang-tidy                  # the checks of .clang-tidy (tools/tidy.sh)
   libncurses-dev              # the terminal screen (ncursesw)
   libcli11-dev                # the batch commands' command line (CLI11)
   libpng-dev                  # charts saved as PNG pictures
