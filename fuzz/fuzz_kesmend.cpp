@@ -16,6 +16,7 @@
 #include "fuzz_files.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
+#include "records/record_layouts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
     files.Put(file.name, file.bytes);
-    if (batch::EndsInDat(file.name) && file.name.size() > 4 && file.name != "kestra.dat") {
+    if (records::EndsInDat(file.name) && file.name.size() > 4 && file.name != "kestra.dat") {
       names.push_back(file.name.substr(0, file.name.size() - 4));
     }
   }

@@ -13,6 +13,7 @@
 #include "batch/batch_run.h"
 #include "fuzz_files.h"
 #include "platform/clock.h"
+#include "records/record_layouts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
     files.Put(file.name, file.bytes);
-    if (batch::EndsInDat(file.name) && file.name != "kestra.dat") {
+    if (records::EndsInDat(file.name) && file.name != "kestra.dat") {
       names.push_back(file.name.substr(0, file.name.size() - 4));
     }
   }

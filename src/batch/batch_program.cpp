@@ -26,15 +26,6 @@ std::string ErrorText(int code) {
   return values::NumberText(code, values::Precision::kSingle);
 }
 
-bool EndsInDat(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string tail(name.substr(name.size() - 4));
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail == ".DAT";
-}
-
 BatchProgram::BatchProgram(BatchEnvironment& env, std::optional<int32_t> today)
     : env_(env), clock_(env.clock, today), program_(clock_, env.files, ui_) {
   program_.soundOff = true;

@@ -35,7 +35,6 @@ class BatchClock final : public platform::Clock {
 std::string ErrorText(int code);
 
 // A name ending in ".DAT", in either case: a data file, refused as a report or a source.
-bool EndsInDat(std::string_view name);
 
 class BatchProgram {
  public:

@@ -30,7 +30,7 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   shell::Program& program = batch.program();
   program.beginDateMask = request.beginMask;
   program.endDateMask = request.endMask;
-  if (request.outFile && EndsInDat(*request.outFile)) {
+  if (request.outFile && records::EndsInDat(*request.outFile)) {
     batch.Tell("Illegal pathname: " + *request.outFile);
     return kWrongCommandLine;
   }

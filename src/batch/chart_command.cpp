@@ -41,12 +41,12 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
                ErrorText(charts::kBadScreenMode) + ").");
     return kWrongCommandLine;
   }
-  if (EndsInDat(request.png)) {
+  if (records::EndsInDat(request.png)) {
     batch.Tell("Illegal pathname: " + request.png);
     return kWrongCommandLine;
   }
   for (const std::string& name : request.files) {
-    if (EndsInDat(name)) {
+    if (records::EndsInDat(name)) {
       batch.Tell("Illegal pathname: " + name);
       return kWrongCommandLine;
     }

@@ -123,7 +123,7 @@ class CommandLineDecider final : public quotes::BlockDecider {
 int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   BatchProgram batch(env, std::nullopt);
   shell::Program& program = batch.program();
-  if (EndsInDat(request.source)) {
+  if (records::EndsInDat(request.source)) {
     batch.Tell("Illegal pathname: " + request.source);
     return kWrongCommandLine;
   }

@@ -4,6 +4,7 @@
 #include "charts/chart_series.h"
 #include "charts/draw_chart.h"
 #include "records/file_table.h"
+#include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/next_token.h"
 #include "values/text.h"
@@ -11,15 +12,6 @@
 namespace kestra::charts {
 
 namespace {
-
-bool EndsInDat(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail == ".DAT";
-}
 
 bool CanOpen(records::FileTable& files, const std::string& name) {
   files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
@@ -62,7 +54,7 @@ void ShowGraphs(shell::Program& program) {
     bool refused = false;
     for (const std::string& name : names) {
       if (name.empty()) continue;
-      if (EndsInDat(name)) {
+      if (records::EndsInDat(name)) {
         shell::ShowAlert(program, "Illegal pathname");
         refused = true;
       } else if (!CanOpen(program.table, name)) {

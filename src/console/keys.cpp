@@ -1,7 +1,8 @@
 #include "console/keys.h"
 
-#include <cctype>
 #include <string_view>
+
+#include "values/text.h"
 
 namespace kestra::console {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::string_view kDigits = "1234567890";
 }  // namespace
 
 int AltKey(char character) {
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  const char c = values::UpperAscii(character);
   for (int r = 0; r < 3; ++r) {
     const auto at = kRows[r].find(c);
     if (at != std::string_view::npos) return (kRowStarts[r] + static_cast<int>(at)) << 8;

@@ -31,12 +31,7 @@ std::string TrimRight(std::string_view text) {
 
 // Blank names and data files are refused as sources.
 bool IllegalSourceName(std::string_view name) {
-  if (name.empty()) return true;
-  std::string last(name.substr(name.size() < 4 ? 0 : name.size() - 4));
-  for (char& c : last) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return last == ".DAT";
+  return name.empty() || records::EndsInDat(name);
 }
 
 std::string Number(int n) {

@@ -11,6 +11,7 @@
 
 #include "platform/error_codes.h"
 #include "platform/file_services.h"
+#include "values/text.h"
 
 namespace kestra::platform {
 namespace {
@@ -22,8 +23,7 @@ Failure LastError() {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (values::UpperAscii(a[i]) != values::UpperAscii(b[i])) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error_codes.h"
+#include "values/text.h"
 
 namespace kestra::records {
 
@@ -17,14 +18,6 @@ namespace {
 constexpr size_t kReadWindow = 128 * 1024;
 constexpr size_t kOutputBuffer = 64 * 1024;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -183,8 +176,8 @@ void FileTable::OpenRecordFile(int slot, std::string_view name, std::string_view
   if (s == nullptr) return;
   if (s->handle > 0) (void)Close(slot);
 
-  const std::string modeLetter = Upper(mode);
-  const std::string accessWord = Upper(access);
+  const std::string modeLetter = values::UpperAscii(mode);
+  const std::string accessWord = values::UpperAscii(access);
   int error = 0;
   std::optional<Access> how;
   if (accessWord == "R") how = Access::kRead;

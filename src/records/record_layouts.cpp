@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "values/text.h"
+
 namespace kestra::records {
 namespace {
 
@@ -97,10 +99,7 @@ TransactionBytes EncodeTransactionRecord(const TransactionRecord& record) {
 std::string NameKey(std::string_view typedName) {
   std::string key(typedName.substr(0, typedName.find('.')));
   key.resize(std::max<size_t>(key.size(), kNameLength), ' ');
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key.substr(0, kNameLength);
+  return values::UpperAscii(key).substr(0, kNameLength);
 }
 
 std::string InvestmentFileName(std::string_view nameKey) {
@@ -114,6 +113,10 @@ bool IsSafeName(std::string_view name) {
     if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) return false;
   }
   return true;
+}
+
+bool EndsInDat(std::string_view name) {
+  return name.size() >= 4 && values::UpperAscii(name.substr(name.size() - 4)) == ".DAT";
 }
 
 }  // namespace kestra::records

@@ -93,6 +93,10 @@ std::string NameKey(std::string_view typedName);
 // The investment file of a name key: the key without its trailing blanks, plus ".dat".
 std::string InvestmentFileName(std::string_view nameKey);
 
+// True for a name ending in ".DAT" in any case: a data file's name, which a report, a chart or
+// an import never takes for its own file.
+bool EndsInDat(std::string_view name);
+
 // False for a name that would take a file name out of the current directory or that DOS could
 // not hold: a path separator, a drive colon or a control character. Names typed by the user
 // and names read from a (possibly damaged) index are both checked before they name a file.

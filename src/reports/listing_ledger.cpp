@@ -5,6 +5,7 @@
 
 #include "reports/extended_rounding.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::reports {
 
@@ -26,7 +27,7 @@ bool IsSplit(std::string_view description) {
     bool same = true;
     for (size_t i = 0; i < kSplit.size() && same; ++i) {
       const char c = description[at + i];
-      same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == kSplit[i];
+      same = values::UpperAscii(c) == kSplit[i];
     }
     if (same) return true;
   }

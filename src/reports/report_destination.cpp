@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
+#include "records/record_layouts.h"
 #include "reports/basis_ledger.h"
 #include "reports/date_range.h"
 #include "reports/screen_device.h"
@@ -34,15 +35,6 @@ constexpr int kPlainRight = 52;
 int InsideWidth(DestinationVariant variant) {
   return variant == DestinationVariant::kPlain ? kPlainRight - kPlainLeft + 1
                                                : kWideRight - kWideLeft + 1;
-}
-
-bool EndsInDat(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail == ".DAT";
 }
 
 bool IsDestinationButton(int id) {
@@ -304,7 +296,7 @@ std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
       name = TrimRight(dialog.Text(kFileField));
       program.reportFileName = name;
       if (name.empty()) continue;
-      if (EndsInDat(name)) {
+      if (records::EndsInDat(name)) {
         shell::ShowAlert(program, "Illegal pathname");
         continue;
       }

@@ -5,6 +5,7 @@
 #include "shell/next_token.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
+#include "values/text.h"
 
 namespace kestra::shell {
 namespace {
@@ -19,11 +20,8 @@ int16_t NumberAfter(const std::string& line, size_t switchEnd) {
 }  // namespace
 
 Switches ParseSwitches(std::string_view commandLine) {
-  std::string line(
+  const std::string line = values::UpperAscii(
       commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size())));
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
   Switches switches;
   switches.soundOff = line.find("/NS") != std::string::npos;
   if (const size_t at = line.find("/L"); at != std::string::npos) {

@@ -1,10 +1,10 @@
 #include "toolbox/alert.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keys.h"
 #include "toolbox/dialog.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -13,12 +13,6 @@ using namespace kestra::console;
 namespace {
 
 constexpr int kCharactersPerRow = 74;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -136,7 +130,7 @@ int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::strin
 
   int cancel = 0;
   for (size_t i = 0; i < labels.size(); ++i) {
-    if (Upper(labels[i]) == "CANCEL") cancel = numbers[i];
+    if (values::UpperAscii(labels[i]) == "CANCEL") cancel = numbers[i];
   }
   const auto chooseFocused = [](Dialog& d) { return Outcome::Finish(d.focus()); };
   const auto escape = [cancel](Dialog& d) { return Outcome::Finish(cancel ? cancel : d.focus()); };

@@ -12,6 +12,17 @@ inline std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+// Letters a-z in capitals, every other byte as it is (code page 437 letters included: the
+// program's names and keys were only ever upper-cased in ASCII).
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
 // The text cut or blank padded to exactly `width` characters.
 inline std::string Padded(std::string_view text, size_t width) {
   std::string padded(text.substr(0, width));
