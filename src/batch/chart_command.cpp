@@ -22,14 +22,6 @@ namespace {
 constexpr int kShortScreenLines = 200;
 constexpr int kNarrowScreenColumns = 320;
 
-bool CanOpen(records::FileTable& files, const std::string& name) {
-  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                       records::kSequentialBufferSize);
-  const bool open = files.IsOpen(records::kSequentialSlot);
-  (void)files.Close(records::kSequentialSlot);
-  return open;
-}
-
 }  // namespace
 
 int RunChart(const ChartRequest& request, BatchEnvironment& env) {
@@ -51,7 +43,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
       return kWrongCommandLine;
     }
     // Opened for input, a missing file would be created.
-    if (!env.files.Exists(name) || !CanOpen(table, name)) {
+    if (!env.files.Exists(name) || !charts::CanOpenListing(table, name)) {
       batch.Tell("Can't access " + name);
       return kWrongData;
     }

@@ -186,6 +186,14 @@ ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string
   return data;
 }
 
+bool CanOpenListing(records::FileTable& files, const std::string& name) {
+  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
+                       records::kSequentialBufferSize);
+  const bool open = files.IsOpen(records::kSequentialSlot);
+  (void)files.Close(records::kSequentialSlot);
+  return open;
+}
+
 bool IsSavedListing(records::FileTable& files, const std::string& name) {
   files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
                        records::kSequentialBufferSize);

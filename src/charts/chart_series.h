@@ -50,6 +50,10 @@ inline constexpr int kMaxChartFiles = 15;
 ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
                           int element, bool percentChange, bool changesOnly);
 
+// Whether the file can be opened for reading, as the chart dialog checks each name before it
+// reads any (the file is closed again at once; slot 5 is left free).
+bool CanOpenListing(records::FileTable& files, const std::string& name);
+
 // Whether the file looks like a listing saved by List: its second line begins with the quoted
 // "File:" item and its fifth with the quoted column headings "    Date","Desc". A file that
 // does not (a quotation download, an empty file, any other text) is not one to chart.

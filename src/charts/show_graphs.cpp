@@ -11,18 +11,6 @@
 
 namespace kestra::charts {
 
-namespace {
-
-bool CanOpen(records::FileTable& files, const std::string& name) {
-  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                       records::kSequentialBufferSize);
-  const bool open = files.IsOpen(records::kSequentialSlot);
-  (void)files.Close(records::kSequentialSlot);
-  return open;
-}
-
-}  // namespace
-
 std::array<std::string, 15> ChartFileNames(std::string text) {
   std::array<std::string, 15> names;
   for (std::string& name : names) name = shell::NextToken(text, " ,");
@@ -57,7 +45,7 @@ void ShowGraphs(shell::Program& program) {
       if (records::EndsInDat(name)) {
         shell::ShowAlert(program, "Illegal pathname");
         refused = true;
-      } else if (!CanOpen(program.table, name)) {
+      } else if (!CanOpenListing(program.table, name)) {
         shell::ShowAlert(program, "Can't access " + name);
         refused = true;
       }
