@@ -21,20 +21,13 @@ namespace kestra::reports {
 
 namespace {
 
-// Esc waiting to be read stops the worksheet; any other key waiting is read and dropped.
-bool EscapeWaiting(shell::Program& program) {
-  const std::optional<console::Event> event =
-      program.display().console().WaitEvent(std::chrono::milliseconds(0));
-  return event && event->kind == console::EventKind::kKey && event->key == console::kEscape;
-}
-
 // Processes every transaction of the loaded keys, printing the rows in range. The error that
 // ended the reading, or 0.
 int ProcessTransactions(ReportStream& out, BasisLedger& ledger, WorksheetPrinter& printer,
                         const DateRange& range, WorksheetOutcome& outcome) {
   shell::Program& program = out.program();
   for (const store::TransactionKey& key : *program.transactionKeys) {
-    if (key.recordNumber == 0 || EscapeWaiting(program)) break;
+    if (key.recordNumber == 0 || shell::EscapeWaiting(program)) break;
     if (Status read = store::ReadTransactionRecord(program, key.recordNumber); !read) {
       return read.error();
     }

@@ -8,22 +8,11 @@
 #include "console/keys.h"
 #include "reports/date_range.h"
 #include "reports/listing_layout.h"
+#include "shell/messages.h"
 #include "store/program_tables.h"
 #include "values/number_reading.h"
 
 namespace kestra::reports {
-
-namespace {
-
-// Esc waiting to be read stops a listing; any other key waiting is read and dropped. The screen
-// is not presented for this: on a long listing that would cost more than reading the records.
-bool EscapeWaiting(shell::Program& program) {
-  const std::optional<console::Event> event =
-      program.display().console().WaitEvent(std::chrono::milliseconds(0));
-  return event && event->kind == console::EventKind::kKey && event->key == console::kEscape;
-}
-
-}  // namespace
 
 Result<ListingResults> ListTransactions(ReportStream& out, std::vector<CashFlow>& flows,
                                         size_t& count) {
@@ -41,7 +30,7 @@ Result<ListingResults> ListTransactions(ReportStream& out, std::vector<CashFlow>
   ListingLedger ledger(range);
   if (program.transactionKeys) {
     for (const store::TransactionKey& key : *program.transactionKeys) {
-      if (key.recordNumber == 0 || EscapeWaiting(program)) break;
+      if (key.recordNumber == 0 || shell::EscapeWaiting(program)) break;
       if (Status read = store::ReadTransactionRecord(program, key.recordNumber); !read) {
         return Failure{read.error()};
       }

@@ -137,4 +137,10 @@ WorkingMessage::~WorkingMessage() {
   program_.display().Present();
 }
 
+bool EscapeWaiting(Program& program) {
+  const std::optional<console::Event> event =
+      program.display().console().WaitEvent(std::chrono::milliseconds(0));
+  return event && event->kind == console::EventKind::kKey && event->key == console::kEscape;
+}
+
 }  // namespace kestra::shell

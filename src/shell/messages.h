@@ -26,6 +26,11 @@ int WaitForKey(Program& program, std::string_view prompt, std::string_view allow
 // blanked after the key.
 void PressAnyKey(Program& program);
 
+// Whether Esc is waiting to be read, without waiting: a long report stops on it. Any other key
+// waiting is read and dropped. The screen is not presented for this: on a long listing that
+// would cost more than reading the records.
+bool EscapeWaiting(Program& program);
+
 // A one-line window at the middle row holding the text, open until the object goes away.
 class WorkingMessage {
  public:

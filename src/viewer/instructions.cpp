@@ -88,16 +88,11 @@ void PageOnScreen(shell::Program& program, const std::vector<std::string>& lines
   }
 }
 
-bool EscapeWaiting(shell::Program& program) {
-  const auto event = program.display().console().WaitEvent(std::chrono::milliseconds(0));
-  return event && event->kind == console::EventKind::kKey && event->key == console::kEscape;
-}
-
 void Print(reports::ReportStream& out, const std::vector<std::string>& lines) {
   shell::Program& program = out.program();
   program.pageNumber = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (EscapeWaiting(program)) break;
+    if (shell::EscapeWaiting(program)) break;
     if (i % kPrintedPageLines == 0) {
       if (i > 0) out.FormFeed();
       ++program.pageNumber;
