@@ -32,8 +32,8 @@ int Run(int argc, char** argv) {
 
   // One writer per data directory: a second kestra on the same data is turned away before it
   // shows anything.
-  platform::LocalFiles lockFiles;
-  const platform::DirectoryLock lock = lockFiles.LockForWriting("kestra");
+  platform::LocalFiles files;
+  const platform::DirectoryLock lock = files.LockForWriting("kestra");
   if (!lock.MayWrite()) {
     std::fprintf(stderr, "kestra: %s\n", lock.RefusalText().c_str());
     return 1;
@@ -51,7 +51,6 @@ int Run(int argc, char** argv) {
   console::Display display(**terminal);
   toolbox::Ui ui(display);
   platform::SystemClock clock;
-  platform::LocalFiles files;
   shell::Program program(clock, files, ui);
   program.monochrome = (*terminal)->depth() == terminal::ColourDepth::kNone;
   return shell::RunKestra(program, commandLine);

@@ -1,6 +1,8 @@
 #include "import/quotation_import.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "import/source_reader.h"
 #include "import/transaction_appender.h"
@@ -28,9 +30,10 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
   records::FileTable& table = program.table;
   (void)table.Close(kInvestmentSlot);
   const std::string file = records::InvestmentFileName(nameKey);
-  const auto refuse = [&](TargetProblem problem, int error) {
+  const auto refuse = [&](TargetProblem problem, int error, std::string damage = "") {
     (void)table.Close(kInvestmentSlot);
-    return std::optional<TargetRefusal>(TargetRefusal{problem, nameKey, file, error, ""});
+    return std::optional<TargetRefusal>(
+        TargetRefusal{problem, nameKey, file, error, std::move(damage)});
   };
   table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
   if (!table.IsOpen(kInvestmentSlot)) {
@@ -47,10 +50,7 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
       if (checked.error() != platform::kDamagedFile) {
         return refuse(TargetProblem::kCannotOpen, checked.error());
       }
-      const std::string damage = table.Damage(kInvestmentSlot);
-      auto refusal = refuse(TargetProblem::kDamaged, checked.error());
-      refusal->damage = damage;
-      return refusal;
+      return refuse(TargetProblem::kDamaged, checked.error(), table.Damage(kInvestmentSlot));
     }
   }
   // Only the import writes to the file while it runs, so what the appender learnt of it in an

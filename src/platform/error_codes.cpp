@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "values/number_text.h"
+
 namespace kestra::platform {
 
 int ErrorCodeFromErrno(int systemError) {
@@ -77,7 +79,7 @@ std::string ErrorWords(int code) {
 }
 
 std::string ErrorNumberAndWords(int code) {
-  std::string text = (code < 0 ? "-" : " ") + std::to_string(code < 0 ? -code : code);
+  std::string text = values::NumberText(code, values::Precision::kSingle);
   const std::string words = ErrorWords(code);
   if (!words.empty()) text += ": " + words;
   return text;
