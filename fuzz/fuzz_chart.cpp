@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
   std::vector<std::string> names;
-  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "a.csv")) {
-    files.Put(file.name, file.bytes);
+  for (const fuzz::InputFile& file : fuzz::PutInput(files, data, size, "a.csv")) {
     if (names.size() < charts::kMaxChartFiles) names.push_back(file.name);
   }
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!series.series.empty()) (void)charts::DrawChartPicture(series, c.choices, c.mode);
   }
 
-  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  platform::FixedClock clock{fuzz::kToday};
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};

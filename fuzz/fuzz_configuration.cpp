@@ -32,10 +32,8 @@ bool Same(const kestra::shell::ColorSettings& a, const kestra::shell::ColorSetti
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
-  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.cfg")) {
-    files.Put(file.name, file.bytes);
-  }
-  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  (void)fuzz::PutInput(files, data, size, "kestra.cfg");
+  platform::FixedClock clock{fuzz::kToday};
   console::HeadlessConsole console{console::ScreenSize{80, 50}};
   console::Display display{console};
   toolbox::Ui ui{display};

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/error_codes.h"
+#include "records/record_layouts.h"
 
 namespace kestra::fuzz {
 namespace {
@@ -169,6 +170,16 @@ platform::DirectoryLock MemoryFiles::LockForWriting(std::string_view program) {
 std::vector<std::string> MemoryFiles::Names() const {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> InvestmentNames(const std::vector<InputFile>& input) {
+  std::vector<std::string> names;
+  for (const InputFile& file : input) {
+    if (records::EndsInDat(file.name) && file.name.size() > 4 && file.name != "kestra.dat") {
+      names.push_back(file.name.substr(0, file.name.size() - 4));
+    }
+  }
   return names;
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/file_services.h"
 
 namespace kestra::fuzz {
@@ -63,5 +64,20 @@ class MemoryFiles final : public platform::FileServices {
 inline std::string_view AsText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
+
+// Puts every file of the input in `files` (see SplitInput) and returns them, in order.
+inline std::vector<InputFile> PutInput(MemoryFiles& files, const uint8_t* data, size_t size,
+                                       std::string_view defaultName) {
+  std::vector<InputFile> input = SplitInput(AsText(data, size), defaultName);
+  for (const InputFile& file : input) files.Put(file.name, file.bytes);
+  return input;
+}
+
+// The investments an input's files stand for: the name of each ".dat" file but kestra.dat,
+// without that ending, as a user would type it.
+std::vector<std::string> InvestmentNames(const std::vector<InputFile>& input);
+
+// Today, for every target: a fixed moment, so that a run repeats.
+inline constexpr platform::DateTime kToday{2025, 1, 31, 9, 5, 7};
 
 }  // namespace kestra::fuzz

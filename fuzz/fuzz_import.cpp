@@ -17,10 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
-  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "quotes.txt")) {
-    files.Put(file.name, file.bytes);
-  }
-  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  (void)fuzz::PutInput(files, data, size, "quotes.txt");
+  platform::FixedClock clock{fuzz::kToday};
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};

@@ -16,7 +16,6 @@
 #include "fuzz_files.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
-#include "records/record_layouts.h"
 
 namespace {
 
@@ -39,18 +38,13 @@ class AnswerYes final : public kestra::convert::KeySource {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
-  std::vector<std::string> names;
-  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
-    files.Put(file.name, file.bytes);
-    if (records::EndsInDat(file.name) && file.name.size() > 4 && file.name != "kestra.dat") {
-      names.push_back(file.name.substr(0, file.name.size() - 4));
-    }
-  }
+  const std::vector<std::string> names =
+      fuzz::InvestmentNames(fuzz::PutInput(files, data, size, "kestra.dat"));
   AnswerYes keys;
   platform::CapturingSink console;
   if (convert::RunKesmend(files, keys, console) != convert::kExitFinished) return 0;
 
-  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  platform::FixedClock clock{fuzz::kToday};
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};

@@ -13,19 +13,13 @@
 #include "batch/batch_run.h"
 #include "fuzz_files.h"
 #include "platform/clock.h"
-#include "records/record_layouts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
   fuzz::MemoryFiles files;
-  std::vector<std::string> names;
-  for (const fuzz::InputFile& file : fuzz::SplitInput(fuzz::AsText(data, size), "kestra.dat")) {
-    files.Put(file.name, file.bytes);
-    if (records::EndsInDat(file.name) && file.name != "kestra.dat") {
-      names.push_back(file.name.substr(0, file.name.size() - 4));
-    }
-  }
-  platform::FixedClock clock{platform::DateTime{2025, 1, 31, 9, 5, 7}};
+  const std::vector<std::string> names =
+      fuzz::InvestmentNames(fuzz::PutInput(files, data, size, "kestra.dat"));
+  platform::FixedClock clock{fuzz::kToday};
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};
