@@ -59,12 +59,6 @@ void TransactionAppender::Clear() {
   firstSlots_.assign(kFirstCapacity, FirstSlot{});
   dateSlots_.assign(kFirstCapacity, DateSlot{});
   dates_ = 0;
-  live_.clear();
-}
-
-bool TransactionAppender::IsLive(int32_t recordNumber) const {
-  return recordNumber >= 0 && static_cast<size_t>(recordNumber) < live_.size() &&
-         live_[static_cast<size_t>(recordNumber)];
 }
 
 size_t TransactionAppender::FirstSlotOf(std::string_view key) const {
@@ -105,11 +99,6 @@ void TransactionAppender::GrowDates() {
 
 void TransactionAppender::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
   if (records::GetInt16(bytes, 0) == 0) return;
-  if (static_cast<size_t>(recordNumber) >= live_.size()) {
-    live_.resize(static_cast<size_t>(recordNumber) + 1, false);
-  }
-  live_[static_cast<size_t>(recordNumber)] = true;
-
   const int32_t date = records::GetInt32(bytes, kDateOffset);
   const int32_t sequence = records::GetInt16(bytes, kSequenceOffset);
   DateSlot& d = dateSlots_[DateSlotOf(date)];
@@ -138,7 +127,6 @@ Status TransactionAppender::Load(shell::Program& program) {
   records::FileTable& table = program.table;
   const Result<int32_t> count = table.RecordCount(kInvestmentSlot);
   if (!count) return Failure{count.error()};
-  live_.reserve(static_cast<size_t>(*count) + 1);
   records::TransactionBytes bytes;
   for (int32_t n = 2; n <= *count; ++n) {
     if (Status read = table.ReadRecord(kInvestmentSlot, n, bytes); !read) return read;
@@ -176,15 +164,9 @@ Result<int32_t> TransactionAppender::Append(shell::Program& program, bool allowD
   if (Status written = table.WriteRecord(kInvestmentSlot, *number, bytes); !written) {
     return Failure{written.error()};
   }
-  // Record 1 and below are not transactions: AppendTransaction never reads them as such.
-  if (*number >= 2) {
-    if (IsLive(*number)) {
-      // The free list gave out a live record, whose keys are gone now.
-      if (Status loaded = Load(program); !loaded) return Failure{loaded.error()};
-    } else {
-      Note(*number, bytes);
-    }
-  }
+  // The allocator hands out only free records or new ones (a damaged free list is refused), so
+  // no key learnt before is overwritten.
+  Note(*number, bytes);
   return *number;
 }
 

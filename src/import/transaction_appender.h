@@ -58,7 +58,6 @@ class TransactionAppender {
 
   void Clear();
   void Note(int32_t recordNumber, const records::TransactionBytes& bytes);
-  bool IsLive(int32_t recordNumber) const;
   // The slot of the key's first record (kEmpty in it when there is none).
   size_t FirstSlotOf(std::string_view key) const;
   size_t DateSlotOf(int32_t date) const;
@@ -69,7 +68,6 @@ class TransactionAppender {
   std::vector<FirstSlot> firstSlots_;
   std::vector<DateSlot> dateSlots_;
   size_t dates_ = 0;
-  std::vector<bool> live_;
 };
 
 }  // namespace kestra::import
