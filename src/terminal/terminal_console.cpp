@@ -25,6 +25,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/sixel.h"
 #include "terminal/terminal_query.h"
+#include "values/text.h"
 
 namespace kestra::terminal {
 
@@ -56,29 +57,12 @@ std::vector<std::string> RoomNotice(ScreenSize needed, ScreenSize has) {
 
 std::vector<std::string> NoticeLines(const std::vector<std::string>& sentences, int width) {
   std::vector<std::string> lines;
-  if (width < 1) return lines;
-  const auto room = static_cast<size_t>(width);
   for (const std::string& sentence : sentences) {
-    std::string line;
-    size_t at = 0;
-    while (at < sentence.size()) {
-      const size_t start = sentence.find_first_not_of(' ', at);
-      if (start == std::string::npos) break;
-      const size_t end = std::min(sentence.find(' ', start), sentence.size());
-      std::string word = sentence.substr(start, end - start);
-      at = end;
-      if (!line.empty() && line.size() + 1 + word.size() <= room) {
-        line += ' ' + word;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(std::exchange(line, ""));
-      while (word.size() > room) {
-        lines.push_back(word.substr(0, room));
-        word.erase(0, room);
-      }
-      line = word;
+    std::string single;  // a notice's words are one blank apart, however they were written
+    for (const char c : sentence) {
+      if (c != ' ' || single.empty() || single.back() != ' ') single += c;
     }
-    if (!line.empty()) lines.push_back(line);
+    for (std::string& line : values::WrapWords(single, width)) lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -33,10 +33,6 @@ struct AlertGeometry {
 AlertGeometry ComputeAlertGeometry(int textLength, int minimumWidth,
                                    const std::vector<std::string>& labels, int screenLines);
 
-// Words of text in lines of at most `width` characters; a word longer than a line is cut. The
-// blanks between words on one line stay as they are.
-std::vector<std::string> WrapWords(std::string_view text, int width);
-
 // Shows the alert and waits for the answer: the number (1-3) of the chosen button, or 0 when the
 // box does not fit. Empty labels give no button; an empty first label gives one "OK" button.
 // Keys: Tab and Shift+Tab move the highlight round the buttons; Enter and Space choose the

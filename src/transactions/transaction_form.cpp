@@ -10,6 +10,7 @@
 #include "values/number_reading.h"
 #include "values/number_text.h"
 #include "values/rounding.h"
+#include "values/text.h"
 
 namespace kestra::transactions {
 namespace {
@@ -70,7 +71,7 @@ void ShowHelp(Dialog& d) {
   if (!IsField(d.focus())) return;
   const std::string_view help = kFieldHelp[static_cast<size_t>(d.focus() - kDateField)];
   int row = kHelpRow;
-  for (const std::string& line : toolbox::WrapWords(help, window.width())) {
+  for (const std::string& line : values::WrapWords(help, window.width())) {
     window.Put(row++, 1, line);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra::values {
 
@@ -22,6 +23,10 @@ inline std::string UpperAscii(std::string_view text) {
   for (char& c : upper) c = UpperAscii(c);
   return upper;
 }
+
+// Words of text in lines of at most `width` characters; a word longer than a line is cut. The
+// blanks between words on one line stay as they are. No lines for a width below 1.
+std::vector<std::string> WrapWords(std::string_view text, int width);
 
 // The text cut or blank padded to exactly `width` characters.
 inline std::string Padded(std::string_view text, size_t width) {
