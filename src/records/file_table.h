@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/file_services.h"
+#include "records/record_file.h"
 #include "values/result.h"
 
 namespace kestra::records {
@@ -38,6 +39,9 @@ class FileTable {
   FileTable& operator=(const FileTable&) = delete;
 
   platform::FileServices& files() { return files_; }
+
+  // The file open in `slot`, or nothing.
+  RecordFile* File(int slot);
 
   // Opens `name` into `slot` (1-5). Mode letters: I sequential input, O sequential output,
   // A append, R random (records), B binary; access words R, W, RW; both compared in upper
@@ -93,19 +97,15 @@ class FileTable {
   Status WriteText(int slot, std::string_view text);
 
  private:
-  struct OpenFile;
   struct Slot {
     int16_t handle = 0;
     int16_t recordLength = 0;
-    std::unique_ptr<OpenFile> file;
+    std::optional<RecordFile> file;
   };
 
   Slot* SlotAt(int slot);
   const Slot* SlotAt(int slot) const;
-  OpenFile* FileIn(int slot);
   int16_t NextFreeHandle() const;
-  Result<std::unique_ptr<OpenFile>> OpenWith(std::string_view name, char mode,
-                                             std::optional<platform::Access> access);
 
   platform::FileServices& files_;
   std::array<Slot, kSlotCount> slots_;

@@ -35,18 +35,18 @@ std::string DamageMessage(std::string_view file, std::string_view what) {
          ".  Nothing was written to it; File/Rebuild repairs it.";
 }
 
-Result<std::optional<std::string>> FindDamage(FileTable& table, int slot) {
-  auto length = table.Length(slot);
+Result<std::optional<std::string>> FindDamage(RecordFile& file) {
+  auto length = file.Length();
   if (!length) return Failure{length.error()};
   if (*length == 0) return std::optional<std::string>();
-  const auto recordLength = static_cast<uint64_t>(table.RecordLength(slot));
+  const auto recordLength = static_cast<uint64_t>(file.recordLength());
   if (*length < recordLength) {
     return std::optional<std::string>("its header record is cut short (" + Number(*length) +
                                       " of " + Number(recordLength) + " bytes)");
   }
-  auto count = table.RecordCount(slot);
+  auto count = file.RecordCount();
   if (!count) return Failure{count.error()};
-  auto header = ReadRecordHeader(table, slot, 1);
+  auto header = ReadRecordHeader(file, 1);
   if (!header) return Failure{header.error()};
 
   // A chain longer than the data records must pass one of them twice.
@@ -56,7 +56,7 @@ Result<std::optional<std::string>> FindDamage(FileTable& table, int slot) {
     if (steps >= *count - 1) {
       return std::optional<std::string>("the free list runs in a circle");
     }
-    auto next = ReadRecordHeader(table, slot, link);
+    auto next = ReadRecordHeader(file, link);
     if (!next) return Failure{next.error()};
     if (next->status != 0) {
       return std::optional<std::string>("the free list names record " + Number(link) +
@@ -67,16 +67,29 @@ Result<std::optional<std::string>> FindDamage(FileTable& table, int slot) {
   return std::optional<std::string>();
 }
 
-Status CheckBeforeWriting(FileTable& table, int slot) {
-  if (table.KnownSound(slot)) return {};
-  auto damage = FindDamage(table, slot);
+Status CheckBeforeWriting(RecordFile& file) {
+  if (file.knownSound()) return {};
+  auto damage = FindDamage(file);
   if (!damage) return Failure{damage.error()};
   if (*damage) {
-    table.NoteDamage(slot, **damage);
+    file.NoteDamage(**damage);
     return Failure{platform::kDamagedFile};
   }
-  table.NoteSound(slot);
+  file.NoteSound();
   return {};
+}
+
+// The same on a slot of the file table.
+Result<std::optional<std::string>> FindDamage(FileTable& table, int slot) {
+  RecordFile* file = table.File(slot);
+  if (file == nullptr) return Failure{platform::kBadFileMode};
+  return FindDamage(*file);
+}
+
+Status CheckBeforeWriting(FileTable& table, int slot) {
+  RecordFile* file = table.File(slot);
+  if (file == nullptr) return Failure{platform::kBadFileMode};
+  return CheckBeforeWriting(*file);
 }
 
 }  // namespace kestra::records

@@ -21,19 +21,21 @@
 
 namespace kestra::records {
 
-// What is wrong with the record file open in `slot`, or nothing when it is sound. A failure to
-// read it is returned as such.
+// What is wrong with a record file, or nothing when it is sound. A failure to read it is
+// returned as such.
+Result<std::optional<std::string>> FindDamage(RecordFile& file);
 Result<std::optional<std::string>> FindDamage(FileTable& table, int slot);
 
-// Checks the file in `slot` once per open: kDamagedFile when it is damaged (the table then
-// holds the description, FileTable::Damage), a read failure as such.
+// Checks a file once per open: kDamagedFile when it is damaged (the file then holds the
+// description, RecordFile::damage), a read failure as such.
+Status CheckBeforeWriting(RecordFile& file);
 Status CheckBeforeWriting(FileTable& table, int slot);
 
 // What a person is told of a damaged file: its name, what is wrong, that nothing was written
 // and how to repair it.
 std::string DamageMessage(std::string_view file, std::string_view what);
 
-// Whether `link`, read from the file in `slot`, may stand in its free list: the end of the
+// Whether `link`, read from a file, stand in its free list: the end of the
 // chain, or a data record of the file.
 bool IsChainLink(int32_t link, int32_t recordCount);
 
