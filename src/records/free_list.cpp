@@ -62,8 +62,7 @@ Result<int32_t> AllocateRecord(RecordFile& file, int16_t version) {
     if (next->status != 0 || !IsChainLink(next->link, *count) || next->link == head) {
       return refuse();
     }
-    if (Status written = WriteRecordHeader(file, 1, RecordHeader{version, next->link});
-        !written) {
+    if (Status written = WriteRecordHeader(file, 1, RecordHeader{version, next->link}); !written) {
       return Failure{written.error()};
     }
     return head;
@@ -94,12 +93,10 @@ Result<int32_t> FreeRecord(RecordFile& file, int32_t record) {
   }
   // Mark the record free before linking it, so that an interruption between the two writes
   // leaves an unchained free record (which a pack removes), never a chained live one.
-  if (Status written = WriteRecordHeader(file, record, RecordHeader{0, kEndOfChain});
-      !written) {
+  if (Status written = WriteRecordHeader(file, record, RecordHeader{0, kEndOfChain}); !written) {
     return Failure{written.error()};
   }
-  if (Status written =
-          WriteRecordHeader(file, tail, RecordHeader{tailHeader->status, record});
+  if (Status written = WriteRecordHeader(file, tail, RecordHeader{tailHeader->status, record});
       !written) {
     return Failure{written.error()};
   }

@@ -31,8 +31,7 @@ RecordFile::~RecordFile() {
 }
 
 Result<RecordFile> RecordFile::Open(platform::FileServices& files, std::string_view name,
-                                    FileMode mode, std::optional<Access> access,
-                                    int recordLength) {
+                                    FileMode mode, std::optional<Access> access, int recordLength) {
   if (mode == FileMode::kRecords && recordLength <= 0) return Failure{platform::kBadFileMode};
   const Access how = access.value_or(mode == FileMode::kInput    ? Access::kRead
                                      : mode == FileMode::kOutput ? Access::kWrite
@@ -147,8 +146,7 @@ Status RecordFile::Write(uint64_t offset, std::span<const char> data) {
 
 Status RecordFile::ReadRecord(int32_t number, std::span<char> record) {
   if (number < 1) return Failure{platform::kBadRecordNumber};
-  const uint64_t offset =
-      static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(recordLength_);
+  const uint64_t offset = static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(recordLength_);
   auto got = Read(offset, record);
   if (!got) return Failure{got.error()};
   std::fill(record.begin() + static_cast<ptrdiff_t>(*got), record.end(), '\0');
@@ -157,8 +155,7 @@ Status RecordFile::ReadRecord(int32_t number, std::span<char> record) {
 
 Status RecordFile::WriteRecord(int32_t number, std::span<const char> record) {
   if (number < 1) return Failure{platform::kBadRecordNumber};
-  const uint64_t offset =
-      static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(recordLength_);
+  const uint64_t offset = static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(recordLength_);
   return Write(offset, record);
 }
 
