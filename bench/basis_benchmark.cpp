@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "reports/basis_ledger.h"
+#include "engine/basis_ledger.h"
 
 namespace {
 
-using kestra::reports::BasisLedger;
-using kestra::reports::BasisMethod;
+using kestra::engine::BasisLedger;
+using kestra::engine::BasisMethod;
 
 struct Tx {
   int32_t date;
@@ -52,7 +52,7 @@ void BM_BasisWorksheet(benchmark::State& state) {
     if (ledger.unmatched()) state.SkipWithError("a sale was unmatched");
     benchmark::DoNotOptimize(ledger.ComputeRemainingBasis(29991231));
   }
-  state.SetLabel(std::string(kestra::reports::BasisMethodName(method)));
+  state.SetLabel(std::string(kestra::engine::BasisMethodName(method)));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(txs.size()));
   state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }

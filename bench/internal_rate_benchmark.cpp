@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "reports/internal_rate.h"
+#include "engine/internal_rate.h"
 
 namespace {
 
-using kestra::reports::CashFlow;
+using kestra::engine::CashFlow;
 
 constexpr int32_t kFirstDay = 2438762;  // 1 January 1965
 constexpr int32_t kEndDay = kFirstDay + 10'957;
@@ -33,7 +33,7 @@ void BM_InternalRateSettles(benchmark::State& state) {
   std::vector<CashFlow> flows = Portfolio(true);
   for (auto _ : state) {
     float guess = 0;
-    benchmark::DoNotOptimize(kestra::reports::InternalRate(guess, kEndDay, flows));
+    benchmark::DoNotOptimize(kestra::engine::InternalRate(guess, kEndDay, flows));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(flows.size()));
 }
@@ -43,7 +43,7 @@ void BM_InternalRateAllRounds(benchmark::State& state) {
   std::vector<CashFlow> flows = Portfolio(false);
   for (auto _ : state) {
     float guess = 0;
-    benchmark::DoNotOptimize(kestra::reports::InternalRate(guess, kEndDay, flows));
+    benchmark::DoNotOptimize(kestra::engine::InternalRate(guess, kEndDay, flows));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(flows.size()) * 25);
 }

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "engine/cash_flows.h"
+#include "engine/internal_rate.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
 #include "records/record_layouts.h"
-#include "reports/cash_flows.h"
-#include "reports/internal_rate.h"
 #include "values/dates.h"
 
 namespace {
@@ -127,18 +127,18 @@ BENCHMARK(BM_CombinedHundredInvestments)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_RateOverMillionFlows(benchmark::State& state) {
   constexpr int32_t kFirstDay = 2444240;  // 1 January 1980
-  std::vector<reports::CashFlow> flows;
+  std::vector<engine::CashFlow> flows;
   double paid = 0;
   for (int i = 0; i < 999'999; ++i) {
-    flows.push_back(reports::CashFlow{100.0 + i % 50, kFirstDay + i / 100, 0});
+    flows.push_back(engine::CashFlow{100.0 + i % 50, kFirstDay + i / 100, 0});
     paid += flows.back().amount;
   }
   const int32_t endDay = kFirstDay + 10'000;
-  flows.push_back(reports::CashFlow{-2 * paid, endDay, 0});
+  flows.push_back(engine::CashFlow{-2 * paid, endDay, 0});
   for (auto _ : state) {
     float guess = 0;
     float rate = 0;
-    benchmark::DoNotOptimize(reports::SafeInternalRate(guess, endDay, flows, rate));
+    benchmark::DoNotOptimize(engine::SafeInternalRate(guess, endDay, flows, rate));
     benchmark::DoNotOptimize(rate);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(flows.size()));

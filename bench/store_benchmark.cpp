@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/loaders.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
-#include "store/loaders.h"
 
 namespace {
 
@@ -140,10 +140,11 @@ void BM_LoadAndSortTransactionKeys(benchmark::State& state) {
   const char* name = KeysFileName(state.range(0) != 0);
   platform::LocalFiles files(Directory());
   for (auto _ : state) {
-    records::FileTable table(files);
-    table.OpenRecordFile(records::kInvestmentSlot, name, "R", "R", "",
-                         records::kTransactionRecordLength);
-    auto keys = store::LoadTransactionKeys(table);
+    auto file =
+        records::RecordFile::Open(files, name, records::FileMode::kRecords, platform::Access::kRead,
+                                  records::kTransactionRecordLength);
+    if (!file) std::abort();
+    auto keys = engine::LoadTransactionKeys(*file);
     if (!keys || keys->size() != kTransactions) std::abort();
     benchmark::DoNotOptimize(keys->data());
   }

@@ -6,10 +6,10 @@
 #include <exception>
 
 #include "charts/chart_series.h"
-#include "reports/date_range.h"
-#include "shell/program.h"
+#include "engine/date_range.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
+#include "writers/page_header.h"
 
 namespace kestra::batch {
 
@@ -63,7 +63,7 @@ bool AllDigits(std::string_view text) {
 std::optional<int32_t> ReadMask(std::string_view text) {
   if (!AllDigits(text)) return std::nullopt;
   const int32_t mask = std::stoi(std::string(text));
-  if (mask == reports::kNoBeginMask || mask == reports::kNoEndMask || values::ValidDate(mask)) {
+  if (mask == engine::kNoBeginMask || mask == engine::kNoEndMask || values::ValidDate(mask)) {
     return mask;
   }
   return std::nullopt;
@@ -317,7 +317,7 @@ bool IsBatchCommandLine(const std::vector<std::string>& args) {
 
 std::string VersionText() {
   // The title is "QUILLFUND 5.92": the program keeps its version.
-  const std::string title = shell::ProgramTitle();
+  const std::string title = writers::ProgramTitle();
   return "kestra " + title.substr(title.rfind(' ') + 1);
 }
 

@@ -31,16 +31,17 @@ RecordFile::~RecordFile() {
 }
 
 Result<RecordFile> RecordFile::Open(platform::FileServices& files, std::string_view name,
-                                    FileMode mode, std::optional<Access> access, int recordLength) {
+                                    FileMode mode, std::optional<Access> access, int recordLength,
+                                    std::optional<Disposition> disposition) {
   if (mode == FileMode::kRecords && recordLength <= 0) return Failure{platform::kBadFileMode};
   const Access how = access.value_or(mode == FileMode::kInput    ? Access::kRead
                                      : mode == FileMode::kOutput ? Access::kWrite
                                                                  : Access::kReadWrite);
-  Disposition disposition = Disposition::kCreate;
-  if (mode == FileMode::kInput) disposition = Disposition::kExisting;
-  if (mode == FileMode::kOutput) disposition = Disposition::kTruncate;
+  Disposition byMode = Disposition::kCreate;
+  if (mode == FileMode::kInput) byMode = Disposition::kExisting;
+  if (mode == FileMode::kOutput) byMode = Disposition::kTruncate;
 
-  auto opened = files.Open(name, how, disposition);
+  auto opened = files.Open(name, how, disposition.value_or(byMode));
   if (!opened) return Failure{opened.error()};
   RecordFile file;
   file.file_ = std::move(*opened);

@@ -33,11 +33,13 @@ enum class FileMode {
 
 class RecordFile {
  public:
-  // Opens `name`. Without an access the file is opened for whatever its mode needs. A record
-  // file needs a record length above 0 (kBadFileMode otherwise).
+  // Opens `name`. Without an access the file is opened for whatever its mode needs; without a
+  // disposition, as its mode says above. A record file needs a record length above 0
+  // (kBadFileMode otherwise).
   static Result<RecordFile> Open(platform::FileServices& files, std::string_view name,
                                  FileMode mode, std::optional<platform::Access> access,
-                                 int recordLength);
+                                 int recordLength,
+                                 std::optional<platform::Disposition> disposition = std::nullopt);
   // Sequential output to a device the caller provides (the screen, standard output).
   static RecordFile OnDevice(std::unique_ptr<platform::File> device);
 

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "console/keys.h"
+#include "engine/basis_ledger.h"
+#include "engine/date_range.h"
 #include "platform/file_services.h"
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "records/record_layouts.h"
-#include "reports/basis_ledger.h"
-#include "reports/date_range.h"
 #include "reports/screen_device.h"
 #include "shell/messages.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
 #include "values/text.h"
+#include "writers/report_stream.h"
 
 namespace kestra::reports {
 
@@ -24,7 +25,6 @@ using toolbox::Dialog;
 using toolbox::Outcome;
 
 constexpr int kStreamRecordLength = 512;
-constexpr const char* kScreenDeviceName = "SCRN:";
 
 // Inside columns of the dated and worksheet windows, and of the plain one.
 constexpr int kWideLeft = 21;
@@ -219,10 +219,11 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   int buttonRow = 13;
   if (worksheet) {
     dialog.AddRule(9);
-    for (int method = 1; method <= kBasisMethodCount; ++method) {
-      dialog.AddOptionButton(method + 2, 9 + method, 3,
-                             std::string(BasisMethodName(static_cast<BasisMethod>(method))),
-                             kMethodGroup, method == program.costBasisMethod);
+    for (int method = 1; method <= engine::kBasisMethodCount; ++method) {
+      dialog.AddOptionButton(
+          method + 2, 9 + method, 3,
+          std::string(engine::BasisMethodName(static_cast<engine::BasisMethod>(method))),
+          kMethodGroup, method == program.costBasisMethod);
     }
     dialog.AddRule(15);
     buttonRow = 17;
@@ -259,14 +260,13 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
   return table;
 }
 
-std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
+std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title) {
-  if (program.endDateMask == 0) program.endDateMask = kNoEndMask;
+  if (program.endDateMask == 0) program.endDateMask = engine::kNoEndMask;
   if (program.costBasisMethod == 0) program.costBasisMethod = 1;
   program.reportDestination = shell::kNoDestination;
 
   const DestinationVariant variant = VariantOf(title);
-  records::FileTable& files = program.table;
   program.ui.SetPalette(shell::WindowPalette(program.colors));
   toolbox::ScopedWindow window(program.ui, DestinationWindow(variant, title, program.screenLines));
   Dialog dialog(program.ui, *window);
@@ -277,19 +277,17 @@ std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
   for (;; dialog.SetFocus(kOkButton)) {
     if (dialog.Run(keys) != kOkButton) return nullptr;
 
-    int16_t destination = shell::kFileDestination;
+    auto destination = writers::Destination::kFile;
     std::string name;
-    std::string mode = "O";
-    std::string access = "W";
+    records::FileMode mode = records::FileMode::kOutput;
     bool formFeedFirst = false;
     if (dialog.IsSelected(kScreenButton)) {
-      destination = shell::kScreenDestination;
-      name = kScreenDeviceName;
+      destination = writers::Destination::kScreen;
     } else if (dialog.IsSelected(kPrinterButton)) {
       const int answer = shell::ShowAlert(program, "Make sure the printer is ready", "OK",
                                           "Send FormFeed 1st", "Cancel", 47);
       if (answer == 3) continue;
-      destination = shell::kPrinterDestination;
+      destination = writers::Destination::kPrinter;
       name = platform::kPrinterDevice;  // the device never wraps what it is sent
       formFeedFirst = answer == 2;
     } else {
@@ -300,31 +298,28 @@ std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
         shell::ShowAlert(program, "Illegal pathname");
         continue;
       }
-      files.OpenRecordFile(records::kReportSlot, name, "I", "R", "", kStreamRecordLength);
-      const bool exists = files.Handle(records::kReportSlot) > 0;
-      (void)files.Close(records::kReportSlot);
+      const bool exists = records::RecordFile::Open(program.files, name, records::FileMode::kInput,
+                                                    platform::Access::kRead, kStreamRecordLength)
+                              .ok();
       if (exists) {
         const int answer = shell::ShowAlert(program, "This file already exists.", "Append",
                                             "Overwrite", "Cancel", 43);
         if (answer == 1) {
-          mode = "A";
-          access = "RW";
+          mode = records::FileMode::kAppend;
         } else if (answer != 2) {
           continue;
         }
       }
     }
 
-    if (destination == shell::kScreenDestination) {
-      files.AttachDevice(records::kReportSlot, std::make_unique<ScreenDevice>(program.screen()),
-                         kStreamRecordLength);
-    } else {
-      files.OpenRecordFile(records::kReportSlot, name, mode, access, "", kStreamRecordLength);
-    }
-    if (!files.IsOpen(records::kReportSlot)) {
-      const int error = -files.Handle(records::kReportSlot);
-      (void)files.Close(records::kReportSlot);
-      shell::ShowAlert(program, ReportFailureText(program, destination, error));
+    Result<records::RecordFile> output =
+        destination == writers::Destination::kScreen
+            ? records::RecordFile::OnDevice(std::make_unique<ScreenDevice>(program.screen()))
+            : records::RecordFile::Open(program.files, name, mode, std::nullopt,
+                                        kStreamRecordLength);
+    if (!output) {
+      shell::ShowAlert(
+          program, writers::ReportFailureText(destination, program.reportFileName, output.error()));
       continue;
     }
 
@@ -336,16 +331,16 @@ std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
       program.costBasisMethod = static_cast<int16_t>(SelectedMethod(dialog) - 2);
     }
     program.ui.windows().CloseAll();
-    program.reportDestination = destination;
+    program.reportDestination = static_cast<int16_t>(destination);
 
-    auto stream = std::make_unique<ReportStream>(program, destination);
-    if (destination != shell::kScreenDestination) {
-      stream->ShowWorkingMessage("Printing...");
+    auto report = std::make_unique<ScreenReport>(program, std::move(*output), destination);
+    if (destination != writers::Destination::kScreen) {
+      report->frontEnd().ShowWorkingMessage("Printing...");
       // The cursor stays on the working window's row, where printing its text left it.
       program.screen().Locate(program.screenLines / 2, 1);
     }
-    if (formFeedFirst) stream->FormFeed();
-    return stream;
+    if (formFeedFirst) report->stream().FormFeed();
+    return report;
   }
 }
 

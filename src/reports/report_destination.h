@@ -1,6 +1,6 @@
 // Where a report goes, and for which dates: the dialog every report starts with. On OK it sets
-// the report destination, opens the report stream in file slot 3 (the screen, the printer or a
-// file, new, overwritten or appended) and keeps the date masks and the cost-basis method for the
+// the report destination, opens the report's output (the screen, the printer or a file, new,
+// overwritten or appended) and keeps the date masks and the cost-basis method for the
 // rest of the run.
 //
 // Three variants, chosen by the report's title:
@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "reports/report_stream.h"
+#include "reports/screen_report.h"
 #include "shell/program.h"
 #include "toolbox/dialog.h"
 
@@ -53,10 +53,10 @@ void LayOutDestinationDialog(toolbox::Dialog& dialog, DestinationVariant variant
 // The dialog's keys and clicks.
 toolbox::KeyTable DestinationKeys(DestinationVariant variant);
 
-// Shows the dialog until the report stream is open (the report then owns it) or the user
-// cancels (nothing: the destination stays 0). A refused file name, a cancelled message box or a
-// stream that cannot be opened brings the dialog back with the focus on OK.
-std::unique_ptr<ReportStream> ChooseReportDestination(shell::Program& program,
+// Shows the dialog until the report's output is open (the report then owns it) or the user
+// cancels (nothing: the destination stays 0). A refused file name, a cancelled message box or an
+// output that cannot be opened brings the dialog back with the focus on OK.
+std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title);
 
 }  // namespace kestra::reports

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/display.h"
+#include "engine/tables.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/colors.h"
-#include "store/tables.h"
 #include "toolbox/menu_bar.h"
 #include "toolbox/ui.h"
 
@@ -96,8 +96,8 @@ struct Program {
   toolbox::MenuBar menu;
 
   // The tables loaded from the files (not loaded until a command loads them).
-  store::Table<store::IndexEntry> indexTable;
-  store::Table<store::TransactionKey> transactionKeys;
+  engine::Table<engine::IndexEntry> indexTable;
+  engine::Table<engine::TransactionKey> transactionKeys;
 
   // The investment open in slot 2: its name key and description.
   records::IndexRecord currentInvestment;

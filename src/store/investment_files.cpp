@@ -52,7 +52,8 @@ bool LoadIndex(Program& program) {
 std::vector<std::string> ListLines(const Program& program) {
   std::vector<std::string> lines;
   lines.reserve(program.indexTable->size());
-  for (const IndexEntry& e : *program.indexTable) lines.push_back(e.name + " " + e.description);
+  for (const engine::IndexEntry& e : *program.indexTable)
+    lines.push_back(e.name + " " + e.description);
   return lines;
 }
 
@@ -65,7 +66,7 @@ toolbox::ListRequest ListOf(const Program& program, std::string title) {
   return request;
 }
 
-bool IsOpenInvestment(Program& program, const IndexEntry& entry) {
+bool IsOpenInvestment(Program& program, const engine::IndexEntry& entry) {
   return program.table.IsOpen(kInvestmentSlot) && program.currentInvestment.name == entry.name;
 }
 
@@ -159,7 +160,7 @@ void OpenFirstInvestment(Program& program) {
 // Writes entry n's new description. The table entry follows, so that paging back to the entry
 // shows, and writes again, what was stored rather than what the index held before.
 Status StoreDescription(Program& program, size_t n, std::string_view description) {
-  IndexEntry& entry = (*program.indexTable)[n - 1];
+  engine::IndexEntry& entry = (*program.indexTable)[n - 1];
   if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) return read;
   program.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
   if (Status checked = records::CheckBeforeWriting(program.table, kIndexSlot); !checked) {
@@ -178,7 +179,7 @@ Status StoreDescription(Program& program, size_t n, std::string_view description
 
 // The index record goes to the free list, then the file is deleted (quietly: it may be missing
 // already). A record that cannot be freed keeps its file.
-Status DeleteInvestment(Program& program, const IndexEntry& entry) {
+Status DeleteInvestment(Program& program, const engine::IndexEntry& entry) {
   auto freed = records::FreeRecord(program.table, kIndexSlot, entry.recordNumber);
   if (!freed) return Failure{freed.error()};
   if (IsOpenInvestment(program, entry)) (void)program.table.Close(kInvestmentSlot);
@@ -193,7 +194,7 @@ Status DeleteInvestment(Program& program, const IndexEntry& entry) {
 // for Cancel (back to the list as it is), true when the index must be loaded again.
 bool ChangeEntries(Program& program, size_t n) {
   for (;;) {
-    const IndexEntry entry = (*program.indexTable)[n - 1];
+    const engine::IndexEntry entry = (*program.indexTable)[n - 1];
     std::string name = TrimRight(entry.name);
     std::string description = TrimRight(entry.description);
     FileDescriptionWindow window;
@@ -231,7 +232,7 @@ int FindInvestment(Program& program, std::string& name) {
   if (name.find_first_not_of(' ') == std::string::npos) return kBlankName;
   if (!records::IsSafeName(name)) return kIllegalName;
   if (IndexTableMissing(program) == 0) {
-    const std::vector<IndexEntry>& entries = *program.indexTable;
+    const std::vector<engine::IndexEntry>& entries = *program.indexTable;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].name == name) return static_cast<int>(i + 1);
     }
@@ -386,7 +387,7 @@ void OpenInvestmentCommand(Program& program) {
         break;
       }
     }
-    const IndexEntry& entry = (*program.indexTable)[static_cast<size_t>(chosen - 1)];
+    const engine::IndexEntry& entry = (*program.indexTable)[static_cast<size_t>(chosen - 1)];
     if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) {
       ShowFileError(program, kIndexName, read.error());
       break;  // the investment open before stays open and current

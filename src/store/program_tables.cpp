@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "engine/loaders.h"
+#include "engine/sort_table.h"
+#include "platform/error_codes.h"
 #include "shell/messages.h"
-#include "store/loaders.h"
-#include "store/sort_table.h"
 
 namespace kestra::store {
 
@@ -12,7 +13,9 @@ Status LoadIndexTable(shell::Program& program) {
   shell::WorkingMessage reading(program, "Reading...");
   program.transactionKeys.reset();
   program.indexTable.reset();
-  auto entries = LoadIndexEntries(program.table);
+  records::RecordFile* index = program.table.File(records::kIndexSlot);
+  if (index == nullptr) return Failure{platform::kBadFileMode};
+  auto entries = engine::LoadIndexEntries(*index);
   if (!entries) return Failure{entries.error()};
   program.indexTable = std::move(*entries);
   SortTable(program, 1);
@@ -22,7 +25,9 @@ Status LoadIndexTable(shell::Program& program) {
 Status LoadTransactionKeys(shell::Program& program) {
   shell::WorkingMessage reading(program, "Reading...");
   program.transactionKeys.reset();
-  auto keys = store::LoadTransactionKeys(program.table);
+  records::RecordFile* investment = program.table.File(records::kInvestmentSlot);
+  if (investment == nullptr) return Failure{platform::kBadFileMode};
+  auto keys = engine::LoadTransactionKeys(*investment);
   if (!keys) return Failure{keys.error()};
   program.transactionKeys = std::move(*keys);
   SortTable(program, 2);
@@ -57,9 +62,10 @@ void SortTable(shell::Program& program, int mode) {
   const int row = program.screen().cursorRow();
   {
     shell::WorkingMessage sorting(program, "Sorting...");
-    if (mode == 1 && program.indexTable) SortUniqueKeys(*program.indexTable, IndexOutOfOrder);
+    if (mode == 1 && program.indexTable)
+      engine::SortUniqueKeys(*program.indexTable, engine::IndexOutOfOrder);
     if (mode == 2 && program.transactionKeys) {
-      SortTransactionKeys(*program.transactionKeys);
+      engine::SortTransactionKeys(*program.transactionKeys);
     }
   }
   program.screen().Locate(row, 1);

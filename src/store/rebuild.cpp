@@ -83,7 +83,7 @@ void RebuildCommand(shell::Program& program) {
   // Record numbers are about to change under the open file.
   (void)program.table.Close(kInvestmentSlot);
   if (loaded) {
-    for (const IndexEntry& entry : *program.indexTable) {
+    for (const engine::IndexEntry& entry : *program.indexTable) {
       const std::string file = TrimRight(entry.name) + ".DAT";
       if (!records::IsSafeName(entry.name)) {  // a damaged index: leave whatever it names alone
         sink.WriteLine("Rebuilding " + file + " Illegal filename");

@@ -129,7 +129,7 @@ void AddTransactions(shell::Program& program) {
 Result<std::vector<std::string>> BuildChangeList(shell::Program& program) {
   std::vector<std::string> lines;
   if (!program.transactionKeys || program.transactionKeys->empty()) return lines;
-  const std::vector<store::TransactionKey>& keys = *program.transactionKeys;
+  const std::vector<engine::TransactionKey>& keys = *program.transactionKeys;
   // Records are read in file order, not list order: a file whose records are not in date order
   // would otherwise be read all over the place, one record at a time.
   std::vector<std::pair<int32_t, size_t>> byRecord;
@@ -158,7 +158,7 @@ void ChangeTransactions(shell::Program& program) {
 
   for (;;) {
     if (!store::LoadTransactionKeys(program)) return EndWithError(program);
-    const std::vector<store::TransactionKey>& keys = *program.transactionKeys;
+    const std::vector<engine::TransactionKey>& keys = *program.transactionKeys;
     if (keys.empty()) {
       shell::ShowAlert(program, "No entries to change");
       program.ui.windows().CloseAll();

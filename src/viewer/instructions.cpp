@@ -4,12 +4,12 @@
 
 #include "console/keys.h"
 #include "platform/directories.h"
-#include "reports/page_header.h"
 #include "reports/report_destination.h"
 #include "shell/main_screen.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
 #include "values/text.h"
+#include "writers/page_header.h"
 
 namespace kestra::viewer {
 namespace {
@@ -88,21 +88,21 @@ void PageOnScreen(shell::Program& program, const std::vector<std::string>& lines
   }
 }
 
-void Print(reports::ReportStream& out, const std::vector<std::string>& lines) {
-  shell::Program& program = out.program();
-  program.pageNumber = 0;
+void Print(shell::Program& program, writers::ReportStream& out,
+           const std::vector<std::string>& lines) {
+  out.pageNumber = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (shell::EscapeWaiting(program)) break;
+    if (out.frontEnd().StopWanted()) break;
     if (i % kPrintedPageLines == 0) {
       if (i > 0) out.FormFeed();
-      ++program.pageNumber;
-      reports::PrintPageHeader(out);
+      ++out.pageNumber;
+      writers::PrintPageHeader(out);
     }
     out.Tab(kTextColumn);
     out.Print(lines[i]);
     out.EndLine();
   }
-  shell::PlayCompletionTune(program);
+  out.frontEnd().Finished();
   program.ui.windows().CloseAll();
 }
 
@@ -132,9 +132,10 @@ PagePrompt PromptOfPage(int page, int pageCount) {
 }
 
 void ShowInstructions(shell::Program& program) {
-  std::unique_ptr<reports::ReportStream> out =
+  std::unique_ptr<reports::ScreenReport> report =
       reports::ChooseReportDestination(program, "Instructions");
-  if (!out) return;
+  if (!report) return;
+  writers::ReportStream& out = report->stream();
   if (!program.instructionLines) {
     bool opened = false;
     std::vector<std::string> fileLines;
@@ -149,12 +150,12 @@ void ShowInstructions(shell::Program& program) {
   }
   program.fileNameLine.clear();
   program.descriptionLine = "Instructions";
-  if (out->ToScreen()) {
+  if (out.ToScreen()) {
     PageOnScreen(program, *program.instructionLines);
   } else {
-    Print(*out, *program.instructionLines);
+    Print(program, out, *program.instructionLines);
   }
-  (void)out->Close();
+  (void)out.Close();
 }
 
 }  // namespace kestra::viewer

@@ -12,6 +12,7 @@
 #include "reports/basis_worksheet.h"
 #include "reports/portfolio_files.h"
 #include "reports/report_fixture.h"
+#include "reports/screen_report.h"
 #include "reports/transaction_report.h"
 #include "store/investment_files.h"
 #include "store/program_tables.h"

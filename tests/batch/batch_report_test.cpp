@@ -8,10 +8,10 @@
 #include "batch/batch_console.h"
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
-#include "batch/report_answers.h"
 #include "console/keys.h"
 #include "reports/portfolio_files.h"
 #include "reports/report_fixture.h"
+#include "reports/screen_report.h"
 #include "reports/transaction_report.h"
 #include "store/investment_files.h"
 #include "store/program_tables.h"
@@ -228,17 +228,6 @@ TEST(BatchCommandLine, OnlyNothingOrTheOldSwitchesStartTheMenus) {
     std::string line;
     for (const std::string& a : args) line += a + " ";
     EXPECT_EQ(IsBatchCommandLine(args), batch) << "kestra " << line;
-  }
-}
-
-TEST(TypedPrices, ReadBackAsTheSameNumber) {
-  for (const double price : {6.6, 11.25, 0.1, 1.0 / 3, 123456789.125, 1e-7, 2.5e20, -3.75}) {
-    std::string typed;
-    for (const Event& key : TypedNumber(price)) {
-      if (key.key != kEnter) typed += static_cast<char>(key.key);
-    }
-    EXPECT_EQ(values::ReadNumber(typed), price) << typed;
-    EXPECT_LE(typed.size(), 31u) << typed;  // what the price's line has room for
   }
 }
 

@@ -13,10 +13,12 @@
 #include "console/keys.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
-#include "reports/basis_worksheet_layout.h"
 #include "reports/report_destination.h"
+#include "reports/screen_report.h"
 #include "shell/main_program.h"
 #include "values/text.h"
+#include "writers/basis_worksheet.h"
+#include "writers/basis_worksheet_layout.h"
 
 namespace kestra::reports {
 namespace {
@@ -102,10 +104,7 @@ class BasisWorksheetTest : public ReportTest {
   // The worksheet reads keys waiting while it runs: what follows in the script waits for the
   // worksheet to ask for a key.
   void ThenWorksheet() { console.Idle(milliseconds(1)); }
-  void ExpectAllClosed() {
-    EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
-    EXPECT_EQ(program.ui.windows().count(), 0u);
-  }
+  void ExpectAllClosed() { EXPECT_EQ(program.ui.windows().count(), 0u); }
   std::string TakePrinted() {
     const std::string printed = Printed();
     dir.Write("printer.out", "");
@@ -147,7 +146,7 @@ TEST_F(BasisWorksheetTest, WritesTheWorksheetOfEachMethodToAFileCommaSeparated) 
 }
 
 TEST_F(BasisWorksheetTest, ARowOfAPurchaseInBothForms) {
-  BasisRow row;
+  engine::BasisRow row;
   row.date = 19940315;
   row.transactionAmount = 1000;
   row.description = "PURCHASE ";
@@ -155,9 +154,9 @@ TEST_F(BasisWorksheetTest, ARowOfAPurchaseInBothForms) {
   row.shares = 100;
   row.basis = 10;
   // The date right-aligned in six characters; the term five blanks; no mark.
-  EXPECT_EQ(PrintedBasisRow(row),
+  EXPECT_EQ(writers::PrintedBasisRow(row),
             " 31594 PURCHASE     1,000.00      100.000       10.00        0.00         ");
-  EXPECT_EQ(CsvBasisRow(row),
+  EXPECT_EQ(writers::CsvBasisRow(row),
             " 31594,\"PURCHASE \",   +1000.00,    +100.000,\"\",     +10.00,      +0.00,"
             "\"     \",\"\"\r\n");
   // A further row of a sale: neither date nor description, amount 0.
@@ -167,11 +166,11 @@ TEST_F(BasisWorksheetTest, ARowOfAPurchaseInBothForms) {
   row.shares = 50;
   row.basis = 12;
   row.gain = 500;
-  row.term = kShortTermText;
-  row.mark = kAdjustMark;
-  EXPECT_EQ(PrintedBasisRow(row),
+  row.term = engine::kShortTermText;
+  row.mark = engine::kAdjustMark;
+  EXPECT_EQ(writers::PrintedBasisRow(row),
             "                        0.00       50.000       12.00      500.00  Short    *");
-  EXPECT_EQ(CsvBasisRow(row),
+  EXPECT_EQ(writers::CsvBasisRow(row),
             "\"\",\"         \",      +0.00,     +50.000,\"\",     +12.00,"
             "    +500.00,\"Short\",\"  *\"\r\n");
 }
@@ -380,9 +379,11 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
   // An investment file that cannot be read: nothing is written, and the caller is told.
   ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
   ChooseFile("MANY.TXT", 1);
-  const WorksheetOutcome outcome = [&] {
-    std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "Basis Worksheet");
-    return WriteBasisWorksheet(*out);
+  const writers::WorksheetOutcome outcome = [&] {
+    std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "Basis Worksheet");
+    return writers::WriteBasisWorksheet(
+        out->stream(), ReadCurrentInvestment(program), program.currentInvestment.name,
+        static_cast<engine::BasisMethod>(program.costBasisMethod), ReportDatesOf(program));
   }();
   EXPECT_NE(outcome.readError, 0);
   EXPECT_EQ(outcome.failedFile, "MANY.DAT");

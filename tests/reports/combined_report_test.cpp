@@ -9,6 +9,7 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "engine/rate_inputs.h"
 #include "platform/faulty_files.h"
 #include "portfolio_files.h"
 #include "records/file_table.h"
@@ -59,7 +60,7 @@ TEST(SampleFiles, AreTheSampleNamesThemselvesAndNoPartOfThem) {
       {"EXAMPLES", false}, {"dj_30   ", false},
   };
   for (const auto& [name, sample] : cases) {
-    EXPECT_EQ(IsSampleFile(name), sample) << "name \"" << name << "\"";
+    EXPECT_EQ(engine::IsSampleFile(name), sample) << "name \"" << name << "\"";
   }
 }
 

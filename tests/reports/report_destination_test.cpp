@@ -53,7 +53,6 @@ TEST_F(DestinationTest, TheDatedDialogOpensOnScreenWithTheMasksOfNoBound) {
   EXPECT_EQ(program.reportDestination, shell::kNoDestination);
   EXPECT_EQ(program.endDateMask, 99999999);
   EXPECT_EQ(program.costBasisMethod, 1);
-  EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -259,31 +258,29 @@ TEST_F(DestinationTest, EnterAndSpaceLeaveWithOkUnlessCancelHasTheFocus) {
 
 TEST_F(DestinationTest, TheScreenIsTheReportStream) {
   console.Press(kEnter);
-  std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "List Trans.");
+  std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(program.reportDestination, shell::kScreenDestination);
   EXPECT_EQ(program.beginDateMask, 0);
   EXPECT_EQ(program.endDateMask, 99999999);
-  ASSERT_TRUE(program.table.IsOpen(records::kReportSlot));
   EXPECT_EQ(program.ui.windows().count(), 0u);  // no "Printing..." on the screen
   program.screen().Locate(3, 1);
-  out->Print("on the screen");
+  out->stream().Print("on the screen");
   EXPECT_EQ(program.screen().RowText(0, 3).substr(0, 13), "on the screen");
-  ASSERT_TRUE(out->Close().ok());
-  EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
+  ASSERT_TRUE(out->stream().Close().ok());
 }
 
 TEST_F(DestinationTest, ThePrinterIsAskedForAndMayGetAFormFeedFirst) {
   // Cancel in the printer box brings the dialog back; OK prints without a form feed.
   console.Press(kDown).Press(kEnter).Press(kEscape).Capture().Press(kEnter).Press(kEnter);
-  std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "List Trans.");
+  std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
   ASSERT_NE(out, nullptr);
   EXPECT_NE(console.captures()[0].find("List Trans."), std::string::npos);  // the dialog again
   EXPECT_EQ(program.reportDestination, shell::kPrinterDestination);
   ASSERT_EQ(program.ui.windows().count(), 1u);
   EXPECT_NE(program.screen().RowText(0, 12).find("Printing..."), std::string::npos);
-  out->Print("page");
-  ASSERT_TRUE(out->Close().ok());
+  out->stream().Print("page");
+  ASSERT_TRUE(out->stream().Close().ok());
   EXPECT_EQ(program.ui.windows().count(), 0u);
   EXPECT_EQ(Printed(), "page");
 
@@ -291,8 +288,8 @@ TEST_F(DestinationTest, ThePrinterIsAskedForAndMayGetAFormFeedFirst) {
   console.Press(kDown).Press(kEnter).Press(kTab).Press(kEnter);
   out = ChooseReportDestination(program, "List Trans.");
   ASSERT_NE(out, nullptr);
-  out->Print("next");
-  ASSERT_TRUE(out->Close().ok());
+  out->stream().Print("next");
+  ASSERT_TRUE(out->stream().Close().ok());
   EXPECT_EQ(Printed(), "page\fnext");
 }
 
@@ -309,10 +306,10 @@ TEST_F(DestinationTest, AFileNameEndingInDatIsRefused) {
   for (const char* name : {"results.dat.txt", "dat"}) {
     program.reportFileName = name;
     console.Press(kEnter);
-    std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "List Trans.");
+    std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
     ASSERT_NE(out, nullptr) << name;
     EXPECT_EQ(program.reportDestination, shell::kFileDestination);
-    ASSERT_TRUE(out->Close().ok());
+    ASSERT_TRUE(out->stream().Close().ok());
     EXPECT_TRUE(dir.Has(name));
   }
 }
@@ -341,11 +338,11 @@ TEST_F(DestinationTest, AnExistingFileIsAppendedToOverwrittenOrLeftAlone) {
     program.reportFileName = "OLD.TXT";  // found ignoring case
     console.Press(kEnter).Capture();
     for (const int key : c.keys) console.Press(key);
-    std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "List Trans.");
+    std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
     EXPECT_NE(console.captures().back().find("This file already exists."), std::string::npos);
     if (out) {
-      out->Print("new\r\n");
-      ASSERT_TRUE(out->Close().ok());
+      out->stream().Print("new\r\n");
+      ASSERT_TRUE(out->stream().Close().ok());
     }
     EXPECT_EQ(dir.Read("old.txt"), c.contents);
   }
@@ -372,7 +369,7 @@ TEST_F(DestinationTest, MasksAreReadAsNumbersFromTheirFields) {
     console.Type(c.begin).Press(kTab);
     ClearField(8);
     console.Type(c.end).Press(kEnter);
-    std::unique_ptr<ReportStream> out = ChooseReportDestination(program, "List Trans.");
+    std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(program.beginDateMask, c.beginMask);
     EXPECT_EQ(program.endDateMask, c.endMask);
@@ -389,7 +386,6 @@ TEST_F(DestinationTest, AStreamThatCannotBeOpenedBringsTheDialogBack) {
       std::string::npos)
       << console.captures()[0];
   EXPECT_NE(console.captures()[1].find("List Trans."), std::string::npos);
-  EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
   EXPECT_EQ(program.reportDestination, shell::kNoDestination);
 }
 

@@ -1,0 +1,202 @@
+#include "batch/report_command.h"
+
+#include <memory>
+#include <utility>
+
+#include "batch/batch_program.h"
+#include "batch/stream_device.h"
+#include "platform/error_codes.h"
+#include "records/record_file.h"
+#include "records/record_layouts.h"
+#include "values/dates.h"
+#include "values/text.h"
+#include "writers/basis_worksheet.h"
+#include "writers/report_stream.h"
+#include "writers/transaction_report.h"
+
+namespace kestra::batch {
+
+namespace {
+
+constexpr int kStreamRecordLength = 512;
+
+// The index opened read-only, or the message that says why it cannot be.
+std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+  if (directory) return std::move(*directory);
+  const engine::DirectoryError& error = directory.failure();
+  switch (error.problem) {
+    case engine::Problem::kNoIndex:
+      return std::string("There is no kestra.dat in this directory.");
+    case engine::Problem::kWrongVersion:
+      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
+             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
+    default:
+      return "The file 'Kestra.dat' cannot be opened or read (error" +
+             platform::ErrorNumberAndWords(error.code) + ").";
+  }
+}
+
+// The entry of a typed name, or the exit status once told why there is none.
+std::variant<engine::IndexEntry, int> Find(const engine::DataDirectory& directory,
+                                           const std::string& typed, BatchFrontEnd& frontEnd) {
+  auto found = directory.Find(typed);
+  if (found) return *found;
+  if (found.failure().problem == engine::Problem::kNotInIndex) {
+    frontEnd.Tell("There is no investment " + typed + " in kestra.dat.");
+    return kWrongData;
+  }
+  frontEnd.Tell("Illegal filename: " + typed);
+  return kWrongCommandLine;
+}
+
+}  // namespace
+
+void BatchFrontEnd::GivePrices(std::optional<double> any, std::map<std::string, double> byName) {
+  price_ = any;
+  prices_ = std::move(byName);
+}
+
+writers::PageHeading BatchFrontEnd::Heading() const {
+  return {"Filename: " + values::TrimRight(current_.name) + ".DAT",
+          values::TrimRight(current_.description)};
+}
+
+void BatchFrontEnd::Tell(std::string_view message) {
+  err_ << "kestra: " << message << "\n";
+}
+
+double BatchFrontEnd::TodaysPrice(const engine::PriceQuestion& question) {
+  if (price_) return *price_;
+  const auto given = prices_.find(question.nameKey);
+  if (given != prices_.end()) return given->second;
+  return question.lastPrice;
+}
+
+std::string BatchFrontEnd::RefusalText(const engine::DirectoryError& error) const {
+  switch (error.problem) {
+    case engine::Problem::kWrongVersion:
+      return writers::WrongVersionText(values::TrimRight(error.file));
+    case engine::Problem::kCannotRead:
+      return writers::ReadFailureText(writers::MessageName(error.file), error.code);
+    default:
+      return "Illegal filename";
+  }
+}
+
+Result<std::optional<engine::InvestmentReading>> BatchFrontEnd::OpenForPortfolio(
+    const engine::IndexEntry& entry) {
+  open_.reset();
+  auto opened = directory_->OpenInvestment(entry, engine::Access::kReadOnly);
+  if (!opened) {
+    Tell(RefusalText(opened.failure()));
+    return std::optional<engine::InvestmentReading>();
+  }
+  open_.emplace(std::move(*opened));
+  Heads(entry);
+  if (Status loaded = open_->LoadKeys(); !loaded) return Failure{loaded.error()};
+  return std::optional<engine::InvestmentReading>(open_->Reading());
+}
+
+int RunReport(const ReportRequest& request, BatchEnvironment& env) {
+  const BatchClock clock(env.clock, request.today);
+  BatchFrontEnd frontEnd(clock, env.err);
+  if (request.outFile && records::EndsInDat(*request.outFile)) {
+    frontEnd.Tell("Illegal pathname: " + *request.outFile);
+    return kWrongCommandLine;
+  }
+  auto opened = OpenDirectory(env.files);
+  if (auto* message = std::get_if<std::string>(&opened)) {
+    frontEnd.Tell(*message);
+    return kWrongData;
+  }
+  engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  frontEnd.UseDirectory(directory);
+
+  std::map<std::string, double> byName;
+  for (const auto& [name, price] : request.prices) {
+    const auto found = Find(directory, name, frontEnd);
+    if (const int* status = std::get_if<int>(&found)) return *status;
+    byName[std::get<engine::IndexEntry>(found).name] = price;
+  }
+  frontEnd.GivePrices(request.price, std::move(byName));
+
+  std::optional<engine::InvestmentFile> investment;
+  if (!request.combined) {
+    const auto found = Find(directory, request.name, frontEnd);
+    if (const int* status = std::get_if<int>(&found)) return *status;
+    const auto& entry = std::get<engine::IndexEntry>(found);
+    auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
+    if (!file) {
+      frontEnd.Tell(frontEnd.RefusalText(file.failure()));
+      return kWrongData;
+    }
+    investment.emplace(std::move(*file));
+    frontEnd.Heads(entry);
+  }
+
+  Result<records::RecordFile> output =
+      request.outFile
+          ? records::RecordFile::Open(env.files, *request.outFile, records::FileMode::kOutput,
+                                      platform::Access::kWrite, kStreamRecordLength)
+          : records::RecordFile::OnDevice(std::make_unique<StreamDevice>(env.out));
+  if (!output) {
+    frontEnd.Tell(
+        writers::ReportFailureText(writers::Destination::kFile, *request.outFile, output.error()));
+    return kWrongData;
+  }
+  const auto destination =
+      request.csv ? writers::Destination::kFile : writers::Destination::kPrinter;
+  writers::ReportStream stream(std::move(*output), destination, frontEnd);
+
+  int32_t beginMask = request.beginMask;
+  int32_t endMask = request.endMask;
+  const engine::DateRange range = engine::ApplyDateMasks(beginMask, endMask);
+  const int32_t today = values::StoredDate(clock.Now().year, clock.Now().month, clock.Now().day);
+  const engine::ReportDates dates{range, today, values::DayNumber(today)};
+  const writers::DateMasks masks{beginMask, endMask};
+
+  writers::ReportOutcome outcome;
+  bool unmatched = false;
+  if (request.combined) {
+    outcome = writers::WritePortfolioReport(stream, directory.index(), dates, masks);
+  } else {
+    const Status loaded = investment->LoadKeys();
+    const Result<engine::InvestmentReading> reading =
+        loaded ? Result<engine::InvestmentReading>(investment->Reading())
+               : Result<engine::InvestmentReading>(Failure{loaded.error()});
+    const std::string& nameKey = investment->entry().name;
+    if (request.basis) {
+      const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
+          stream, reading, nameKey, static_cast<engine::BasisMethod>(request.method), dates);
+      outcome.readError = worksheet.readError;
+      outcome.failedFile = worksheet.failedFile;
+      outcome.writeError = worksheet.writeError;
+      unmatched = worksheet.unmatched;
+    } else {
+      outcome = writers::WriteInvestmentReport(stream, reading, nameKey, dates, masks);
+    }
+  }
+
+  int writeError = outcome.writeError;
+  if (!request.outFile && writeError == 0) {
+    env.out.flush();
+    if (!env.out) writeError = platform::kDeviceIoError;
+  }
+  if (outcome.readError != 0) {
+    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  } else if (writeError != 0) {
+    frontEnd.Tell(request.outFile ? writers::ReportFailureText(writers::Destination::kFile,
+                                                               *request.outFile, writeError)
+                                  : "The report cannot be written to standard output (error" +
+                                        platform::ErrorNumberAndWords(writeError) + ").");
+  }
+  // The worksheet says so in its last line; a script learns it from the status.
+  if (unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
+  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || unmatched) {
+    return kWrongData;
+  }
+  return kDone;
+}
+
+}  // namespace kestra::batch

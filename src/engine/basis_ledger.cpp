@@ -1,0 +1,432 @@
+#include "engine/basis_ledger.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "engine/extended_rounding.h"
+#include "engine/listing_ledger.h"
+#include "values/rounding.h"
+
+namespace kestra::engine {
+
+namespace {
+
+constexpr std::array<std::string_view, kBasisMethodCount> kMethodNames = {
+    "Cost, FIFO", "Cost, Dynamic", "Average, Single category", "Average, Dbl category, FIFO",
+    "Average, Dbl category, Dynamic"};
+
+// Remainders of lots and pools below a thousandth of a share are nothing left; so are pool
+// dollars below half a cent.
+constexpr double kSmallestShares = 0.001;
+constexpr double kSmallestCost = 0.005;
+
+constexpr std::string_view kBlankDescription = "         ";
+
+// True when x, rounded to a whole number (halves to even), is not 0.
+bool RoundsToWhole(double x) {
+  return values::RoundToWhole(x) != 0;
+}
+
+double Sign(double x) {
+  return static_cast<double>((x > 0) - (x < 0));
+}
+
+// cost / shares in extended precision; the overall average hands in its sums unrounded too.
+double Average(Extended cost, Extended shares) {
+  return shares != 0 ? RoundExtended(cost / shares, 2) : 0;
+}
+
+void Clean(BasisPool& pool) {
+  if (std::fabs(pool.shares) < kSmallestShares) pool.shares = 0;
+  if (std::fabs(pool.cost) < kSmallestCost) pool.cost = 0;
+}
+
+}  // namespace
+
+std::string_view BasisMethodName(BasisMethod method) {
+  const int number = static_cast<int>(method);
+  if (number < 1 || number > kBasisMethodCount) return {};
+  return kMethodNames[static_cast<size_t>(number - 1)];
+}
+
+bool ShowsDate(const BasisRow& row) {
+  return RoundsToWhole(row.amount) || row.transactionAmount == 0;
+}
+
+bool IsPrinted(const BasisRow& row, const DateRange& range) {
+  return range.Contains(row.date) || !RoundsToWhole(row.basis);
+}
+
+BasisLedger::BasisLedger(BasisMethod method, Scan scan) : method_(method), scan_(scan) {}
+
+const std::vector<BasisRow>& BasisLedger::ProcessTransaction(int32_t date,
+                                                             std::string_view description,
+                                                             double& amount, double price,
+                                                             double& shares) {
+  rows_.clear();
+  if (unmatched_) return rows_;
+  date_ = date;
+  transactionAmount_ = amount;
+
+  const bool split = IsSplit(description);
+  if (split) Split(description, amount, shares);
+  if (amount > 0) {  // a purchase, or a service charge without a price
+    if (price != 0) {
+      shares = RoundExtended(Extended{amount} / price, 3);
+    } else {
+      serviceCharges_ += amount;
+    }
+    AddLot(description, amount, price, shares);
+  }
+  if (amount == 0 && !split) {
+    if (shares > 0) {  // a reinvestment
+      amount = price * shares;
+      transactionAmount_ = amount;
+      shares = values::RoundTo(shares, 3);
+    } else if (shares < 0) {  // a fee charged against shares
+      shareFees_ -= shares;
+      shareBalance_ += shares;
+    }
+    if (shares != 0) AddLot(description, amount, price, shares);
+  }
+  if (shares != 0 && RoundsToWhole(amount)) shareBalance_ += Sign(amount) * shares;
+  if (amount < 0 && RoundsToWhole(shares)) SellShares(description, amount, shares);
+  return rows_;
+}
+
+void BasisLedger::Emit(std::string_view description, double amount, double shares, double basis,
+                       double gain, std::string_view term, std::string_view mark) {
+  BasisRow& row = rows_.emplace_back();
+  row.date = date_;
+  row.transactionAmount = transactionAmount_;
+  row.description = std::string(description);
+  row.amount = amount;
+  row.shares = shares;
+  row.basis = basis;
+  row.gain = gain;
+  row.term = term;
+  row.mark = mark;
+}
+
+void BasisLedger::Split(std::string_view description, double amount, double newBalance) {
+  splitSeen_ = true;
+  // Each restatement is worked out in extended precision before it is rounded; a lot's value
+  // is kept as a double in between.
+  const Extended balance = shareBalance_;
+  if (IsAverage() && RoundsToWhole(shareBalance_)) {
+    for (BasisPool* pool : {&long_, &short_}) {
+      pool->shares = RoundExtended(pool->shares / balance * newBalance, 3);
+      Clean(*pool);
+    }
+  }
+  for (BasisLot& lot : lots_) {
+    const double value = lot.shares * lot.cost;
+    if (balance != 0) lot.shares = RoundExtended(lot.shares / balance * newBalance, 3);
+    // A merged lot's value is 0, so its cost stays 0.
+    if (lot.shares != 0) lot.cost = RoundExtended(Extended{value} / lot.shares, 2);
+    if (std::isnan(lot.cost)) unorderedCost_ = true;
+  }
+  shareBalance_ = newBalance;
+  Emit(description, amount, newBalance, 0, 0, kNoTermText, {});
+
+  // Shares and costs have all moved: the shortcuts start again from the table.
+  cursor_ = 0;
+  sortedBy_.reset();
+  FollowAllLots();
+}
+
+void BasisLedger::AddLot(std::string_view description, double amount, double price, double shares) {
+  if (price != 0) {
+    lots_.push_back(BasisLot{kUnclassified, date_, price, shares});
+    sortedBy_.reset();
+    if (std::isnan(price)) unorderedCost_ = true;
+    if (FollowsLots()) following_.push_back(lots_.size() - 1);  // last in table order
+  }
+  Emit(description, amount, shares, price, 0, kNoTermText, {});
+}
+
+void BasisLedger::SellShares(std::string_view description, double amount, double shares) {
+  saleCost_ = 0;
+  toSell_ = shares;
+  saleAmount_ = amount;
+  rowDescription_ = std::string(description);
+  rowAmount_ = amount;
+  threshold_ = HoldingThreshold(date_);
+  switch (method_) {
+    case BasisMethod::kCostFifo:
+      Match();
+      break;
+    case BasisMethod::kCostDynamic:
+      Sort(LotOrder::kCostDescending);
+      Match();
+      break;
+    case BasisMethod::kAverageSingle:
+    case BasisMethod::kAverageDoubleFifo:
+      Classify(scan_ == Scan::kEveryLot);
+      Match();
+      Settle(scan_ == Scan::kEveryLot);
+      break;
+    case BasisMethod::kAverageDoubleDynamic:
+      Classify(true);
+      Sort(shortAverage_ > longAverage_ ? LotOrder::kShortTermFirst : LotOrder::kLongTermFirst);
+      Match();
+      Settle(true);
+      break;
+  }
+  if (toSell_ > 0) unmatched_ = true;
+}
+
+void BasisLedger::Sort(LotOrder order) {
+  // A table the exchange sort has left in an order has no pair out of that order, so sorting
+  // it again exchanges nothing; NaN costs compare neither way and break that.
+  const bool fixedPoint = !(order == LotOrder::kCostDescending && unorderedCost_);
+  if (scan_ == Scan::kShortcuts && sortedBy_ == order && fixedPoint) return;
+  SortLots(lots_, order);
+  sortedBy_ = order;
+  cursor_ = 0;
+}
+
+void BasisLedger::Match() {
+  while (toSell_ > 0) {
+    size_t i = scan_ == Scan::kShortcuts ? cursor_ : 0;
+    while (i < lots_.size() && !(lots_[i].shares > 0)) ++i;
+    if (scan_ == Scan::kShortcuts) cursor_ = i;
+    if (i == lots_.size()) return;  // no lot has shares left
+    Consume(i);
+  }
+}
+
+void BasisLedger::Consume(size_t index) {
+  BasisLot& lot = lots_[index];
+  double taken = 0;
+  if (lot.shares <= toSell_) {
+    taken = lot.shares;
+    toSell_ -= taken;
+    if (toSell_ < kSmallestShares) toSell_ = 0;
+    lot.shares = 0;
+  } else {
+    taken = toSell_;
+    lot.shares -= taken;
+    if (lot.shares < kSmallestShares) lot.shares = 0;
+    toSell_ = 0;
+  }
+
+  std::string_view mark;
+  double basis = 0;
+  const bool longPool = lot.category == kLongTermLot;
+  BasisPool& pool = longPool ? long_ : short_;
+  BasisPool& otherPool = longPool ? short_ : long_;
+  switch (method_) {
+    case BasisMethod::kCostFifo:
+    case BasisMethod::kCostDynamic:
+      basis = lot.cost;
+      break;
+    case BasisMethod::kAverageSingle:
+    case BasisMethod::kAverageDoubleFifo:
+    case BasisMethod::kAverageDoubleDynamic:
+      basis = method_ == BasisMethod::kAverageSingle ? overallAverage_
+              : longPool                             ? longAverage_
+                                                     : shortAverage_;
+      pool.shares -= taken;
+      Clean(pool);
+      pool.cost -= taken * basis;
+      Clean(pool);
+      if (pool.cost < 0 || pool.shares == 0) {
+        // The pool's leftover dollars: to a complete sale, or (one category) to the other
+        // pool while the sale goes on; never to both.
+        if (method_ != BasisMethod::kAverageSingle || toSell_ == 0) {
+          if (pool.cost != 0) {
+            saleCost_ += pool.cost;
+            mark = kAdjustMark;
+          }
+        } else {
+          otherPool.cost += pool.cost;
+          Clean(otherPool);
+        }
+        pool.cost = 0;
+      }
+      (longPool ? longTouched_ : shortTouched_) = true;
+      break;
+  }
+  saleCost_ += taken * basis;
+
+  const double gain = toSell_ != 0 ? 0 : std::fabs(saleAmount_) - saleCost_;
+  const std::string_view term = lot.date < threshold_ ? kLongTermText : kShortTermText;
+  Emit(rowDescription_, rowAmount_, taken, basis, gain, term, mark);
+  rowDescription_ = kBlankDescription;
+  rowAmount_ = 0;
+}
+
+void BasisLedger::RecomputeAverages() {
+  longAverage_ = Average(long_.cost, long_.shares);
+  shortAverage_ = Average(short_.cost, short_.shares);
+  overallAverage_ =
+      Average(Extended{long_.cost} + short_.cost, Extended{long_.shares} + short_.shares);
+}
+
+void BasisLedger::SetCost(BasisLot& lot, double cost) {
+  if (lot.cost != cost && sortedBy_ == LotOrder::kCostDescending) sortedBy_.reset();
+  if (std::isnan(cost)) unorderedCost_ = true;
+  lot.cost = cost;
+}
+
+void BasisLedger::SetCategory(BasisLot& lot, int16_t category) {
+  if (lot.category != category && sortedBy_ != LotOrder::kCostDescending) sortedBy_.reset();
+  lot.category = category;
+}
+
+void BasisLedger::Classify(bool everyLot) {
+  longTouched_ = shortTouched_ = false;
+  RecomputeAverages();
+  const double mergedCost =
+      method_ == BasisMethod::kAverageSingle ? overallAverage_ : shortAverage_;
+  if (everyLot || !FollowsLots()) {
+    for (BasisLot& lot : lots_) ClassifyLot(lot, mergedCost);
+  } else {
+    TakeCrossingLots();
+    for (size_t i : following_) ClassifyLot(lots_[i], mergedCost);
+  }
+  RecomputeAverages();
+}
+
+void BasisLedger::ClassifyLot(BasisLot& lot, double mergedCost) {
+  if (lot.date < threshold_ && lot.category == kShortTermLot && lot.cost == 0) {
+    // A merged short-term lot that has become long term leaves the short pool at its average.
+    short_.shares -= lot.shares;
+    Clean(short_);
+    SetCost(lot, mergedCost);
+    short_.cost -= lot.shares * lot.cost;
+    Clean(short_);
+    if (short_.cost < 0 || short_.shares == 0) {
+      long_.cost += short_.cost;
+      Clean(long_);
+      short_.cost = 0;
+    }
+  }
+  if (lot.cost != 0) {
+    const bool longTerm = lot.date < threshold_;
+    BasisPool& pool = longTerm ? long_ : short_;
+    pool.shares += lot.shares;
+    pool.cost += lot.shares * lot.cost;
+    Clean(pool);
+    SetCategory(lot, longTerm ? kLongTermLot : kShortTermLot);
+  }
+}
+
+void BasisLedger::Settle(bool everyLot) {
+  if (everyLot || !FollowsLots()) {
+    for (BasisLot& lot : lots_) SettleLot(lot);
+    if (FollowsLots()) FollowAllLots();
+  } else {
+    for (size_t i : following_) SettleLot(lots_[i]);
+    DropSettledLots();
+  }
+  RecomputeAverages();
+}
+
+void BasisLedger::SettleLot(BasisLot& lot) {
+  if (method_ == BasisMethod::kAverageSingle && (longTouched_ || shortTouched_)) SetCost(lot, 0);
+  const bool shortTerm = lot.category == kShortTermLot;
+  BasisPool& pool = shortTerm ? short_ : long_;
+  if (shortTerm ? shortTouched_ : longTouched_) {
+    SetCost(lot, 0);
+  } else if (lot.cost != 0) {
+    pool.shares -= lot.shares;
+    pool.cost -= lot.shares * lot.cost;
+    Clean(pool);
+  }
+}
+
+// The lots classifying and settling can change (methods 3 and 4): those not merged, and merged
+// short-term lots, which wait until their date falls before the threshold. Merged lots of any
+// other category never change again (until a split, after which this is rebuilt).
+void BasisLedger::FollowAllLots() {
+  if (!FollowsLots()) return;
+  following_.clear();
+  waiting_ = {};
+  for (size_t i = 0; i < lots_.size(); ++i) {
+    const BasisLot& lot = lots_[i];
+    if (lot.cost != 0) {
+      following_.push_back(i);
+    } else if (lot.category == kShortTermLot) {
+      waiting_.push({lot.date, i});
+    }
+  }
+}
+
+void BasisLedger::TakeCrossingLots() {
+  std::vector<size_t> crossing;
+  while (!waiting_.empty() && waiting_.top().first < threshold_) {
+    crossing.push_back(waiting_.top().second);
+    waiting_.pop();
+  }
+  if (crossing.empty()) return;
+  std::sort(crossing.begin(), crossing.end());
+  std::vector<size_t> merged;
+  merged.reserve(following_.size() + crossing.size());
+  std::merge(following_.begin(), following_.end(), crossing.begin(), crossing.end(),
+             std::back_inserter(merged));
+  following_ = std::move(merged);
+}
+
+void BasisLedger::DropSettledLots() {
+  size_t kept = 0;
+  for (size_t i : following_) {
+    const BasisLot& lot = lots_[i];
+    if (lot.cost != 0) {
+      following_[kept++] = i;
+    } else if (lot.category == kShortTermLot) {
+      waiting_.push({lot.date, i});
+    }
+  }
+  following_.resize(kept);
+}
+
+RemainingBasis BasisLedger::ComputeRemainingBasis(int32_t today) {
+  threshold_ = HoldingThreshold(today);
+  if (IsAverage()) {
+    Classify(true);
+    Settle(true);
+  }
+  RemainingBasis result;
+  BasisTotals& t = result.totals;
+  for (BasisLot& lot : lots_) {
+    if (lot.shares == 0) continue;
+    if (IsAverage()) {
+      const bool longPool = lot.category == kLongTermLot;
+      if (lot.cost == 0) {
+        SetCost(lot, method_ == BasisMethod::kAverageSingle ? overallAverage_
+                     : longPool                             ? longAverage_
+                                                            : shortAverage_);
+      } else {
+        BasisPool& pool = longPool ? long_ : short_;
+        pool.shares += lot.shares;
+        pool.cost += lot.shares * lot.cost;
+        Clean(pool);
+      }
+    }
+    const bool longTerm = lot.date < threshold_;
+    (longTerm ? t.longShares : t.shortShares) += lot.shares;
+    (longTerm ? t.longBasis : t.shortBasis) += lot.shares * lot.cost;
+    result.lots.push_back(RemainingLot{lot.date, lot.shares, lot.cost, longTerm});
+  }
+  if (IsAverage()) {
+    t.longShares = long_.shares;
+    t.longBasis = long_.cost;
+    t.shortShares = short_.shares;
+    t.shortBasis = short_.cost;
+  }
+  t.shares = t.longShares + t.shortShares;
+  t.basis = t.longBasis + t.shortBasis;
+  if (t.shares != 0) t.averageCost = t.basis / t.shares;
+  if (t.longShares != 0) t.longAverage = t.longBasis / t.longShares;
+  if (t.shortShares != 0) t.shortAverage = t.shortBasis / t.shortShares;
+  t.serviceCharges = serviceCharges_;
+  t.shareFees = shareFees_;
+  FollowAllLots();
+  return result;
+}
+
+}  // namespace kestra::engine

@@ -1,0 +1,211 @@
+// The computation of the basis worksheet: the lots a file's acquisitions make, which lots each
+// sale takes its shares from under one of five cost-basis methods, the gain of the sale and its
+// holding term, and at the end the cost basis of the shares still held.
+//
+// Kinds follow from the fields, as everywhere in the reports:
+//   split               "SPLIT" in the description: shares = the balance after it; lots and
+//                       pools are restated in the new shares
+//   purchase            amount > 0, price != 0: shares become amount / price (3 decimals); a lot
+//   service charge      amount > 0, price 0: counted, no lot
+//   reinvestment        amount 0, shares > 0: amount becomes price x shares; a lot
+//   fee in shares       amount 0, shares < 0: counted, the balance falls, no lot loses shares
+//   sale                amount < 0, shares that round to a whole number other than 0
+//   anything else       (cash dividends, price updates, sales of a fraction of a share) no row
+//
+// Methods 1 and 2 sell lots at their own cost. The average methods keep two pools (long and
+// short term) of shares and dollars: before a sale every lot not merged joins the pool of its
+// term; the sale takes shares at the pool's average (method 3: the average over both pools);
+// afterwards the lots of a pool the sale drew from stay merged (cost 0) and the others leave
+// their pool again. A pool's leftover dollars when it runs out go to the sale (marked "  *")
+// once the sale is complete, and otherwise to the other pool (method 3), never to both, so
+// the dollars of the lots always equal the basis sold plus the basis remaining. Pools below
+// 0.001 share or half a cent become exactly 0 after every change, so an emptied pool is empty.
+//
+// Shortcuts that give the same results as visiting every lot (checked against that in the
+// tests): a sale searches for the first lot with shares from a cursor, since lots before it
+// never regain shares until a split; a sort is skipped when the table is already in that order
+// (nothing added, re-priced or re-classified since the last sort by the same key); and in the
+// average methods that never sort (3 and 4), classifying and settling visit only the lots that
+// can change anything: lots not merged, and merged short-term lots once their date falls
+// before the holding threshold.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/basis_lots.h"
+#include "engine/date_range.h"
+
+namespace kestra::engine {
+
+enum class BasisMethod : int16_t {
+  kCostFifo = 1,
+  kCostDynamic = 2,
+  kAverageSingle = 3,
+  kAverageDoubleFifo = 4,
+  kAverageDoubleDynamic = 5,
+};
+inline constexpr int kBasisMethodCount = 5;
+
+// "Cost, FIFO", "Cost, Dynamic", "Average, Single category", "Average, Dbl category, FIFO",
+// "Average, Dbl category, Dynamic"; empty for a number outside 1-5.
+std::string_view BasisMethodName(BasisMethod method);
+
+inline constexpr std::string_view kLongTermText = "Long ";
+inline constexpr std::string_view kShortTermText = "Short";
+inline constexpr std::string_view kNoTermText = "     ";
+inline constexpr std::string_view kAdjustMark = "  *";
+
+// One row of the worksheet.
+struct BasisRow {
+  int32_t date = 0;              // stored date of the transaction
+  double transactionAmount = 0;  // the transaction's amount as the worksheet read it
+  std::string description;       // 9 characters; blanks on a sale's further rows
+  double amount = 0;             // 0 on a sale's further rows
+  double shares = 0;             // shares bought, sold from one lot, or the balance of a split
+  double basis = 0;              // per share
+  double gain = 0;               // a sale's whole gain, on its last row
+  std::string_view term = kNoTermText;  // kLongTermText, kShortTermText or kNoTermText
+  std::string_view mark;                // kAdjustMark or empty
+};
+
+// The report form prints a row's date unless it is a further row of a sale.
+bool ShowsDate(const BasisRow& row);
+// A row is printed when its transaction lies in the range, and always when its per-share basis
+// rounds to 0 (splits, service charges, fees in shares).
+bool IsPrinted(const BasisRow& row, const DateRange& range);
+
+struct BasisPool {
+  double shares = 0;
+  double cost = 0;  // dollars
+};
+
+struct RemainingLot {
+  int32_t date = 0;  // stored date
+  double shares = 0;
+  double cost = 0;  // per share
+  bool longTerm = false;
+};
+
+struct BasisTotals {
+  double longShares = 0;
+  double longBasis = 0;  // dollars
+  double shortShares = 0;
+  double shortBasis = 0;
+  double shares = 0;  // long + short
+  double basis = 0;   // long + short dollars
+  // Per share, each only where its shares are not 0.
+  std::optional<double> averageCost;
+  std::optional<double> longAverage;
+  std::optional<double> shortAverage;
+  double serviceCharges = 0;  // dollars
+  double shareFees = 0;       // shares taken by fees
+};
+
+struct RemainingBasis {
+  std::vector<RemainingLot> lots;  // the lots with shares, in table order
+  BasisTotals totals;
+};
+
+class BasisLedger {
+ public:
+  // kEveryLot visits every lot wherever the rules say "each lot" and sorts whenever they say
+  // sort: the reference the shortcuts are checked against.
+  enum class Scan { kShortcuts, kEveryLot };
+
+  explicit BasisLedger(BasisMethod method, Scan scan = Scan::kShortcuts);
+
+  // Processes one transaction, in date and sequence order. `amount` and `shares` are the
+  // record buffer's and are changed as the rules read them (a purchase's shares become
+  // amount / price, a reinvestment's amount price x shares). Gives the rows it makes, valid
+  // until the next call. After an unmatched sale nothing more is processed.
+  const std::vector<BasisRow>& ProcessTransaction(int32_t date, std::string_view description,
+                                                  double& amount, double price, double& shares);
+
+  // True once a sale wanted more shares than the lots held: its rows used up the lots, its last
+  // row shows gain 0, and no further transaction is processed.
+  bool unmatched() const { return unmatched_; }
+
+  // The lots still held and the totals, with terms from `today` (stored date); the merged lots
+  // are given their pool's average. Ends the run: call it once, after the last transaction.
+  RemainingBasis ComputeRemainingBasis(int32_t today);
+
+  BasisMethod method() const { return method_; }
+  bool splitSeen() const { return splitSeen_; }
+  double shareBalance() const { return shareBalance_; }
+  double serviceCharges() const { return serviceCharges_; }
+  double shareFees() const { return shareFees_; }
+  const std::vector<BasisLot>& lots() const { return lots_; }
+  const BasisPool& longPool() const { return long_; }
+  const BasisPool& shortPool() const { return short_; }
+
+ private:
+  bool IsAverage() const { return method_ >= BasisMethod::kAverageSingle; }
+  // Methods 3 and 4 never reorder the table, so lots can be followed by their place in it.
+  bool FollowsLots() const {
+    return scan_ == Scan::kShortcuts &&
+           (method_ == BasisMethod::kAverageSingle || method_ == BasisMethod::kAverageDoubleFifo);
+  }
+
+  void Emit(std::string_view description, double amount, double shares, double basis, double gain,
+            std::string_view term, std::string_view mark);
+  void Split(std::string_view description, double amount, double newBalance);
+  void AddLot(std::string_view description, double amount, double price, double shares);
+  void SellShares(std::string_view description, double amount, double shares);
+  void Sort(LotOrder order);
+  void Match();
+  void Consume(size_t lot);
+  void Classify(bool everyLot);
+  void ClassifyLot(BasisLot& lot, double mergedCost);
+  void Settle(bool everyLot);
+  void SettleLot(BasisLot& lot);
+  void RecomputeAverages();
+  void SetCost(BasisLot& lot, double cost);
+  void SetCategory(BasisLot& lot, int16_t category);
+  void FollowAllLots();
+  void TakeCrossingLots();
+  void DropSettledLots();
+
+  BasisMethod method_;
+  Scan scan_;
+  std::vector<BasisLot> lots_;
+  std::vector<BasisRow> rows_;
+  int32_t date_ = 0;  // of the transaction being processed
+  double transactionAmount_ = 0;
+  double shareBalance_ = 0;
+  BasisPool long_;
+  BasisPool short_;
+  double longAverage_ = 0;
+  double shortAverage_ = 0;
+  double overallAverage_ = 0;
+  bool longTouched_ = false;
+  bool shortTouched_ = false;
+  double serviceCharges_ = 0;
+  double shareFees_ = 0;
+  bool splitSeen_ = false;
+  bool unmatched_ = false;
+
+  // The sale being matched.
+  int32_t threshold_ = 0;
+  double toSell_ = 0;
+  double saleAmount_ = 0;
+  double saleCost_ = 0;
+  std::string rowDescription_;
+  double rowAmount_ = 0;
+
+  // Shortcuts.
+  size_t cursor_ = 0;                 // every lot before it has no shares left (<= 0)
+  std::optional<LotOrder> sortedBy_;  // the table is in this order
+  bool unorderedCost_ = false;        // a cost was NaN: cost order is not a fixed point
+  std::vector<size_t> following_;     // methods 3, 4: lots that can change, in table order
+  using DatedLot = std::pair<int32_t, size_t>;  // merged short-term lot: date, place
+  std::priority_queue<DatedLot, std::vector<DatedLot>, std::greater<>> waiting_;
+};
+
+}  // namespace kestra::engine

@@ -1,0 +1,34 @@
+// One investment's cost-basis worksheet as data: every transaction processed in date order by
+// the ledger of a cost-basis method, whatever the range; the range only decides which rows the
+// observer is given (rows without a per-share basis, such as splits, service charges and fees
+// in shares, whatever their date). The observer may stop the reading (Esc on the screen); a
+// sale of more shares than the lots hold stops it too. The remaining basis and the totals are
+// then the ledger's (BasisLedger::ComputeRemainingBasis).
+#pragma once
+
+#include "engine/basis_ledger.h"
+#include "engine/date_range.h"
+#include "engine/investment_reading.h"
+
+namespace kestra::engine {
+
+class BasisObserver {
+ public:
+  virtual ~BasisObserver() = default;
+  virtual bool StopWanted() { return false; }
+  // The output's first failure, 0 while it writes.
+  virtual int OutputError() const { return 0; }
+  virtual void Row(const BasisRow& row) = 0;
+  // A sale wanted more shares than the lots held: the worksheet ends here.
+  virtual void UnmatchedSale() = 0;
+};
+
+struct BasisRun {
+  int readError = 0;  // the investment could not be read: the worksheet ended there
+  bool unmatched = false;
+};
+
+BasisRun RunBasis(const InvestmentReading& investment, const DateRange& range, BasisLedger& ledger,
+                  BasisObserver& observer);
+
+}  // namespace kestra::engine

@@ -1,0 +1,87 @@
+// A report run from the menus: the writers' questions answered on the screen (prompts, alerts,
+// key waits, the "Printing..." window while a report goes elsewhere), and the investments of a
+// portfolio opened one after another as the current investment in file slot 2.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/date_range.h"
+#include "engine/listing_run.h"
+#include "records/record_file.h"
+#include "shell/messages.h"
+#include "shell/program.h"
+#include "writers/listing_layout.h"
+#include "writers/report_front_end.h"
+#include "writers/report_stream.h"
+
+namespace kestra::reports {
+
+// How a report opens the investment files it lists.
+enum class InvestmentAccess {
+  kReadWrite,         // as the menus do: read and write, a missing file is created empty
+  kExistingReadOnly,  // read only, a missing file is refused
+};
+
+class ScreenFrontEnd final : public writers::ReportFrontEnd {
+ public:
+  explicit ScreenFrontEnd(shell::Program& program,
+                          InvestmentAccess access = InvestmentAccess::kReadWrite)
+      : program_(program), access_(access) {}
+
+  console::Screen* screen() override { return &program_.screen(); }
+  writers::ReportColors colors() const override;
+  int screenLines() const override { return program_.screenLines; }
+  platform::DateTime Now() const override { return program_.clock.Now(); }
+  writers::PageHeading Heading() const override;
+  void DrawScreenHeader() override;
+  void PressAnyKey() override;
+  void Present() override;
+  bool StopWanted() override;
+  void Finished() override;
+  void Tell(std::string_view message) override;
+  double TodaysPrice(const engine::PriceQuestion& question) override;
+  Result<std::optional<engine::InvestmentReading>> OpenForPortfolio(
+      const engine::IndexEntry& entry) override;
+  void ReportClosed() override;
+
+  // The one-line window ("Printing..."), closed with the report.
+  void ShowWorkingMessage(std::string_view text);
+
+ private:
+  shell::Program& program_;
+  InvestmentAccess access_;
+  std::optional<shell::WorkingMessage> working_;
+};
+
+// The report under way: its front end and its stream.
+class ScreenReport {
+ public:
+  ScreenReport(shell::Program& program, records::RecordFile output,
+               writers::Destination destination)
+      : frontEnd_(program), stream_(std::move(output), destination, frontEnd_) {}
+
+  ScreenFrontEnd& frontEnd() { return frontEnd_; }
+  writers::ReportStream& stream() { return stream_; }
+
+ private:
+  ScreenFrontEnd frontEnd_;  // outlives the stream, which tells it when it closes
+  writers::ReportStream stream_;
+};
+
+// Makes an index entry the current investment for a report, open in slot 2 with the header
+// lines naming it. Refused, with an alert, when its name could leave the directory, when the
+// file is of another version (the alert File/Open shows), or when it cannot be opened or read;
+// a refused file leaves slot 2 and the current investment as they were.
+[[nodiscard]] bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& entry,
+                                        InvestmentAccess access);
+
+// The current investment (slot 2) with its keys loaded, or the failure to load them. The date
+// masks are then made good (ApplyDateMasks), as a listing does.
+Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program);
+
+// The report's dates from the program's masks and today.
+engine::ReportDates ReportDatesOf(shell::Program& program);
+writers::DateMasks MasksOf(const shell::Program& program);
+
+}  // namespace kestra::reports

@@ -1,0 +1,225 @@
+#include "writers/listing_layout.h"
+
+#include <algorithm>
+
+#include "values/number_text.h"
+#include "values/picture.h"
+#include "writers/listing_text.h"
+#include "writers/page_header.h"
+
+namespace kestra::writers {
+
+namespace {
+
+using values::FormatPicture;
+
+constexpr int kRowsAboveListing = 7;  // the page header and the column headings
+const std::string kBlankRow(79, ' ');
+
+}  // namespace
+
+ListingPrinter::ListingPrinter(ReportStream& out, const engine::InvestmentReading& investment,
+                               DateMasks masks)
+    : out_(out),
+      colors_(out.frontEnd().colors()),
+      nameKey_(investment.nameKey),
+      description_(investment.description),
+      masks_(masks) {}
+
+void ListingPrinter::Open() {
+  out_.pageNumber = 0;
+  ReportFrontEnd& frontEnd = out_.frontEnd();
+  console::Screen* screen = frontEnd.screen();
+  if (out_.ToScreen()) {
+    PrintPageHeader(out_);
+    ColumnHeadings();
+    if (screen != nullptr) screen->SetTextWindow(screen->cursorRow(), screen->lines());
+    out_.SetColor(colors_.intense, colors_.back);
+  } else if (out_.ToFile()) {
+    out_.Print(CsvHeadingLines(FileDateLine(frontEnd.Now()), nameKey_, description_, masks_.begin,
+                               masks_.end));
+  }
+  if (!out_.ToScreen() && screen != nullptr) {
+    // The closing question then comes below the "Printing..." window.
+    screen->Locate(std::min(screen->cursorRow() + 3, screen->lines()), 1);
+  }
+}
+
+void ListingPrinter::ColumnHeadings() {
+  const ReportColors& c = colors_;
+  out_.SetColor(c.intense, c.back);
+  out_.Print("Date mask:");
+  out_.Print(values::PrintedNumber(masks_.begin, values::Precision::kDouble));
+  out_.Print("to");
+  out_.Print(values::PrintedNumber(masks_.end, values::Precision::kDouble));
+  out_.SetColor(c.column, c.back);
+  out_.Tab(33);
+  out_.Print("Share -------Balance-------");
+  out_.Print(" Return on Investment");
+  out_.EndLine();
+  out_.Print(" Date  Desc         Amount      Price     Shares      Value");
+  out_.Tab(63);
+  out_.Print("Per  Cumul Avg Ann");
+  out_.EndLine();
+  out_.EndLine();
+  out_.SetColor(c.fore, c.back);
+}
+
+void ListingPrinter::Check(PageCheck check) {
+  bool due = false;
+  if (out_.ToScreen()) {
+    const int rows = out_.frontEnd().screenLines() - kRowsAboveListing;
+    switch (check) {
+      case PageCheck::kTransaction:
+      case PageCheck::kAfterTransactions:
+        due = lineCount_ == rows;
+        break;
+      case PageCheck::kQuestion:
+        due = lineCount_ >= rows;
+        break;
+      case PageCheck::kSummary:
+        due = lineCount_ > rows - 9;
+        break;
+    }
+  } else if (out_.ToPrinter()) {
+    switch (check) {
+      case PageCheck::kTransaction:
+        due = out_.pageNumber == 0 || lineCount_ >= 45;
+        break;
+      case PageCheck::kAfterTransactions:
+        due = lineCount_ >= 45;
+        break;
+      case PageCheck::kQuestion:
+        due = lineCount_ >= 44;
+        break;
+      case PageCheck::kSummary:
+        due = lineCount_ >= 40;
+        break;
+    }
+  }
+  if (due)
+    NextReportPage(
+        out_, [this] { ColumnHeadings(); }, lineCount_);
+}
+
+void ListingPrinter::PrintFigures(const engine::ReturnFigures& figures) {
+  if (engine::FigureShown(figures.period)) out_.Print(PrintedPeriod(*figures.period));
+  if (engine::FigureShown(figures.cumul)) {
+    out_.Tab(67);
+    out_.Print(PrintedCumulOrAvgAnn(*figures.cumul));
+  }
+  if (engine::FigureShown(figures.avgAnn)) {
+    out_.Tab(74);
+    out_.Print(PrintedCumulOrAvgAnn(*figures.avgAnn));
+  }
+}
+
+void ListingPrinter::TransactionLine(const engine::ListingLine& line) {
+  ++lineCount_;
+  Check(PageCheck::kTransaction);
+  if (out_.ToFile()) {
+    out_.Print(CsvTransactionRow(line));
+    return;
+  }
+  out_.SetColor(colors_.intense, colors_.back);
+  out_.Print(PrintedTransactionFields(line));
+  PrintFigures(line.figures);
+  out_.EndLine();
+}
+
+void ListingPrinter::EmptyLineAfterTransactions() {
+  ++lineCount_;
+  Check(PageCheck::kAfterTransactions);
+  const ReportColors& c = colors_;
+  out_.SetColor(c.intense, c.back);
+  out_.EndLine();
+  out_.SetColor(c.fore, c.back);
+}
+
+void ListingPrinter::TransactionsEnded() {
+  EmptyLineAfterTransactions();
+  out_.frontEnd().Finished();
+}
+
+void ListingPrinter::NoTransactions() {
+  out_.frontEnd().Tell("No transactions available");
+}
+
+double ListingPrinter::TodaysPrice(const engine::PriceQuestion& question) {
+  ReportFrontEnd& frontEnd = out_.frontEnd();
+  console::Screen* screen = frontEnd.screen();
+  const int row = screen != nullptr ? std::min(screen->cursorRow(), frontEnd.screenLines() - 2) : 0;
+  lineCount_ += 2;
+  Check(PageCheck::kQuestion);
+  const double price = frontEnd.TodaysPrice(question);
+  questionRow_ = row;
+  if (screen == nullptr) return price;
+  screen->Locate(row, 1);
+  out_.SetColor(colors_.intense, colors_.back);
+  if (!out_.ToScreen()) {
+    // The report went elsewhere: the question leaves no trace on the screen.
+    screen->Print(kBlankRow);
+    screen->Locate(row + 1, 1);
+    screen->Print(kBlankRow);
+    screen->Locate(row, 1);
+  }
+  return price;
+}
+
+void ListingPrinter::ValueToday(const engine::ListingLine& line) {
+  console::Screen* screen = out_.frontEnd().screen();
+  if (screen != nullptr) screen->Locate(questionRow_, 1);
+  if (out_.ToFile()) {
+    out_.Print(CsvValueTodayRows(line));
+    return;
+  }
+  out_.Print(PrintedValueTodayFields(line));
+  PrintFigures(line.figures);
+  out_.EndLine();
+  if (out_.ToScreen()) {
+    if (screen != nullptr) screen->Print(kBlankRow);  // what is left of the question below the line
+  } else {
+    out_.EndLine();
+  }
+}
+
+void ListingPrinter::LabelAndValue(std::string_view label, const std::string& value) {
+  const ReportColors& c = colors_;
+  out_.SetColor(c.fore, c.back);
+  out_.Print(label);
+  out_.SetColor(c.intense, c.back);
+  out_.Print(value);
+}
+
+void ListingPrinter::Summary(const engine::ListingSummary& s) {
+  Check(PageCheck::kSummary);
+  if (out_.ToFile()) {
+    out_.Print(CsvSummaryRows(s));
+    return;
+  }
+  LabelAndValue("Out of pocket costs = ", FormatPicture("$$,###,###.##", s.outOfPocketCost));
+  LabelAndValue(", Total purchases = ", FormatPicture("$$,###,###.##", s.totalPurchases));
+  out_.EndLine();
+  LabelAndValue("Cash distributions = ", FormatPicture("$$,###,###.##-", s.cashDistributions));
+  LabelAndValue(", Sales = ", FormatPicture("$$,###,###.##-", s.salesTotal));
+  out_.EndLine();
+  LabelAndValue("Realized + Unrealized Gain = ", FormatPicture("$$,###,###.##-", s.gain));
+  out_.EndLine();
+  if (s.splitSeen) {
+    out_.SetColor(colors_.intense, colors_.back);
+    out_.Tab(11);
+    out_.Print(kSplitNote);
+    out_.EndLine();
+  }
+  constexpr const char* kPrice = "#,###,###.##";
+  LabelAndValue(" Low Buy price = ", FormatPicture(kPrice, s.buy.low));
+  LabelAndValue(", High = ", FormatPicture(kPrice, s.buy.high));
+  if (s.averageBuy) LabelAndValue(", Average = ", FormatPicture(kPrice, *s.averageBuy));
+  out_.EndLine();
+  LabelAndValue("Low Sell price = ", FormatPicture(kPrice, s.sell.low));
+  LabelAndValue(", High = ", FormatPicture(kPrice, s.sell.high));
+  if (s.averageSell) LabelAndValue(", Average = ", FormatPicture(kPrice, *s.averageSell));
+  out_.EndLine();
+}
+
+}  // namespace kestra::writers

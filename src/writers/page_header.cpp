@@ -1,0 +1,72 @@
+#include "writers/page_header.h"
+
+#include <string>
+
+#include "records/record_layouts.h"
+#include "values/number_text.h"
+#include "values/picture.h"
+
+namespace kestra::writers {
+
+namespace {
+
+constexpr const char* kReleaseSuffix = "92";
+
+int CentredColumn(int length) {
+  return 41 - (length + 1) / 2;
+}
+
+void PrintCentred(ReportStream& out, const std::string& text) {
+  out.Tab(CentredColumn(static_cast<int>(text.size())));
+  out.Print(text);
+}
+
+}  // namespace
+
+std::string ProgramTitle() {
+  return "QUILLFUND" + values::NumberText(records::kFileVersion, values::Precision::kSingle) + "." +
+         kReleaseSuffix;
+}
+
+std::string FileDateLine(const platform::DateTime& now) {
+  return platform::DateString(now) + "  " + ProgramTitle() + "  " + platform::TimeString(now);
+}
+
+void PrintPageHeader(ReportStream& out) {
+  ReportFrontEnd& frontEnd = out.frontEnd();
+  if (out.ToScreen()) {
+    frontEnd.DrawScreenHeader();
+    return;
+  }
+  const platform::DateTime now = frontEnd.Now();
+  const PageHeading heading = frontEnd.Heading();
+  out.Print(platform::DateString(now));
+  out.Tab(25);
+  out.Print(ProgramTitle());
+  out.Tab(73);
+  out.Print(platform::TimeString(now));
+  out.EndLine();
+  PrintCentred(out, heading.fileNameLine);
+  out.Tab(73);
+  out.Print(values::FormatPicture("Page ###", out.pageNumber));
+  out.EndLine();
+  PrintCentred(out, heading.descriptionLine);
+  out.EndLine();
+  out.EndLine();
+}
+
+void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,
+                    int& lineCount) {
+  if (out.ToScreen()) {
+    out.frontEnd().PressAnyKey();
+    lineCount = 1;
+  } else if (out.ToPrinter()) {
+    if (out.pageNumber != 0) out.FormFeed();
+    ++out.pageNumber;
+    PrintPageHeader(out);
+    columnHeadings();
+    lineCount = 1;
+  }
+}
+
+}  // namespace kestra::writers

@@ -1,0 +1,34 @@
+// The page header of every report, and the page break.
+//
+// Printed form (printer and file), written to the report stream:
+//   the date (MM-DD-YYYY) at column 1, the title at column 25, the time (HH:MM:SS) at column 73
+//   the file-name line centred, then "Page ###" at column 73
+//   the description line centred
+//   an empty line
+// A centred text of length n starts at column 41 - (n + 1) / 2. On the screen the header is the
+// main screen's, drawn by the front end on a cleared screen.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "writers/report_stream.h"
+
+namespace kestra::writers {
+
+// "QUILLFUND 5.92": the version as plain number text (" 5"), a point and the release suffix.
+std::string ProgramTitle();
+
+// The date, two blanks, the title, two blanks and the time: the first line of a report file.
+std::string FileDateLine(const platform::DateTime& now);
+
+// The header in the form that suits the report's destination.
+void PrintPageHeader(ReportStream& out);
+
+// The page break, once the caller has decided a page is full. Screen: "Press a key to continue"
+// (the text scrolls on, the header is not repeated). Printer: a form feed before every page but
+// the first, the next page number, the header and the caller's column headings. Both set the
+// line count to 1. A file has no pages: nothing happens.
+void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings, int& lineCount);
+
+}  // namespace kestra::writers

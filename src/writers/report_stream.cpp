@@ -1,0 +1,87 @@
+#include "writers/report_stream.h"
+
+#include <string>
+
+#include "platform/error_codes.h"
+#include "records/record_layouts.h"
+#include "values/number_text.h"
+
+namespace kestra::writers {
+
+ReportStream::ReportStream(records::RecordFile output, Destination destination,
+                           ReportFrontEnd& frontEnd)
+    : output_(std::move(output)), destination_(destination), frontEnd_(frontEnd) {}
+
+ReportStream::~ReportStream() {
+  (void)Close();
+}
+
+void ReportStream::Print(std::string_view text) {
+  if (failed() || closed_ || text.empty()) return;
+  if (Status written = output_->WriteText(text); !written) {
+    error_ = written.error();
+    return;
+  }
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      column_ = 1;
+    } else if (c != kFormFeed) {
+      ++column_;
+    }
+  }
+}
+
+void ReportStream::Tab(int column) {
+  if (this->column() > column) EndLine();
+  const int at = this->column();
+  if (at < column) Print(std::string(static_cast<size_t>(column - at), ' '));
+}
+
+void ReportStream::EndLine() {
+  Print("\r\n");
+}
+
+void ReportStream::FormFeed() {
+  Print(std::string(1, kFormFeed));
+}
+
+int ReportStream::column() const {
+  console::Screen* screen = frontEnd_.screen();
+  return ToScreen() && screen != nullptr ? screen->cursorColumn() : column_;
+}
+
+void ReportStream::SetColor(int fore, int back) {
+  if (console::Screen* screen = frontEnd_.screen()) screen->SetColor(fore, back);
+}
+
+Status ReportStream::Close() {
+  if (closed_) return {};
+  closed_ = true;
+  const Status flushed = output_->Flush();
+  output_.reset();
+  frontEnd_.ReportClosed();
+  if (failed()) return Failure{error_};
+  return flushed;
+}
+
+std::string ReportFailureText(Destination destination, std::string_view fileName, int error) {
+  const std::string code = platform::ErrorNumberAndWords(error);
+  if (destination == Destination::kPrinter) {
+    return "The report cannot be sent to the printer (error" + code + ").";
+  }
+  return "The file " + std::string(fileName) + " cannot be written (error" + code + ").";
+}
+
+std::string ReadFailureText(std::string_view file, int error) {
+  return "The file " + std::string(file) + " cannot be read or written (error" +
+         platform::ErrorNumberAndWords(error) + ").";
+}
+
+std::string WrongVersionText(std::string_view name) {
+  return "The file " + std::string(name) +
+         ".dat is the wrong format.  Convert your data files to version" +
+         values::NumberText(records::kFileVersion, values::Precision::kSingle) +
+         ", using KESMEND.EXE, and try again.";
+}
+
+}  // namespace kestra::writers

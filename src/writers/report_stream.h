@@ -1,0 +1,79 @@
+// The report under way: the output every line of a report goes to whatever its destination
+// (the screen device, the printer, a file), with the front end it runs under.
+//
+// Print, Tab and EndLine follow the old PRINT # statement: Tab moves to a column by writing
+// blanks, first ending the line when the stream is already past that column; a line end brings
+// the column back to 1 and a form feed does not count as a column. On the screen the column is
+// the cursor's, since the program also places the cursor there itself.
+//
+// Colours are the screen's: they colour what the stream shows on the screen and nothing else.
+//
+// The first failure to write is kept and later output is dropped; a report stops where it finds
+// failed() and the caller tells the user.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/record_file.h"
+#include "values/result.h"
+#include "writers/report_front_end.h"
+
+namespace kestra::writers {
+
+inline constexpr char kFormFeed = 12;
+
+class ReportStream {
+ public:
+  ReportStream(records::RecordFile output, Destination destination, ReportFrontEnd& frontEnd);
+  // Closes what is still open.
+  ~ReportStream();
+  ReportStream(const ReportStream&) = delete;
+  ReportStream& operator=(const ReportStream&) = delete;
+
+  ReportFrontEnd& frontEnd() { return frontEnd_; }
+  Destination destination() const { return destination_; }
+  bool ToScreen() const { return destination_ == Destination::kScreen; }
+  bool ToPrinter() const { return destination_ == Destination::kPrinter; }
+  bool ToFile() const { return destination_ == Destination::kFile; }
+
+  void Print(std::string_view text);
+  void Tab(int column);
+  void EndLine();
+  void FormFeed();
+  // The column the next character goes to (81 on the screen after a full line).
+  int column() const;
+
+  // The text colour of the screen, when there is one.
+  void SetColor(int fore, int back);
+
+  // The pages printed by the current report.
+  int32_t pageNumber = 0;
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+  // Closes the output; the first failure of writing or closing, if any.
+  Status Close();
+
+ private:
+  std::optional<records::RecordFile> output_;
+  Destination destination_;
+  ReportFrontEnd& frontEnd_;
+  int column_ = 1;
+  int error_ = 0;
+  bool closed_ = false;
+};
+
+// What the user is told when a report's output cannot be opened or written: the printer, or
+// the report file by its name.
+std::string ReportFailureText(Destination destination, std::string_view fileName, int error);
+
+// What the user is told when a file a report reads cannot be used.
+std::string ReadFailureText(std::string_view file, int error);
+// `name` without trailing blanks: "The file NAME.dat is the wrong format. ..."
+std::string WrongVersionText(std::string_view name);
+
+}  // namespace kestra::writers
