@@ -8,6 +8,7 @@
 // "<growth.csv>\n#file sp_500.csv\n<sp_500.csv>".
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -15,7 +16,6 @@
 #include "charts/draw_chart.h"
 #include "fuzz_files.h"
 #include "platform/clock.h"
-#include "records/file_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {{charts::kBalance, false, true, false}, 3},
       {{charts::kSharePrice, true, true, true}, 1},
   };
-  records::FileTable table(files);
   for (const Choice& c : kChoices) {
-    const charts::ChartData series = charts::ReadChartSeries(
-        table, names, c.choices.element, c.choices.percentChange, c.choices.changesOnly);
-    (void)table.CloseAll();
-    (void)charts::ArraysForDrawing(series);
-    if (!series.series.empty()) (void)charts::DrawChartPicture(series, c.choices, c.mode);
+    const charts::ChartSeriesResult read =
+        charts::ReadChartSeries(files, names, c.choices.series());
+    if (const charts::ChartData* series = std::get_if<charts::ChartData>(&read)) {
+      (void)charts::ArraysForDrawing(*series);
+      (void)charts::DrawChartPicture(*series, c.choices, c.mode);
+    }
   }
 
   platform::FixedClock clock{fuzz::kToday};

@@ -1,6 +1,8 @@
 // kestra chart: the series read from saved listings as the Graphs command reads them, drawn on
 // the canvas of a graphics mode and written as a PNG picture.
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "batch/batch_program.h"
@@ -10,7 +12,6 @@
 #include "charts/graphics_modes.h"
 #include "charts/png_export.h"
 #include "platform/error_codes.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 
 namespace kestra::batch {
@@ -22,11 +23,26 @@ namespace {
 constexpr int kShortScreenLines = 200;
 constexpr int kNarrowScreenColumns = 320;
 
+// What the command says of a refused listing, or of listings that gave no series.
+std::string RefusalText(const charts::SeriesRefusal& refusal) {
+  switch (refusal.problem) {
+    case charts::SeriesProblem::kIllegalName:
+      return "Illegal pathname: " + refusal.name;
+    case charts::SeriesProblem::kCannotAccess:
+      return "Can't access " + refusal.name;
+    case charts::SeriesProblem::kNotASavedListing:
+      return refusal.name + " is not a saved listing: charts are drawn from listings saved with " +
+             "kestra list NAME --csv --out FILE, or List to a file.";
+    case charts::SeriesProblem::kNoSeries:
+      break;
+  }
+  return "You must select at least 1 input file";
+}
+
 }  // namespace
 
 int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   BatchProgram batch(env, std::nullopt);
-  records::FileTable& table = batch.program().table;
   const std::optional<charts::GraphicsMode> mode = charts::FindGraphicsMode(request.mode);
   if (!mode) {
     batch.Tell("--mode " + std::to_string(request.mode) + " is not a graphics mode (error" +
@@ -38,29 +54,21 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
     return kWrongCommandLine;
   }
   for (const std::string& name : request.files) {
-    if (records::EndsInDat(name)) {
-      batch.Tell("Illegal pathname: " + name);
-      return kWrongCommandLine;
-    }
-    // Opened for input, a missing file would be created.
-    if (!env.files.Exists(name) || !charts::CanOpenListing(table, name)) {
-      batch.Tell("Can't access " + name);
-      return kWrongData;
-    }
-    if (!charts::IsSavedListing(table, name)) {
-      batch.Tell(name + " is not a saved listing: charts are drawn from listings saved with " +
-                 "kestra list NAME --csv --out FILE, or List to a file.");
-      return kWrongData;
+    if (const std::optional<charts::SeriesRefusal> refusal =
+            charts::CheckListing(env.files, name, true)) {
+      batch.Tell(RefusalText(*refusal));
+      return refusal->problem == charts::SeriesProblem::kIllegalName ? kWrongCommandLine
+                                                                     : kWrongData;
     }
   }
 
-  const charts::ChartData data = charts::ReadChartSeries(
-      table, request.files, request.element, request.percentChange, request.changesOnly);
-  (void)table.CloseAll();
-  if (data.series.empty()) {
-    batch.Tell("You must select at least 1 input file");
+  const charts::SeriesChoices reading{request.element, request.percentChange, request.changesOnly};
+  const charts::ChartSeriesResult read = charts::ReadChartSeries(env.files, request.files, reading);
+  if (const charts::SeriesRefusal* none = std::get_if<charts::SeriesRefusal>(&read)) {
+    batch.Tell(RefusalText(*none));
     return kWrongData;
   }
+  const charts::ChartData& data = std::get<charts::ChartData>(read);
   const charts::ChartChoices choices{request.element, request.percentChange, request.changesOnly,
                                      request.grid};
   const Result<charts::Canvas> canvas = charts::DrawChartPicture(data, choices, request.mode);

@@ -1,13 +1,13 @@
+// A chart is drawn in two steps: LayOutChart places every part in character cells, then the
+// parts are drawn in order, each over those before it.
 #include "charts/chart_drawing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 
-#include "charts/axis_scale.h"
-#include "values/text.h"
+#include "charts/chart_layout.h"
 
 namespace kestra::charts {
 
@@ -19,9 +19,6 @@ constexpr std::array<int, 12> kSixteenColourSeries = {14, 11, 10, 12, 13, 9, 15,
 constexpr std::array<uint16_t, 4> kPatterns = {0xFFFF, 0x0FFF, 0x3333, 0x18FF};
 constexpr std::array<Marker, 6> kMarkers = {Marker::kNone,    Marker::kSquare,   Marker::kCross,
                                             Marker::kDiamond, Marker::kTriangle, Marker::kCircle};
-
-constexpr int kLegendSampleChars = 3;
-constexpr int kLegendGapChars = 3;
 
 std::vector<int> SeriesColours(int colourCount) {
   if (colourCount >= 16) return {kSixteenColourSeries.begin(), kSixteenColourSeries.end()};
@@ -93,11 +90,6 @@ int Round(double v) {
   return static_cast<int>(std::lround(v));
 }
 
-struct LegendEntry {
-  int series;
-  std::string label;
-};
-
 }  // namespace
 
 SeriesStyle StyleOfSeries(int i, int colourCount) {
@@ -119,246 +111,185 @@ int GridColour(int colourCount) {
   return colourCount >= 16 ? 8 : 1;
 }
 
-void DrawXYChart(ChartSurface& surface, const ChartSettings& settings,
-                 std::span<const PlotSeries> series) {
-  const int cw = surface.charWidth();
-  const int ch = surface.charHeight();
-  const int columns = surface.width() / cw;
-  const int rows = surface.height() / ch;
-  const int colours = surface.colourCount();
-  const int text = TextColour(colours);
-  auto rowCentre = [ch](int row) { return row * ch + ch / 2; };
-  auto textAt = [&](int col, int row, std::string_view s) {
-    surface.Text(col * cw, rowCentre(row), s, text);
-  };
-  auto placed = [&](const ChartTitle& title, int row) {
-    const std::string s = Cut(
-        title.text, std::min<size_t>(kTitleLength, static_cast<size_t>(std::max(columns - 2, 0))));
-    int col = 1;
-    if (title.justify == Justify::kCenter) col = (columns - Length(s)) / 2;
-    if (title.justify == Justify::kRight) col = columns - 1 - Length(s);
-    textAt(std::max(col, 0), row, s);
-  };
+namespace {
 
-  // Titles from the top.
-  int row = 0;
-  if (!settings.mainTitle.text.empty()) placed(settings.mainTitle, row++);
-  if (!settings.subTitle.text.empty()) placed(settings.subTitle, row++);
-  if (!settings.yAxis.title.text.empty()) ++row;  // the y-axis title stands above the frame
-  const int frameTop = row;
+// The surface measured in character cells, and the text colour everything but the series and
+// the grid is drawn in.
+struct Pen {
+  ChartSurface& surface;
+  int cw;
+  int ch;
+  int colour;
 
-  // The legend from the bottom: entries side by side, wrapped into as many lines as they need.
-  // It never takes more than a third of the rows: when the labels do not fit, they are cut
-  // shorter until every series has its entry.
-  const bool showLegend = settings.legend && series.size() > 1;
-  std::vector<std::vector<LegendEntry>> legendLines;
-  if (showLegend) {
-    const int room = columns - 2;
-    const size_t most = static_cast<size_t>(std::max(rows / 3, 1));
-    const auto layout = [&](size_t labelRoom) {
-      std::vector<std::vector<LegendEntry>> lines;
-      int used = 0;
-      for (size_t i = 0; i < series.size(); ++i) {
-        // A description's trailing blanks would only push the other entries away.
-        LegendEntry entry{static_cast<int>(i), Cut(values::TrimRight(series[i].label), labelRoom)};
-        const int width = kLegendSampleChars + 1 + Length(entry.label);
-        if (lines.empty() || used + kLegendGapChars + width > room) {
-          lines.emplace_back();
-          used = width;
-        } else {
-          used += kLegendGapChars + width;
-        }
-        lines.back().push_back(std::move(entry));
-      }
-      return lines;
-    };
-    size_t labelRoom = static_cast<size_t>(std::max(room - kLegendSampleChars - 1, 1));
-    legendLines = layout(labelRoom);
-    while (legendLines.size() > most && labelRoom > 1) legendLines = layout(--labelRoom);
-    if (legendLines.size() > most) legendLines.resize(most);  // a screen too narrow for any
+  int RowCentre(int row) const { return row * ch + ch / 2; }
+  void TextAt(int col, int row, std::string_view s) const {
+    surface.Text(col * cw, RowCentre(row), s, colour);
   }
-  int bottom = rows - 1 - static_cast<int>(legendLines.size());
-  const int legendTop = bottom + 1;
-  // Where rows are plenty (tall screens of small type), blank rows keep the legend, the axis
-  // title and the tick labels apart.
-  const bool roomy = rows >= 40;
-  if (!legendLines.empty() && roomy) --bottom;
-  const bool hasXTitle = !settings.xAxis.title.text.empty();
-  const int xTitleRow = hasXTitle ? bottom-- : -1;
-  if (hasXTitle && roomy) --bottom;
-  const int xLabelRow = bottom--;
-  const int frameBottom = std::max(bottom, frameTop + 2);
+};
 
-  // The data's extent.
-  bool any = false;
-  double xLow = std::numeric_limits<double>::max(), xHigh = -xLow;
-  double yLow = xLow, yHigh = -xLow;
-  for (const PlotSeries& s : series) {
-    const size_t n = std::min(s.x.size(), s.y.size());
-    for (size_t i = 0; i < n; ++i) {
-      if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
-      any = true;
-      xLow = std::min<double>(xLow, s.x[i]);
-      xHigh = std::max<double>(xHigh, s.x[i]);
-      yLow = std::min<double>(yLow, s.y[i]);
-      yHigh = std::max<double>(yHigh, s.y[i]);
-    }
-  }
+void DrawTitle(const Pen& pen, const ChartTitle& title, int row, int columns) {
+  const std::string s = Cut(
+      title.text, std::min<size_t>(kTitleLength, static_cast<size_t>(std::max(columns - 2, 0))));
+  int col = 1;
+  if (title.justify == Justify::kCenter) col = (columns - Length(s)) / 2;
+  if (title.justify == Justify::kRight) col = columns - 1 - Length(s);
+  pen.TextAt(std::max(col, 0), row, s);
+}
 
-  // The y scale decides the width of its labels, and with it where the frame starts.
-  const int plotRows = frameBottom - frameTop;
-  const double yFactor = settings.yAxis.scaleFactor != 0 ? settings.yAxis.scaleFactor : 1;
-  AxisScale yScale;
-  std::vector<double> yTicks;
-  if (any) {
-    if (settings.yAxis.autoScale) {
-      yScale = AutoScale(yLow / yFactor, yHigh / yFactor, std::clamp(plotRows / 2, 1, 10));
-    } else {
-      yScale = {settings.yAxis.scaleMin, settings.yAxis.scaleMax, settings.yAxis.tickInterval};
-    }
-    if (!(yScale.maximum > yScale.minimum)) yScale.maximum = yScale.minimum + 1;
-    yTicks = TickValues(yScale.minimum, yScale.maximum, yScale.step);
+// The main title and subtitle as justified; the y-axis title at the left, above the frame.
+void DrawTitles(const Pen& pen, const ChartSettings& settings, const ChartLayout& layout) {
+  if (layout.mainTitleRow >= 0) {
+    DrawTitle(pen, settings.mainTitle, layout.mainTitleRow, layout.columns);
   }
-  std::vector<std::string> yLabels;
-  int yLabelWidth = 0;
-  for (const double v : yTicks) {
-    yLabels.push_back(settings.yAxis.tickFormat == TickFormat::kExponential
-                          ? ExponentialTickLabel(v)
-                          : TickLabel(v, yScale.step));
-    yLabelWidth = std::max(yLabelWidth, Length(yLabels.back()));
+  if (layout.subTitleRow >= 0) {
+    DrawTitle(pen, settings.subTitle, layout.subTitleRow, layout.columns);
   }
-
-  // The x scale.
-  AxisScale xScale;
-  const double xFactor = settings.xAxis.scaleFactor != 0 ? settings.xAxis.scaleFactor : 1;
-  if (any) {
-    if (settings.xAxis.autoScale) {
-      const int most = std::max((columns - yLabelWidth - 4) / 8, 1);
-      xScale = AutoScale(xLow / xFactor, xHigh / xFactor, most);
-    } else {
-      xScale = {settings.xAxis.scaleMin, settings.xAxis.scaleMax,
-                settings.xAxis.tickInterval > 0 ? settings.xAxis.tickInterval : 1};
-    }
-    if (!(xScale.maximum > xScale.minimum)) xScale.maximum = xScale.minimum + 1;
-  }
-  const std::vector<double> xTicks =
-      any ? TickValues(xScale.minimum, xScale.maximum, xScale.step) : std::vector<double>{};
-  std::vector<std::string> xLabels;
-  for (const double v : xTicks) {
-    xLabels.push_back(settings.xAxis.tickFormat == TickFormat::kExponential
-                          ? ExponentialTickLabel(v)
-                          : TickLabel(v, xScale.step, false));
-  }
-
-  Box frame;
-  frame.top = frameTop;
-  frame.bottom = frameBottom;
-  frame.left = yLabelWidth > 0 ? yLabelWidth + 2 : 1;
-  const int lastHalf = xLabels.empty() ? 0 : (Length(xLabels.back()) + 1) / 2;
-  frame.right = std::max(columns - 1 - std::max(lastHalf, 1), frame.left + 2);
-
-  // Y-axis title, top left.
   if (!settings.yAxis.title.text.empty()) {
-    textAt(1, frameTop - 1,
-           Cut(settings.yAxis.title.text, static_cast<size_t>(std::max(columns - 2, 0))));
+    pen.TextAt(
+        1, layout.frame.top - 1,
+        Cut(settings.yAxis.title.text, static_cast<size_t>(std::max(layout.columns - 2, 0))));
   }
+}
 
-  const Box area = surface.PlotArea(frame);
-  Mapping map{area, xScale.minimum, xScale.maximum, yScale.minimum, yScale.maximum};
-  const int grid = GridColour(colours);
-
-  // Grid first, so that everything else is drawn over it.
-  if (any && settings.xAxis.grid) {
-    for (const double v : xTicks) {
+// Grid lines at the ticks strictly inside the plot area: the frame stands on the outer ones.
+void DrawGrid(ChartSurface& surface, const Mapping& map, const ChartLayout& layout,
+              const ChartSettings& settings, int colour) {
+  const Box& area = map.area;
+  if (settings.xAxis.grid) {
+    for (const double v : layout.x.ticks) {
       const int x = Round(map.X(v));
-      if (x > area.left && x < area.right) surface.GridLine(x, area.top, x, area.bottom, grid);
+      if (x > area.left && x < area.right) surface.GridLine(x, area.top, x, area.bottom, colour);
     }
   }
-  if (any && settings.yAxis.grid) {
-    for (const double v : yTicks) {
+  if (settings.yAxis.grid) {
+    for (const double v : layout.y.ticks) {
       const int y = Round(map.Y(v));
-      if (y > area.top && y < area.bottom) surface.GridLine(area.left, y, area.right, y, grid);
+      if (y > area.top && y < area.bottom) surface.GridLine(area.left, y, area.right, y, colour);
     }
   }
+}
 
-  surface.Frame(frame, text);
+// Every x tick, and the labels centred under them, thinned out so that neighbours keep a
+// character apart.
+void DrawXTicks(const Pen& pen, const Mapping& map, const ChartLayout& layout) {
+  const std::vector<double>& ticks = layout.x.ticks;
+  const std::vector<std::string>& labels = layout.x.labels;
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    const int x = Round(map.X(ticks[i]));
+    pen.surface.TickX(layout.frame, x, pen.colour);
+    const int start = x - Length(labels[i]) * pen.cw / 2;
+    spans.emplace_back(start, start + Length(labels[i]) * pen.cw);
+  }
+  const int step = ThinningStep(spans, pen.cw);
+  for (size_t i = 0; i < ticks.size(); i += static_cast<size_t>(step)) {
+    pen.surface.Text(std::max(spans[i].first, 0), pen.RowCentre(layout.xLabelRow), labels[i],
+                     pen.colour);
+  }
+}
 
-  if (any) {
-    // X ticks and their labels, thinned out so that neighbours keep a character apart.
-    std::vector<std::pair<int, int>> spans;
-    for (size_t i = 0; i < xTicks.size(); ++i) {
-      const int x = Round(map.X(xTicks[i]));
-      surface.TickX(frame, x, text);
-      const int start = x - Length(xLabels[i]) * cw / 2;
-      spans.emplace_back(start, start + Length(xLabels[i]) * cw);
-    }
-    const int xStep = ThinningStep(spans, cw);
-    for (size_t i = 0; i < xTicks.size(); i += static_cast<size_t>(xStep)) {
-      surface.Text(std::max(spans[i].first, 0), rowCentre(xLabelRow), xLabels[i], text);
-    }
-    // Y ticks and labels, one label to a character row at most.
-    std::vector<std::pair<int, int>> ySpans;
-    for (size_t i = yTicks.size(); i-- > 0;) {
-      const int y = Round(map.Y(yTicks[i]));
-      surface.TickY(frame, y, text);
-      ySpans.emplace_back(y - ch / 2, y - ch / 2 + ch);
-    }
-    const int yStep = ThinningStep(ySpans, 0);
-    for (size_t k = 0; k < ySpans.size(); k += static_cast<size_t>(yStep)) {
-      const size_t i = yTicks.size() - 1 - k;
-      const int y = ySpans[k].first + ch / 2;
-      const int col = frame.left - 1 - Length(yLabels[i]);
-      surface.Text(col * cw, y, yLabels[i], text);
-    }
+// Every y tick, and the labels right-aligned left of the frame, one to a character row at most;
+// thinned from the bottom up.
+void DrawYTicks(const Pen& pen, const Mapping& map, const ChartLayout& layout) {
+  const std::vector<double>& ticks = layout.y.ticks;
+  const std::vector<std::string>& labels = layout.y.labels;
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = ticks.size(); i-- > 0;) {
+    const int y = Round(map.Y(ticks[i]));
+    pen.surface.TickY(layout.frame, y, pen.colour);
+    spans.emplace_back(y - pen.ch / 2, y - pen.ch / 2 + pen.ch);
+  }
+  const int step = ThinningStep(spans, 0);
+  for (size_t k = 0; k < spans.size(); k += static_cast<size_t>(step)) {
+    const size_t i = ticks.size() - 1 - k;
+    const int y = spans[k].first + pen.ch / 2;
+    const int col = layout.frame.left - 1 - Length(labels[i]);
+    pen.surface.Text(col * pen.cw, y, labels[i], pen.colour);
+  }
+}
 
-    // The series, each point joined to the next.
-    for (size_t s = 0; s < series.size(); ++s) {
-      const SeriesStyle style = StyleOfSeries(static_cast<int>(s), colours);
-      const size_t n = std::min(series[s].x.size(), series[s].y.size());
-      double lastMarkX = -1e9;
-      for (size_t i = 0; i < n; ++i) {
-        const double x = map.X(series[s].x[i] / xFactor);
-        const double y = map.Y(series[s].y[i] / yFactor);
-        if (i + 1 < n) {
-          double x0 = x, y0 = y;
-          double x1 = map.X(series[s].x[i + 1] / xFactor), y1 = map.Y(series[s].y[i + 1] / yFactor);
-          if (Clip(x0, y0, x1, y1, area))
-            surface.Line(Round(x0), Round(y0), Round(x1), Round(y1), style);
-        }
-        // Markers where the style has one, a few characters apart; a lone point always.
-        const bool inside = x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
-        if (inside && (n == 1 || (style.marker != Marker::kNone && x - lastMarkX >= 4 * cw))) {
-          surface.Mark(Round(x), Round(y), style);
-          lastMarkX = x;
-        }
+// Each series' points joined in order, the lines clipped to the plot area. Markers where the
+// style has one, a few characters apart; a lone point always has one.
+void DrawSeriesLines(ChartSurface& surface, const Mapping& map, const ChartLayout& layout,
+                     std::span<const PlotSeries> series, int cw) {
+  const Box& area = map.area;
+  const double xFactor = layout.x.factor;
+  const double yFactor = layout.y.factor;
+  for (size_t s = 0; s < series.size(); ++s) {
+    const SeriesStyle style = StyleOfSeries(static_cast<int>(s), surface.colourCount());
+    const size_t n = std::min(series[s].x.size(), series[s].y.size());
+    double lastMarkX = -1e9;
+    for (size_t i = 0; i < n; ++i) {
+      const double x = map.X(series[s].x[i] / xFactor);
+      const double y = map.Y(series[s].y[i] / yFactor);
+      if (i + 1 < n) {
+        double x0 = x, y0 = y;
+        double x1 = map.X(series[s].x[i + 1] / xFactor), y1 = map.Y(series[s].y[i + 1] / yFactor);
+        if (Clip(x0, y0, x1, y1, area))
+          surface.Line(Round(x0), Round(y0), Round(x1), Round(y1), style);
+      }
+      const bool inside = x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+      if (inside && (n == 1 || (style.marker != Marker::kNone && x - lastMarkX >= 4 * cw))) {
+        surface.Mark(Round(x), Round(y), style);
+        lastMarkX = x;
       }
     }
-  } else {
-    const int col = (frame.left + frame.right - Length(kNoDataText)) / 2 + 1;
-    textAt(col, (frame.top + frame.bottom) / 2, kNoDataText);
   }
+}
 
-  if (hasXTitle) {
-    const std::string title =
-        Cut(settings.xAxis.title.text, static_cast<size_t>(std::max(columns - 2, 0)));
-    textAt((frame.left + frame.right + 1 - Length(title)) / 2, xTitleRow, title);
-  }
+void DrawNoData(const Pen& pen, const Box& frame) {
+  const int col = (frame.left + frame.right - Length(kNoDataText)) / 2 + 1;
+  pen.TextAt(col, (frame.top + frame.bottom) / 2, kNoDataText);
+}
 
-  // The legend, each line centred.
-  for (size_t line = 0; line < legendLines.size(); ++line) {
-    int width = 0;
-    for (const LegendEntry& e : legendLines[line]) {
-      width += (width > 0 ? kLegendGapChars : 0) + kLegendSampleChars + 1 + Length(e.label);
-    }
-    int col = std::max((columns - width) / 2, 0);
-    const int legendRow = legendTop + static_cast<int>(line);
-    for (const LegendEntry& e : legendLines[line]) {
-      surface.LegendSample(col * cw, rowCentre(legendRow), kLegendSampleChars,
-                           StyleOfSeries(e.series, colours));
-      textAt(col + kLegendSampleChars + 1, legendRow, e.label);
+// The x-axis title, centred under the frame.
+void DrawXTitle(const Pen& pen, const ChartSettings& settings, const ChartLayout& layout) {
+  if (layout.xTitleRow < 0) return;
+  const std::string title =
+      Cut(settings.xAxis.title.text, static_cast<size_t>(std::max(layout.columns - 2, 0)));
+  pen.TextAt((layout.frame.left + layout.frame.right + 1 - Length(title)) / 2, layout.xTitleRow,
+             title);
+}
+
+// The legend's lines, each centred.
+void DrawLegend(const Pen& pen, const ChartLayout& layout) {
+  for (size_t line = 0; line < layout.legend.size(); ++line) {
+    int col = std::max((layout.columns - LegendLineWidth(layout.legend[line])) / 2, 0);
+    const int row = layout.legendTop + static_cast<int>(line);
+    for (const LegendEntry& e : layout.legend[line]) {
+      pen.surface.LegendSample(col * pen.cw, pen.RowCentre(row), kLegendSampleChars,
+                               StyleOfSeries(e.series, pen.surface.colourCount()));
+      pen.TextAt(col + kLegendSampleChars + 1, row, e.label);
       col += kLegendSampleChars + 1 + Length(e.label) + kLegendGapChars;
     }
   }
+}
+
+}  // namespace
+
+void DrawXYChart(ChartSurface& surface, const ChartSettings& settings,
+                 std::span<const PlotSeries> series) {
+  const Pen pen{surface, surface.charWidth(), surface.charHeight(),
+                TextColour(surface.colourCount())};
+  const ChartLayout layout =
+      LayOutChart(surface.width() / pen.cw, surface.height() / pen.ch, settings, series);
+  const Box area = surface.PlotArea(layout.frame);
+  const Mapping map{area, layout.x.scale.minimum, layout.x.scale.maximum, layout.y.scale.minimum,
+                    layout.y.scale.maximum};
+
+  // Later steps draw over earlier ones: the grid goes under everything else.
+  DrawTitles(pen, settings, layout);
+  if (layout.hasData) DrawGrid(surface, map, layout, settings, GridColour(surface.colourCount()));
+  surface.Frame(layout.frame, pen.colour);
+  if (layout.hasData) {
+    DrawXTicks(pen, map, layout);
+    DrawYTicks(pen, map, layout);
+    DrawSeriesLines(surface, map, layout, series, pen.cw);
+  } else {
+    DrawNoData(pen, layout.frame);
+  }
+  DrawXTitle(pen, settings, layout);
+  DrawLegend(pen, layout);
 }
 
 }  // namespace kestra::charts

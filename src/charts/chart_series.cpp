@@ -1,7 +1,10 @@
 #include "charts/chart_series.h"
 
+#include <limits>
 #include <optional>
 
+#include "charts/listing_items.h"
+#include "records/record_layouts.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
@@ -9,72 +12,6 @@
 namespace kestra::charts {
 
 namespace {
-
-// The items of a text file, read as the old sequential INPUT read them: blanks before an item
-// are skipped; a quoted item runs to the next quote (anything after it up to the comma is
-// dropped); an unquoted one to the next comma or the line end, without trailing blanks.
-class ItemReader {
- public:
-  explicit ItemReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-
-  bool AtEnd() const {
-    if (inLine_) return false;
-    return next_ >= lines_.size();
-  }
-
-  // The next item; nothing at the end of the file.
-  std::optional<std::string> Read() {
-    if (!inLine_) {
-      if (next_ >= lines_.size()) return std::nullopt;
-      line_ = lines_[next_++];
-      position_ = 0;
-      inLine_ = true;
-    }
-    while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t')) {
-      ++position_;
-    }
-    std::string item;
-    if (position_ < line_.size() && line_[position_] == '"') {
-      const size_t close = line_.find('"', position_ + 1);
-      const size_t end = close == std::string::npos ? line_.size() : close;
-      item = line_.substr(position_ + 1, end - position_ - 1);
-      const size_t comma = end < line_.size() ? line_.find(',', end) : std::string::npos;
-      Finish(comma);
-      return item;
-    }
-    const size_t comma = line_.find(',', position_);
-    item = line_.substr(position_, (comma == std::string::npos ? line_.size() : comma) - position_);
-    const size_t last = item.find_last_not_of(" \t");
-    item.resize(last == std::string::npos ? 0 : last + 1);
-    Finish(comma);
-    return item;
-  }
-
-  // Drops the rest of the current line; right after an item that ended its line, that is the
-  // whole next line.
-  void SkipLine() {
-    if (inLine_) {
-      inLine_ = false;
-    } else if (next_ < lines_.size()) {
-      ++next_;
-    }
-  }
-
- private:
-  void Finish(size_t comma) {
-    if (comma == std::string::npos) {
-      inLine_ = false;
-    } else {
-      position_ = comma + 1;
-    }
-  }
-
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-  std::string line_;
-  size_t position_ = 0;
-  bool inLine_ = false;
-};
 
 // State kept over all files of one reading.
 struct YearState {
@@ -115,97 +52,120 @@ void AddPoint(ChartData& data, ChartSeries& series, YearState& years, FileState&
   if (xs > data.xMaximum) data.xMaximum = xs;
 }
 
-std::optional<std::vector<std::string>> ReadLines(records::FileTable& files,
-                                                  const std::string& name) {
-  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
+constexpr size_t kAllLines = std::numeric_limits<size_t>::max();
+
+// Sequential input goes through a file table of the reading's own, in the slot for short-lived
+// sequential files; the program's own table and its open files are left alone.
+bool OpenForInput(records::FileTable& table, const std::string& name) {
+  table.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
                        records::kSequentialBufferSize);
-  if (!files.IsOpen(records::kSequentialSlot)) {
-    (void)files.Close(records::kSequentialSlot);
-    return std::nullopt;
-  }
+  return table.IsOpen(records::kSequentialSlot);
+}
+
+// Up to `most` lines of the file; nothing when it cannot be opened. A line that cannot be read
+// ends the file.
+std::optional<std::vector<std::string>> ReadLines(platform::FileServices& files,
+                                                  const std::string& name, size_t most) {
+  records::FileTable table(files);
+  if (!OpenForInput(table, name)) return std::nullopt;
   std::vector<std::string> lines;
-  for (;;) {
-    auto line = files.ReadLine(records::kSequentialSlot);
+  while (lines.size() < most) {
+    auto line = table.ReadLine(records::kSequentialSlot);
     if (!line || !line->has_value()) break;
     lines.push_back(std::move(**line));
   }
-  (void)files.Close(records::kSequentialSlot);
+  (void)table.Close(records::kSequentialSlot);
   return lines;
 }
 
-}  // namespace
+// One listing's title, label and points, its years following on from the files before it.
+void ReadListing(ListingItems& items, const SeriesChoices& choices, YearState& years,
+                 ChartData& data) {
+  data.title = items.Read().value_or("");
+  ChartSeries& series = data.series.emplace_back();
+  for (int i = 1; i <= 4; ++i) {
+    std::optional<std::string> item = items.Read();
+    if (i == 4) series.label = item.value_or("");
+  }
+  for (int i = 0; i < 4; ++i) items.SkipLine();
 
-ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
-                          int element, bool percentChange, bool changesOnly) {
+  FileState file;
+  const auto add = [&](double date, double v) {
+    AddPoint(data, series, years, file, date, v, choices.percentChange, choices.changesOnly);
+  };
+  while (!items.AtEnd()) {
+    std::optional<std::string> t = items.Read();
+    if (!t || t->empty()) continue;
+    const double date = values::ReadNumber(*t);
+    if (date == 0) {
+      items.SkipLine();
+      continue;
+    }
+    // Items 2 to 7 of the row; a row cut short by the end of the file is left out.
+    double row[8] = {};
+    bool whole = true;
+    for (int i = 2; i <= 7 && whole; ++i) {
+      std::optional<std::string> item = items.Read();
+      whole = item.has_value();
+      if (whole) row[i] = values::ReadNumber(*item);
+    }
+    if (!whole) break;
+    if (choices.element == kSharePrice && row[4] != 0) add(date, row[4]);
+    if (choices.element == kShares) add(date, row[6]);
+    if (choices.element == kBalance) add(date, row[7]);
+    items.SkipLine();
+  }
+}
+
+// Every series the files give, none when none could be opened.
+ChartData ReadListings(platform::FileServices& files, std::span<const std::string> names,
+                       const SeriesChoices& choices) {
   ChartData data;
   YearState years;
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    std::optional<std::vector<std::string>> lines = ReadLines(files, name);
+    std::optional<std::vector<std::string>> lines = ReadLines(files, name, kAllLines);
     if (!lines) continue;
-    ItemReader items(std::move(*lines));
-
-    data.title = items.Read().value_or("");
-    ChartSeries& series = data.series.emplace_back();
-    for (int i = 1; i <= 4; ++i) {
-      std::optional<std::string> item = items.Read();
-      if (i == 4) series.label = item.value_or("");
-    }
-    for (int i = 0; i < 4; ++i) items.SkipLine();
-
-    FileState file;
-    while (!items.AtEnd()) {
-      std::optional<std::string> t = items.Read();
-      if (!t || t->empty()) continue;
-      const double date = values::ReadNumber(*t);
-      if (date == 0) {
-        items.SkipLine();
-        continue;
-      }
-      // Items 2 to 7 of the row; a row cut short by the end of the file is left out.
-      double row[8] = {};
-      bool whole = true;
-      for (int i = 2; i <= 7 && whole; ++i) {
-        std::optional<std::string> item = items.Read();
-        whole = item.has_value();
-        if (whole) row[i] = values::ReadNumber(*item);
-      }
-      if (!whole) break;
-      if (element == kSharePrice && row[4] != 0) {
-        AddPoint(data, series, years, file, date, row[4], percentChange, changesOnly);
-      }
-      if (element == kShares) {
-        AddPoint(data, series, years, file, date, row[6], percentChange, changesOnly);
-      }
-      if (element == kBalance) {
-        AddPoint(data, series, years, file, date, row[7], percentChange, changesOnly);
-      }
-      items.SkipLine();
-    }
+    ListingItems items(std::move(*lines));
+    ReadListing(items, choices, years, data);
   }
   return data;
 }
 
-bool CanOpenListing(records::FileTable& files, const std::string& name) {
-  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                       records::kSequentialBufferSize);
-  const bool open = files.IsOpen(records::kSequentialSlot);
-  (void)files.Close(records::kSequentialSlot);
-  return open;
+}  // namespace
+
+std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
+                                          bool savedListingOnly) {
+  if (records::EndsInDat(name)) return SeriesRefusal{SeriesProblem::kIllegalName, name};
+  bool openable = false;
+  if (files.Exists(name)) {
+    records::FileTable table(files);
+    openable = OpenForInput(table, name);
+    (void)table.Close(records::kSequentialSlot);
+  }
+  if (!openable) return SeriesRefusal{SeriesProblem::kCannotAccess, name};
+  if (savedListingOnly && !IsSavedListing(files, name)) {
+    return SeriesRefusal{SeriesProblem::kNotASavedListing, name};
+  }
+  return std::nullopt;
 }
 
-bool IsSavedListing(records::FileTable& files, const std::string& name) {
-  files.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                       records::kSequentialBufferSize);
-  std::vector<std::string> lines;
-  while (files.IsOpen(records::kSequentialSlot) && lines.size() < 5) {
-    auto line = files.ReadLine(records::kSequentialSlot);
-    if (!line || !line->has_value()) break;
-    lines.push_back(std::move(**line));
-  }
-  (void)files.Close(records::kSequentialSlot);
-  return lines.size() == 5 && lines[1].starts_with("\"File:\",") &&
-         lines[4].starts_with("\"    Date\",\"Desc\",");
+bool IsSavedListing(platform::FileServices& files, const std::string& name) {
+  const std::optional<std::vector<std::string>> lines = ReadLines(files, name, 5);
+  return lines && lines->size() == 5 && (*lines)[1].starts_with("\"File:\",") &&
+         (*lines)[4].starts_with("\"    Date\",\"Desc\",");
+}
+
+ChartSeriesResult ReadChartSeries(platform::FileServices& files, std::span<const std::string> names,
+                                  const SeriesChoices& choices) {
+  ChartData data = ReadListings(files, names, choices);
+  if (data.series.empty()) return SeriesRefusal{SeriesProblem::kNoSeries, ""};
+  return data;
+}
+
+ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
+                          int element, bool percentChange, bool changesOnly) {
+  return ReadListings(files.files(), names, {element, percentChange, changesOnly});
 }
 
 ChartArrays ArraysForDrawing(const ChartData& data) {

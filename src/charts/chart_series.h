@@ -1,6 +1,8 @@
 // The data series of a chart, read from transaction listings saved as comma-separated files:
 // one series per file, of (year, value) points, for the share price, the share balance or the
-// balance in dollars, optionally only where the value changed, optionally as % change.
+// balance in dollars, optionally only where the value changed, optionally as % change. No
+// screen and no program state: files come through the file services given, and what cannot be
+// charted comes back as a refusal for the caller to tell in its own way.
 //
 // What the reader relies on in a saved listing: line 1's first item is the heading (the
 // chart's title; the last file read gives it), line 2's fourth item the investment's
@@ -8,20 +10,32 @@
 // a number is a row: 1 date (MMDDYY), 2 description, 3 amount, 4 price, 5 shares, 6 share
 // balance, 7 value, more items unused. Lines that begin otherwise are skipped.
 //
-// Items are read as the old sequential INPUT read them: a run over the file in which a comma
-// or a line end ends an item, so an item list may go on over a line end; skipping "to the end
-// of the line" right after an item that ended its line drops the following line.
+// Items are read as the old sequential INPUT read them (listing_items.h): a run over the file
+// in which a comma or a line end ends an item, so an item list may go on over a line end;
+// skipping "to the end of the line" right after an item that ended its line drops the
+// following line.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "platform/file_services.h"
 #include "records/file_table.h"
 
 namespace kestra::charts {
 
 enum ChartElement { kSharePrice = 1, kShares = 2, kBalance = 3 };
+
+// What to read from each listing: the element (a ChartElement), all values or only changes,
+// the values themselves or their % change.
+struct SeriesChoices {
+  int element = kSharePrice;
+  bool percentChange = false;
+  bool changesOnly = false;
+};
 
 struct ChartSeries {
   std::string label;
@@ -39,25 +53,49 @@ struct ChartData {
 
 inline constexpr int kMaxChartFiles = 15;
 
-// Reads the named files in order (empty names skipped) through file slot 5. A file that cannot
-// be opened gives no series; a file that ends in the middle of a row is read up to that row.
+// Why listings give no chart.
+enum class SeriesProblem {
+  kIllegalName,       // the name ends in ".DAT": the program's own data files are not charted
+  kCannotAccess,      // no such file, or it cannot be opened for reading
+  kNotASavedListing,  // a readable file, but not a listing saved by List (IsSavedListing)
+  kNoSeries,          // no file gave a series: every name was empty or could not be opened
+};
+
+struct SeriesRefusal {
+  SeriesProblem problem = SeriesProblem::kNoSeries;
+  std::string name;  // the file refused; empty for kNoSeries
+};
+
+// Checks a name before anything is read: kIllegalName, then kCannotAccess (the file is opened
+// and closed again), then, when `savedListingOnly`, kNotASavedListing; nothing when it passes.
+// An empty name cannot be accessed.
+std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
+                                          bool savedListingOnly);
+
+// Whether the file looks like a listing saved by List: its second line begins with the quoted
+// "File:" item and its fifth with the quoted column headings "    Date","Desc". A file that
+// does not (a quotation download, an empty file, any other text) is not one to chart.
+bool IsSavedListing(platform::FileServices& files, const std::string& name);
+
+// The series read, or the refusal kNoSeries.
+using ChartSeriesResult = std::variant<ChartData, SeriesRefusal>;
+
+// Reads the named files in order (empty names skipped), each opened for sequential input and
+// closed again. A file that cannot be opened gives no series; a file that ends in the middle of
+// a row is read up to that row.
 //
 // Points: changes only leaves out a value equal to the file's previous one (the first row of a
 // file always counts); a share price of 0 is never a point. Percent change plots
 // (v - v') / v' x 100, 0 for a file's first point, where a previous value of 0 counts as
 // 0.001. Years: a two-digit year lower than the last one seen (over all files) sets the century
 // (1900 above 50, 2000 up to 50); x = year + days since the year began / 365.25.
+ChartSeriesResult ReadChartSeries(platform::FileServices& files, std::span<const std::string> names,
+                                  const SeriesChoices& choices);
+
+// The same reading through the file services of a file table (none of its slots is used),
+// giving whatever series the files gave, none at all rather than a refusal.
 ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
                           int element, bool percentChange, bool changesOnly);
-
-// Whether the file can be opened for reading, as the chart dialog checks each name before it
-// reads any (the file is closed again at once; slot 5 is left free).
-bool CanOpenListing(records::FileTable& files, const std::string& name);
-
-// Whether the file looks like a listing saved by List: its second line begins with the quoted
-// "File:" item and its fifth with the quoted column headings "    Date","Desc". A file that
-// does not (a quotation download, an empty file, any other text) is not one to chart.
-bool IsSavedListing(records::FileTable& files, const std::string& name);
 
 // The arrays a chart is drawn from: N = the most points of any series (at least 1), point j of
 // series s at [(s - 1) * N + (j - 1)], 0 in both arrays past a series' own points. With one

@@ -33,6 +33,8 @@ struct ChartChoices {
   bool percentChange = false;
   bool changesOnly = false;
   bool grid = true;
+
+  SeriesChoices series() const { return {element, percentChange, changesOnly}; }
 };
 
 ChartChoices ChoicesOf(const shell::Program& program);

@@ -1,15 +1,34 @@
 #include "charts/show_graphs.h"
 
+#include <optional>
+#include <variant>
+
 #include "charts/chart_dialog.h"
 #include "charts/chart_series.h"
 #include "charts/draw_chart.h"
-#include "records/file_table.h"
-#include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/next_token.h"
 #include "values/text.h"
 
 namespace kestra::charts {
+
+namespace {
+
+// What the menus say of a refused name, or of names that gave no series.
+std::string RefusalText(const SeriesRefusal& refusal) {
+  switch (refusal.problem) {
+    case SeriesProblem::kIllegalName:
+      return "Illegal pathname";
+    case SeriesProblem::kCannotAccess:
+    case SeriesProblem::kNotASavedListing:
+      return "Can't access " + refusal.name;
+    case SeriesProblem::kNoSeries:
+      break;
+  }
+  return "You must select at least 1 input file";
+}
+
+}  // namespace
 
 std::array<std::string, 15> ChartFileNames(std::string text) {
   std::array<std::string, 15> names;
@@ -39,31 +58,26 @@ void ShowGraphs(shell::Program& program) {
 
     program.chartInputText = values::TrimRight(dialog.Text(kInputField));
     const std::array<std::string, 15> names = ChartFileNames(program.chartInputText);
-    bool refused = false;
+    std::optional<SeriesRefusal> refusal;
     for (const std::string& name : names) {
-      if (name.empty()) continue;
-      if (records::EndsInDat(name)) {
-        shell::ShowAlert(program, "Illegal pathname");
-        refused = true;
-      } else if (!CanOpenListing(program.table, name)) {
-        shell::ShowAlert(program, "Can't access " + name);
-        refused = true;
-      }
-      if (refused) break;
+      if (!name.empty()) refusal = CheckListing(program.files, name, false);
+      if (refusal) break;
     }
-    if (refused) continue;
-
-    ChartData data;
-    {
-      shell::WorkingMessage reading(program, "Reading...");
-      const ChartChoices choices = ChoicesOf(program);
-      data = ReadChartSeries(program.table, names, choices.element, choices.percentChange,
-                             choices.changesOnly);
-    }
-    if (data.series.empty()) {
-      shell::ShowAlert(program, "You must select at least 1 input file");
+    if (refusal) {
+      shell::ShowAlert(program, RefusalText(*refusal));
       continue;
     }
+
+    ChartSeriesResult read = SeriesRefusal{};
+    {
+      shell::WorkingMessage reading(program, "Reading...");
+      read = ReadChartSeries(program.files, names, ChoicesOf(program).series());
+    }
+    if (const SeriesRefusal* none = std::get_if<SeriesRefusal>(&read)) {
+      shell::ShowAlert(program, RefusalText(*none));
+      continue;
+    }
+    const ChartData& data = std::get<ChartData>(read);
     program.chartGrid = dialog.IsChecked(kGridBox);
     program.ui.windows().CloseAll();
     DrawChart(program, program.graphicsMode, data);
