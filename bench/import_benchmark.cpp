@@ -9,28 +9,23 @@
 #include <fstream>
 #include <string>
 
-#include "console/display.h"
-#include "console/headless_console.h"
-#include "import/quotation_import.h"
-#include "platform/clock.h"
+#include "engine/data_directory.h"
+#include "engine/quotation_import.h"
 #include "platform/file_services.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
-#include "shell/program.h"
-#include "toolbox/ui.h"
 
 namespace {
 
 using namespace kestra;
 
 // Every block into the investment BENCH.
-class BenchDecider final : public import::BlockDecider {
+class BenchDecider final : public engine::BlockDecider {
  public:
-  import::BlockDecision Decide(const import::BlockHeader&,
-                               const import::TargetRefusal* refusal) override {
+  engine::BlockDecision Decide(const engine::BlockHeader&,
+                               const engine::TargetRefusal* refusal) override {
     if (refusal != nullptr) std::abort();
-  return {import::BlockChoice::kImport, "bench"};
-}
+    return {engine::BlockChoice::kImport, "bench"};
+  }
 };  // namespace
 
 // A directory with kestra.dat naming BENCH and a download of `count` records: price updates,
@@ -69,23 +64,17 @@ std::string MakeDirectory(int64_t count) {
 }
 
 struct Run {
-  explicit Run(const std::string& dir) : files(dir), display(headless), ui(display) {
-    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                 records::kIndexRecordLength);
+  explicit Run(const std::string& dir) : files(dir) {}
+  engine::ImportOutcome Import() {
+    auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+    if (!directory) std::abort();
+    return engine::ImportQuotations(files, engine::LookupIn(*directory), "quotes.txt",
+                                    engine::ImportOptions{}, decider);
   }
-  import::ImportOutcome Import(){
-      return import::ImportQuotations(program, "quotes.txt", import::ImportOptions{}, decider);
-}
 
-platform::LocalFiles files;
-platform::FixedClock clock{platform::DateTime{}};
-console::HeadlessConsole headless;
-console::Display display;
-toolbox::Ui ui;
-shell::Program program{clock, files, ui};
-BenchDecider decider;
-}
-;
+  platform::LocalFiles files;
+  BenchDecider decider;
+};
 
 void BM_ImportIntoAnEmptyFile(benchmark::State& state) {
   const int64_t count = state.range(0);
@@ -95,7 +84,7 @@ void BM_ImportIntoAnEmptyFile(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(dir + "/BENCH.dat");
     state.ResumeTiming();
-    const import::ImportOutcome outcome = run.Import();
+    const engine::ImportOutcome outcome = run.Import();
     if (!outcome.Complete() || outcome.blocks.at(0).stored != count) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * count);
@@ -108,7 +97,7 @@ void BM_ImportAgainEveryRecordADuplicate(benchmark::State& state) {
   Run run(dir);
   if (run.Import().blocks.at(0).stored != count) std::abort();
   for (auto _ : state) {
-    const import::ImportOutcome outcome = run.Import();
+    const engine::ImportOutcome outcome = run.Import();
     if (!outcome.Complete() || outcome.blocks.at(0).duplicates != count) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_program.h"
 #include "batch/batch_run.h"
 #include "convert/kesmend.h"
 #include "convert/key_source.h"

@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "batch/batch_program.h"
+#include "batch/batch_directory.h"
 #include "batch/batch_run.h"
+#include "charts/chart_picture.h"
 #include "charts/chart_series.h"
-#include "charts/draw_chart.h"
 #include "charts/graphics_modes.h"
 #include "charts/png_export.h"
 #include "platform/error_codes.h"
@@ -42,21 +42,20 @@ std::string RefusalText(const charts::SeriesRefusal& refusal) {
 }  // namespace
 
 int RunChart(const ChartRequest& request, BatchEnvironment& env) {
-  BatchProgram batch(env, std::nullopt);
   const std::optional<charts::GraphicsMode> mode = charts::FindGraphicsMode(request.mode);
   if (!mode) {
-    batch.Tell("--mode " + std::to_string(request.mode) + " is not a graphics mode (error" +
-               ErrorText(charts::kBadScreenMode) + ").");
+    Tell(env.err, "--mode " + std::to_string(request.mode) + " is not a graphics mode (error" +
+                      ErrorText(charts::kBadScreenMode) + ").");
     return kWrongCommandLine;
   }
   if (records::EndsInDat(request.png)) {
-    batch.Tell("Illegal pathname: " + request.png);
+    Tell(env.err, "Illegal pathname: " + request.png);
     return kWrongCommandLine;
   }
   for (const std::string& name : request.files) {
     if (const std::optional<charts::SeriesRefusal> refusal =
             charts::CheckListing(env.files, name, true)) {
-      batch.Tell(RefusalText(*refusal));
+      Tell(env.err, RefusalText(*refusal));
       return refusal->problem == charts::SeriesProblem::kIllegalName ? kWrongCommandLine
                                                                      : kWrongData;
     }
@@ -65,7 +64,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   const charts::SeriesChoices reading{request.element, request.percentChange, request.changesOnly};
   const charts::ChartSeriesResult read = charts::ReadChartSeries(env.files, request.files, reading);
   if (const charts::SeriesRefusal* none = std::get_if<charts::SeriesRefusal>(&read)) {
-    batch.Tell(RefusalText(*none));
+    Tell(env.err, RefusalText(*none));
     return kWrongData;
   }
   const charts::ChartData& data = std::get<charts::ChartData>(read);
@@ -73,16 +72,16 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
                                      request.grid};
   const Result<charts::Canvas> canvas = charts::DrawChartPicture(data, choices, request.mode);
   if (!canvas) {
-    batch.Tell("--mode " + std::to_string(request.mode) + " is not a graphics mode (error" +
-               ErrorText(canvas.error()) + ").");
+    Tell(env.err, "--mode " + std::to_string(request.mode) + " is not a graphics mode (error" +
+                      ErrorText(canvas.error()) + ").");
     return kWrongCommandLine;
   }
   charts::PngOptions options;
   if (mode->height == kShortScreenLines) options.scaleY = 2;
   if (mode->width == kNarrowScreenColumns) options.scaleX = 2;
   if (Status written = charts::WritePng(env.files, request.png, *canvas, options); !written) {
-    batch.Tell("The file " + request.png + " cannot be written (error" +
-               platform::ErrorNumberAndWords(written.error()) + ").");
+    Tell(env.err, "The file " + request.png + " cannot be written (error" +
+                      platform::ErrorNumberAndWords(written.error()) + ").");
     return kWrongData;
   }
   return kDone;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "batch/batch_program.h"
+#include "batch/batch_directory.h"
 #include "batch/stream_device.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
@@ -20,36 +20,6 @@ namespace {
 
 constexpr int kStreamRecordLength = 512;
 
-// The index opened read-only, or the message that says why it cannot be.
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
-  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
-  if (directory) return std::move(*directory);
-  const engine::DirectoryError& error = directory.failure();
-  switch (error.problem) {
-    case engine::Problem::kNoIndex:
-      return std::string("There is no kestra.dat in this directory.");
-    case engine::Problem::kWrongVersion:
-      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
-             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
-    default:
-      return "The file 'Kestra.dat' cannot be opened or read (error" +
-             platform::ErrorNumberAndWords(error.code) + ").";
-  }
-}
-
-// The entry of a typed name, or the exit status once told why there is none.
-std::variant<engine::IndexEntry, int> Find(const engine::DataDirectory& directory,
-                                           const std::string& typed, BatchFrontEnd& frontEnd) {
-  auto found = directory.Find(typed);
-  if (found) return *found;
-  if (found.failure().problem == engine::Problem::kNotInIndex) {
-    frontEnd.Tell("There is no investment " + typed + " in kestra.dat.");
-    return kWrongData;
-  }
-  frontEnd.Tell("Illegal filename: " + typed);
-  return kWrongCommandLine;
-}
-
 }  // namespace
 
 void BatchFrontEnd::GivePrices(std::optional<double> any, std::map<std::string, double> byName) {
@@ -63,7 +33,7 @@ writers::PageHeading BatchFrontEnd::Heading() const {
 }
 
 void BatchFrontEnd::Tell(std::string_view message) {
-  err_ << "kestra: " << message << "\n";
+  batch::Tell(err_, std::string(message));
 }
 
 double BatchFrontEnd::TodaysPrice(const engine::PriceQuestion& question) {
@@ -115,7 +85,7 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
 
   std::map<std::string, double> byName;
   for (const auto& [name, price] : request.prices) {
-    const auto found = Find(directory, name, frontEnd);
+    const auto found = FindInvestment(directory, name, env.err);
     if (const int* status = std::get_if<int>(&found)) return *status;
     byName[std::get<engine::IndexEntry>(found).name] = price;
   }
@@ -123,7 +93,7 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
 
   std::optional<engine::InvestmentFile> investment;
   if (!request.combined) {
-    const auto found = Find(directory, request.name, frontEnd);
+    const auto found = FindInvestment(directory, request.name, env.err);
     if (const int* status = std::get_if<int>(&found)) return *status;
     const auto& entry = std::get<engine::IndexEntry>(found);
     auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);

@@ -7,7 +7,7 @@
 #include "charts/chart_series.h"
 #include "charts/draw_chart.h"
 #include "shell/messages.h"
-#include "shell/next_token.h"
+#include "values/next_token.h"
 #include "values/text.h"
 
 namespace kestra::charts {
@@ -32,7 +32,7 @@ std::string RefusalText(const SeriesRefusal& refusal) {
 
 std::array<std::string, 15> ChartFileNames(std::string text) {
   std::array<std::string, 15> names;
-  for (std::string& name : names) name = shell::NextToken(text, " ,");
+  for (std::string& name : names) name = values::NextToken(text, " ,");
   return names;
 }
 

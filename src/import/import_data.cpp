@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "import/quotation_import.h"
+#include "engine/quotation_import.h"
 #include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
+#include "store/investment_files.h"
 #include "values/number_text.h"
 
 namespace kestra::import {
@@ -40,11 +41,12 @@ std::string Number(int n) {
 
 // Each block's target asked for in the block dialog, with "Working..." while its records are
 // read. The dialog's window stays open while a refused name is typed again.
-class DialogDecider final : public BlockDecider {
+class DialogDecider final : public engine::BlockDecider {
  public:
   explicit DialogDecider(Program& program) : program_(program) {}
 
-  BlockDecision Decide(const BlockHeader& header, const TargetRefusal* refusal) override {
+  engine::BlockDecision Decide(const engine::BlockHeader& header,
+                               const engine::TargetRefusal* refusal) override {
     if (refusal == nullptr) {
       dialog_.emplace(program_, header.symbol);
     } else {
@@ -53,31 +55,34 @@ class DialogDecider final : public BlockDecider {
     const int button = dialog_->Run();
     if (button == kBlockCancel) {
       dialog_.reset();
-      return {BlockChoice::kCancel, ""};
+      return {engine::BlockChoice::kCancel, ""};
     }
-    return {button == kBlockOk ? BlockChoice::kImport : BlockChoice::kSkip, dialog_->TargetText()};
+    return {button == kBlockOk ? engine::BlockChoice::kImport : engine::BlockChoice::kSkip,
+            dialog_->TargetText()};
   }
 
-  void RecordsStarting(const BlockHeader&) override { working_.emplace(program_, "Working..."); }
+  void RecordsStarting(const engine::BlockHeader&) override {
+    working_.emplace(program_, "Working...");
+  }
 
-  void BlockFinished(const BlockCounts&) override {
+  void BlockFinished(const engine::BlockCounts&) override {
     working_.reset();
     dialog_.reset();
   }
 
  private:
-  void ShowRefusal(const TargetRefusal& refusal) {
+  void ShowRefusal(const engine::TargetRefusal& refusal) {
     switch (refusal.problem) {
-      case TargetProblem::kNotAnInvestment:
+      case engine::TargetProblem::kNotAnInvestment:
         shell::ShowAlert(program_, kIllegalPathname);
         break;
-      case TargetProblem::kCannotOpen:
+      case engine::TargetProblem::kCannotOpen:
         shell::ShowAlert(program_, "Can't access " + refusal.fileName);
         break;
-      case TargetProblem::kDamaged:
+      case engine::TargetProblem::kDamaged:
         shell::ShowAlert(program_, records::DamageMessage(refusal.fileName, refusal.damage));
         break;
-      case TargetProblem::kWrongVersion:
+      case engine::TargetProblem::kWrongVersion:
         shell::ShowAlert(program_, "The file " + TrimRight(refusal.nameKey) +
                                        ".dat is the wrong format.  Convert your data files to "
                                        "version" +
@@ -93,7 +98,8 @@ class DialogDecider final : public BlockDecider {
 };
 
 // What the user must know about an import that did not read the whole source.
-void ReportEnd(Program& program, const ImportOutcome& outcome, const ImportSettings& settings) {
+void ReportEnd(Program& program, const engine::ImportOutcome& outcome,
+               const ImportSettings& settings) {
   if (outcome.error != 0) {
     shell::ShowAlert(program, "The file " + outcome.errorFile +
                                   " cannot be read or written (error" +
@@ -122,10 +128,14 @@ void ImportData(Program& program, ImportSettings& settings) {
         shell::ShowAlert(program, kIllegalPathname);
         continue;
       }
-      const ImportOptions options{dialog.IsChecked(kCisBox), dialog.IsChecked(kDuplicatesBox)};
+      const engine::ImportOptions options{dialog.IsChecked(kCisBox),
+                                          dialog.IsChecked(kDuplicatesBox)};
       DialogDecider decider(program);
-      const ImportOutcome outcome =
-          ImportQuotations(program, settings.sourceName, options, decider);
+      const engine::InvestmentLookup lookup = [&program](std::string& name) {
+        return store::FindInvestment(program, name) >= 1;
+      };
+      const engine::ImportOutcome outcome =
+          engine::ImportQuotations(program.files, lookup, settings.sourceName, options, decider);
       if (!outcome.sourceOpened) {
         shell::ShowAlert(program, "Can't access " + settings.sourceName);
         continue;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "import/quotation_lines.h"
+#include "engine/quotation_lines.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 
@@ -110,7 +110,8 @@ BlockDialog::BlockDialog(shell::Program& program, std::string_view symbol)
   dialog_.AddLabel(2, 3, "Symbol: " + std::string(symbol));
   dialog_.AddLabel(4, 3, "Target file:");
   dialog_.AddBox(3, 16, 5, 26);
-  dialog_.AddEditField(kTargetField, 4, 17, 9, records::kNameLength, OfferedTargetName(symbol));
+  dialog_.AddEditField(kTargetField, 4, 17, 9, records::kNameLength,
+                       engine::OfferedTargetName(symbol));
   dialog_.AddRule(6);
   AddButtons(dialog_, 8, window_->width(), {"OK", "Skip", "Cancel"});
   dialog_.SetFocus(kTargetField);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/next_token.h"
+#include "values/next_token.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
 #include "values/text.h"
@@ -13,7 +13,7 @@ namespace {
 // The number after a switch; 0 (which no screen size or mode accepts) when it does not fit.
 int16_t NumberAfter(const std::string& line, size_t switchEnd) {
   std::string rest = line.substr(switchEnd);
-  const std::string token = NextToken(rest, " ,");
+  const std::string token = values::NextToken(rest, " ,");
   return values::ToInt16(values::ReadNumber(token)).value_or(0);
 }
 

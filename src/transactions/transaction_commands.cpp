@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/transaction_writer.h"
 #include "platform/error_codes.h"
 #include "records/free_list.h"
 #include "records/record_file_check.h"
@@ -22,10 +23,6 @@ using records::kInvestmentSlot;
 
 // A file that cannot be read or written ends the command with this message.
 constexpr std::string_view kFileError = "An error has occured";
-
-bool SameDescription(const records::TransactionBytes& bytes, std::string_view description) {
-  return std::string_view(bytes.data() + 8, records::kTransactionDescriptionLength) == description;
-}
 
 Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
   if (Status checked = records::CheckBeforeWriting(program.table, kInvestmentSlot); !checked) {
@@ -54,39 +51,9 @@ void EndWithError(shell::Program& program, int code = 0) {
 }  // namespace
 
 Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates) {
-  records::FileTable& table = program.table;
-  records::TransactionRecord fresh = program.transaction;
-  fresh.description.resize(records::kTransactionDescriptionLength, ' ');
-
-  const Result<int32_t> count = table.RecordCount(kInvestmentSlot);
-  if (!count) return Failure{count.error()};
-  int32_t sequence = 0;
-  records::TransactionBytes bytes;
-  for (int32_t n = 2; n <= *count; ++n) {
-    if (Status read = table.ReadRecord(kInvestmentSlot, n, bytes); !read) {
-      return Failure{read.error()};
-    }
-    if (records::GetInt16(bytes, 0) == 0 || records::GetInt32(bytes, 2) != fresh.date) continue;
-    if (!allowDuplicates && SameDescription(bytes, fresh.description)) {
-      program.transaction = records::DecodeTransactionRecord(bytes);
-      return kDuplicateRefused;
-    }
-    sequence = std::max(sequence, records::GetInt16(bytes, 6) + 1);
-  }
-  // The field holds 16 bits: past the last number a date's records share it rather than wrap
-  // to a negative one, which would sort them first.
-  fresh.sequence =
-      static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
-  fresh.status = records::kFileVersion;
-  program.transaction = fresh;
-
-  const Result<int32_t> number =
-      records::AllocateRecord(table, kInvestmentSlot, records::kFileVersion);
-  if (!number) return Failure{number.error()};
-  if (Status written = WriteTransaction(program, *number); !written) {
-    return Failure{written.error()};
-  }
-  return *number;
+  records::RecordFile* file = program.table.File(kInvestmentSlot);
+  if (file == nullptr) return Failure{platform::kBadFileMode};
+  return engine::AppendTransaction(*file, program.transaction, allowDuplicates);
 }
 
 void AddTransactions(shell::Program& program) {

@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/transaction_writer.h"
 #include "shell/program.h"
 #include "values/result.h"
 
 namespace kestra::transactions {
 
 // AppendTransaction's value when it refused a duplicate and stored nothing.
-inline constexpr int32_t kDuplicateRefused = 0;
+inline constexpr int32_t kDuplicateRefused = engine::kDuplicateRefused;
 
 // Stores the transaction record buffer as a new live record of the investment file open in
-// slot 2 and returns its record number. Its sequence number becomes one more than the highest
-// of the live records with the same date (0 when there are none); the status word becomes the
-// file version. Without allowDuplicates, a live record with the same date and exactly the same
-// 9-character description refuses it: nothing is stored, the buffer is left holding that record
-// and the result is kDuplicateRefused. The record number is the head of the free list or the
-// one past the end (2 in an empty file, which gets its header record first).
+// slot 2 by the transaction writer's rules (engine/transaction_writer.h) and returns its record
+// number, or kDuplicateRefused with the buffer holding the record that refused it.
 Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates);
 
 // Transactions/Add: new transactions one after another through the form, each appended as soon

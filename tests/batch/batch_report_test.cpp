@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_console.h"
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "console/keys.h"

@@ -1,4 +1,4 @@
-#include "import/quotation_import.h"
+#include "engine/quotation_import.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/faulty_files.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
+#include "store/investment_files.h"
 #include "store/store_command_fixture.h"
 #include "transactions/transaction_commands.h"
 
@@ -18,12 +19,13 @@ namespace kestra::import {
 namespace {
 
 // Decides from a list, cancelling when it runs out, and notes every call.
-class ScriptedDecider final : public BlockDecider {
+class ScriptedDecider final : public engine::BlockDecider {
  public:
-  std::deque<BlockDecision> decisions;
+  std::deque<engine::BlockDecision> decisions;
   std::vector<std::string> calls;
 
-  BlockDecision Decide(const BlockHeader& header, const TargetRefusal* refusal) override {
+  engine::BlockDecision Decide(const engine::BlockHeader& header,
+                               const engine::TargetRefusal* refusal) override {
     std::string call = "decide " + header.symbol + " (" + std::to_string(header.count) + ")";
     if (refusal != nullptr) {
       static const char* problems[] = {"not an investment", "cannot open", "wrong version"};
@@ -31,23 +33,23 @@ class ScriptedDecider final : public BlockDecider {
               refusal->nameKey + "' '" + refusal->fileName + "'";
     }
     calls.push_back(call);
-    if (decisions.empty()) return {BlockChoice::kCancel, ""};
-    const BlockDecision decision = decisions.front();
+    if (decisions.empty()) return {engine::BlockChoice::kCancel, ""};
+    const engine::BlockDecision decision = decisions.front();
     decisions.pop_front();
     return decision;
   }
-  void RecordsStarting(const BlockHeader& header) override {
+  void RecordsStarting(const engine::BlockHeader& header) override {
     calls.push_back("records of " + header.symbol);
   }
-  void BlockFinished(const BlockCounts& counts) override {
+  void BlockFinished(const engine::BlockCounts& counts) override {
     calls.push_back("finished " + counts.header.symbol);
   }
 };
 
-BlockDecision Import(std::string target) {
-  return {BlockChoice::kImport, std::move(target)};
+engine::BlockDecision Import(std::string target) {
+  return {engine::BlockChoice::kImport, std::move(target)};
 }
-const BlockDecision kSkip{BlockChoice::kSkip, ""};
+const engine::BlockDecision kSkip{engine::BlockChoice::kSkip, ""};
 
 std::string Record(int32_t date, int16_t sequence, std::string_view description, double amount,
                    double price, double shares) {
@@ -68,17 +70,22 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
-std::string Counts(const BlockCounts& c) {
+std::string Counts(const engine::BlockCounts& c) {
   return c.header.symbol + ": choice " + std::to_string(static_cast<int>(c.choice)) + " '" +
          c.target + "' read " + std::to_string(c.read) + " stored " + std::to_string(c.stored) +
          " duplicates " + std::to_string(c.duplicates) + " unusable " + std::to_string(c.unusable) +
          (c.targetRefused ? " after a refusal" : "");
 }
 
-std::vector<std::string> AllCounts(const ImportOutcome& outcome) {
+std::vector<std::string> AllCounts(const engine::ImportOutcome& outcome) {
   std::vector<std::string> all;
-  for (const BlockCounts& c : outcome.blocks) all.push_back(Counts(c));
+  for (const engine::BlockCounts& c : outcome.blocks) all.push_back(Counts(c));
   return all;
+}
+
+// The index of a program as the import looks investments up in it.
+engine::InvestmentLookup LookupOf(shell::Program& program) {
+  return [&program](std::string& name) { return store::FindInvestment(program, name) >= 1; };
 }
 
 // kestra.dat with the investments FUND, XYZ_FUND and OLD (a version 4 file).
@@ -90,9 +97,11 @@ class QuotationImportTest : public store::StoreCommandTest {
     dir.Write("OLD.dat", oldFile);
   }
 
-  ImportOutcome ImportSource(const std::string& source, ImportOptions options = {}) {
+  engine::ImportOutcome ImportSource(const std::string& source,
+                                     engine::ImportOptions options = {}) {
     dir.Write("quotes.txt", source);
-    return ImportQuotations(program, "quotes.txt", options, decider);
+    return engine::ImportQuotations(program.files, LookupOf(program), "quotes.txt", options,
+                                    decider);
   }
 
   const std::string oldFile = Header(41, -1, 4) + Record(19950101, 0, "Buy", 1, 1, 1);
@@ -125,7 +134,7 @@ const std::string kDownload = Lines({
 
 TEST_F(QuotationImportTest, EachBlockGoesWhereTheFrontEndSaysUntilItCancels) {
   decider.decisions = {Import("XYZ_FUND"), kSkip, Import("fund")};
-  const ImportOutcome outcome = ImportSource(kDownload);
+  const engine::ImportOutcome outcome = ImportSource(kDownload);
 
   EXPECT_EQ(dir.Read("XYZ_FUND.dat"), Header(41) + Record(19951231, 0, "Price imp", 0, 12.5, 0) +
                                           Record(19960105, 0, "Purch imp", 1000, 10, 0) +
@@ -147,14 +156,13 @@ TEST_F(QuotationImportTest, EachBlockGoesWhereTheFrontEndSaysUntilItCancels) {
   EXPECT_TRUE(outcome.sourceOpened);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(outcome.Complete());
-  EXPECT_FALSE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_FALSE(program.table.IsOpen(records::kSequentialSlot));
   EXPECT_TRUE(dir.Has("quotes.txt"));
 }
 
 TEST_F(QuotationImportTest, WithoutThePreambleSkipEveryLineIsScannedFromTheFirst) {
   decider.decisions = {kSkip};
-  const ImportOutcome outcome = ImportSource(kDownload, ImportOptions{false, false});
+  const engine::ImportOutcome outcome =
+      ImportSource(kDownload, engine::ImportOptions{false, false});
   // The preamble's block takes the next line as its record; "Data Retrieval" is just a line.
   ASSERT_GE(decider.calls.size(), 4u);
   EXPECT_EQ(decider.calls[0], "decide a preamble line that would open a block (1)");
@@ -163,7 +171,7 @@ TEST_F(QuotationImportTest, WithoutThePreambleSkipEveryLineIsScannedFromTheFirst
 }
 
 TEST_F(QuotationImportTest, ADownloadWithoutDataRetrievalHasNothingAfterItsPreamble) {
-  const ImportOutcome outcome = ImportSource(Lines({"3,XYZ FUND", "951231,12.5,0,0"}));
+  const engine::ImportOutcome outcome = ImportSource(Lines({"3,XYZ FUND", "951231,12.5,0,0"}));
   EXPECT_TRUE(decider.calls.empty());
   EXPECT_TRUE(outcome.Complete());
 }
@@ -173,7 +181,7 @@ TEST_F(QuotationImportTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheS
       "Data Retrieval\r\n" +
       Lines({"2,FUND", "960105,10,1000,0", "960105,10,0,0", "1,FUND AGAIN", "960105,11,-110,0"});
   decider.decisions = {Import("fund"), Import("fund")};
-  const ImportOutcome first = ImportSource(source);
+  const engine::ImportOutcome first = ImportSource(source);
   const std::string stored = Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0) +
                              Record(19960105, 1, "Price imp", 0, 10, 0) +
                              Record(19960105, 2, "Sale imp.", -110, 11, 10);
@@ -181,7 +189,7 @@ TEST_F(QuotationImportTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheS
   EXPECT_TRUE(first.Complete());
 
   decider.decisions = {Import("fund"), Import("fund")};
-  const ImportOutcome second = ImportSource(source);
+  const engine::ImportOutcome second = ImportSource(source);
   EXPECT_EQ(dir.Read("FUND.dat"), stored);
   EXPECT_EQ(AllCounts(second),
             (std::vector<std::string>{
@@ -190,7 +198,7 @@ TEST_F(QuotationImportTest, ImportingTwiceWithDuplicatesRefusedStoresNothingTheS
 
   // Allowed, the same records are stored again after the first ones of their date.
   decider.decisions = {Import("fund"), Import("fund")};
-  (void)ImportSource(source, ImportOptions{true, true});
+  (void)ImportSource(source, engine::ImportOptions{true, true});
   EXPECT_EQ(dir.Read("FUND.dat"), stored + Record(19960105, 3, "Purch imp", 1000, 10, 0) +
                                       Record(19960105, 4, "Price imp", 0, 10, 0) +
                                       Record(19960105, 5, "Sale imp.", -110, 11, 10));
@@ -228,7 +236,7 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
             std::to_string(960101 + pick(4)) + "," + std::to_string(1 + pick(3)) + "," +
             std::to_string(pick(3) * 100 - 100) + "," + std::to_string(pick(3) - 1);
         source += line + "\r\n";
-        const std::optional<records::TransactionRecord> record = ParseDataRecord(line);
+        const std::optional<records::TransactionRecord> record = engine::ParseDataRecord(line);
         if (!record) continue;
         reference.transaction.date = record->date;
         reference.transaction.description = record->description;
@@ -239,7 +247,8 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
       }
       (void)reference.table.Close(records::kInvestmentSlot);
     }
-    const ImportOutcome outcome = ImportSource(source, ImportOptions{true, allowDuplicates});
+    const engine::ImportOutcome outcome =
+        ImportSource(source, engine::ImportOptions{true, allowDuplicates});
     EXPECT_TRUE(outcome.Complete());
     EXPECT_EQ(dir.Read("FUND.dat"), dir.Read("FUNDREF.dat"));
     EXPECT_EQ(dir.Read("XYZ_FUND.dat"), dir.Read("XYZREF.dat"));
@@ -252,7 +261,7 @@ TEST_F(QuotationImportTest, RefusedTargetsAreNamedAndAskedForAgain) {
   dir.Write("kestra.dat", dir.Read("kestra.dat") + Entry("locked", ""));
   decider.decisions = {Import("nosuch"), Import("kestra.dat"), Import("  "),
                        Import("old"),    Import("locked"),     Import("Fund.xyz")};
-  const ImportOutcome outcome =
+  const engine::ImportOutcome outcome =
       ImportSource("Data Retrieval\r\n" + Lines({"1,FUND", "960105,10,1000,0"}));
   ASSERT_EQ(decider.calls.size(), 8u);
   EXPECT_EQ(decider.calls[1], "decide FUND (1) after not an investment 'NOSUCH  ' ''");
@@ -268,7 +277,7 @@ TEST_F(QuotationImportTest, RefusedTargetsAreNamedAndAskedForAgain) {
 
 TEST_F(QuotationImportTest, ABlockCutShortStoresWhatWasReadAndEndsTheImport) {
   decider.decisions = {Import("fund"), Import("fund")};
-  const ImportOutcome outcome = ImportSource(
+  const engine::ImportOutcome outcome = ImportSource(
       "Data Retrieval\r\n" + Lines({"-1,NONE", "5,FUND", "960105,10,1000,0", "960106,10,0,0"}));
   EXPECT_EQ(AllCounts(outcome),
             (std::vector<std::string>{
@@ -278,16 +287,14 @@ TEST_F(QuotationImportTest, ABlockCutShortStoresWhatWasReadAndEndsTheImport) {
   EXPECT_FALSE(outcome.Complete());
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0) +
                                       Record(19960106, 0, "Price imp", 0, 10, 0));
-  EXPECT_FALSE(program.table.IsOpen(records::kInvestmentSlot));
 }
 
 TEST_F(QuotationImportTest, ASourceThatCannotBeOpenedChangesNothing) {
   OpenAsCurrent("fund", "Growth");
-  const ImportOutcome outcome = ImportQuotations(program, "missing.txt", {}, decider);
+  const engine::ImportOutcome outcome =
+      engine::ImportQuotations(program.files, LookupOf(program), "missing.txt", {}, decider);
   EXPECT_FALSE(outcome.sourceOpened);
   EXPECT_FALSE(outcome.Complete());
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_FALSE(program.table.IsOpen(records::kSequentialSlot));
   EXPECT_TRUE(decider.calls.empty());
 }
 
@@ -300,14 +307,13 @@ TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
   // The file is created, its header and first record written; the next write fails.
   faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 4});
   decider.decisions = {Import("fund")};
-  const ImportOutcome outcome = ImportQuotations(broken, "quotes.txt", {}, decider);
+  const engine::ImportOutcome outcome =
+      engine::ImportQuotations(broken.files, LookupOf(broken), "quotes.txt", {}, decider);
   EXPECT_NE(outcome.error, 0);
   EXPECT_EQ(outcome.errorFile, "FUND.dat");
   EXPECT_FALSE(outcome.Complete());
   EXPECT_EQ(outcome.blocks.at(0).stored, 1);
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0));
-  EXPECT_FALSE(broken.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_FALSE(broken.table.IsOpen(records::kSequentialSlot));
 }
 
 }  // namespace

@@ -1,27 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_line.h"
-#include "shell/next_token.h"
+#include "values/next_token.h"
 
 namespace kestra::shell {
 namespace {
 
 TEST(NextToken, SkipsRunsOfDelimitersAndLeavesTheRestAtTheNextToken) {
   std::string source = " ,FUND1, FUND2";
-  EXPECT_EQ(NextToken(source, " ,"), "FUND1");
+  EXPECT_EQ(values::NextToken(source, " ,"), "FUND1");
   EXPECT_EQ(source, "FUND2");
-  EXPECT_EQ(NextToken(source, " ,"), "FUND2");
+  EXPECT_EQ(values::NextToken(source, " ,"), "FUND2");
   EXPECT_EQ(source, "");
-  EXPECT_EQ(NextToken(source, " ,"), "");
+  EXPECT_EQ(values::NextToken(source, " ,"), "");
 
   std::string blanks = "   ";
-  EXPECT_EQ(NextToken(blanks, " ,"), "");
+  EXPECT_EQ(values::NextToken(blanks, " ,"), "");
   EXPECT_EQ(blanks, "");
   std::string one = "43";
-  EXPECT_EQ(NextToken(one, " ,"), "43");
+  EXPECT_EQ(values::NextToken(one, " ,"), "43");
   EXPECT_EQ(one, "");
   std::string trailing = "a,, ";
-  EXPECT_EQ(NextToken(trailing, " ,"), "a");
+  EXPECT_EQ(values::NextToken(trailing, " ,"), "a");
   EXPECT_EQ(trailing, "");
 }
 

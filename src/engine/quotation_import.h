@@ -5,20 +5,22 @@
 // For each block the front end decides: import into a named investment, skip (read the records,
 // store nothing) or cancel (stop reading; what was stored stays). A name that is not an
 // investment, a file that cannot be opened or one of another version is refused and the front
-// end asked again for the same block, told why. Records are stored as AppendTransaction stores
-// them (TransactionAppender), duplicates refused unless allowed. At its end the source (slot 5)
-// and the investment file (slot 2) are closed: no investment is left open.
+// end asked again for the same block, told why. Records are stored by the transaction writer
+// (transaction_writer.h), duplicates refused unless allowed. The source and the investment files
+// are the import's own: nothing is left open at its end.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "import/quotation_lines.h"
+#include "engine/data_directory.h"
+#include "engine/quotation_lines.h"
 #include "shell/program.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 struct ImportOptions {
   bool skipPreamble = true;  // the source is a CIS MQdata download
@@ -83,9 +85,16 @@ class BlockDecider {
   virtual void BlockFinished(const BlockCounts& /*counts*/) {}
 };
 
-// Imports the source file: opened in slot 5 for input (outcome.sourceOpened false when it
-// cannot be), its preamble skipped when asked, then every block as the decider decides.
-ImportOutcome ImportQuotations(shell::Program& program, std::string_view sourceName,
-                               const ImportOptions& options, BlockDecider& decider);
+// Reduces a typed name to its name key; true when the index holds an investment of that name.
+using InvestmentLookup = std::function<bool(std::string& name)>;
 
-}  // namespace kestra::import
+// The lookup of a data directory's index (which must outlive it).
+InvestmentLookup LookupIn(const DataDirectory& directory);
+
+// Imports the source file: opened for input (outcome.sourceOpened false when it cannot be), its
+// preamble skipped when asked, then every block as the decider decides.
+ImportOutcome ImportQuotations(platform::FileServices& files, const InvestmentLookup& lookup,
+                               std::string_view sourceName, const ImportOptions& options,
+                               BlockDecider& decider);
+
+}  // namespace kestra::engine

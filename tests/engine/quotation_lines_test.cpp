@@ -1,4 +1,4 @@
-#include "import/quotation_lines.h"
+#include "engine/quotation_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace kestra::import {
+namespace kestra::engine {
 namespace {
 
 TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
@@ -48,7 +48,7 @@ TEST(QuotationLinesTest, DataLinesBecomeTheseRecords) {
       {"960105,12", 19960105, "Price imp", 0, 12, 0},
   };
   for (const Case& c : cases) {
-    const std::optional<records::TransactionRecord> r = ParseDataRecord(c.line);
+    const std::optional<records::TransactionRecord> r = engine::ParseDataRecord(c.line);
     ASSERT_TRUE(r.has_value()) << c.line;
     EXPECT_EQ(r->date, c.date) << c.line;
     EXPECT_EQ(r->description, c.description) << c.line;
@@ -75,7 +75,7 @@ TEST(QuotationLinesTest, LinesWithoutADigitAndRecordsWhoseNumbersCannotBeStoredA
       "960105,1e300,0,1e300",   // shares times price overflows
       "960105,1e-300,-1e300,0"  // the proceeds buy more shares than a double holds
   };
-  for (const char* line : lines) EXPECT_FALSE(ParseDataRecord(line).has_value()) << line;
+  for (const char* line : lines) EXPECT_FALSE(engine::ParseDataRecord(line).has_value()) << line;
 }
 
 TEST(QuotationLinesTest, ALineOpensABlockWhenItsFirstFieldRoundsToANonZeroNumber) {
@@ -98,7 +98,7 @@ TEST(QuotationLinesTest, ALineOpensABlockWhenItsFirstFieldRoundsToANonZeroNumber
       {"100000,BIG", 100000, "BIG"},  // more than 16 bits
   };
   for (const Case& c : cases) {
-    const std::optional<BlockHeader> header = ParseBlockHeader(c.line);
+    const std::optional<engine::BlockHeader> header = engine::ParseBlockHeader(c.line);
     ASSERT_EQ(header.has_value(), c.count.has_value()) << c.line;
     if (!header) continue;
     EXPECT_EQ(header->count, *c.count) << c.line;
@@ -124,14 +124,14 @@ TEST(QuotationLinesTest, ThePreambleEndsAfterTheItemStartingDataRetrieval) {
       {"\"Data Retrieval", 15},  // an unclosed quote runs to the line end
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(PreambleEndIn(c.line), c.end) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(engine::PreambleEndIn(c.line), c.end) << c.line;
 }
 
 TEST(QuotationLinesTest, TheOfferedTargetHasUnderscoresForBlanks) {
-  EXPECT_EQ(OfferedTargetName("XYZ FUND"), "XYZ_FUND");
-  EXPECT_EQ(OfferedTargetName(" A  B "), "_A__B_");
-  EXPECT_EQ(OfferedTargetName("ABC"), "ABC");
+  EXPECT_EQ(engine::OfferedTargetName("XYZ FUND"), "XYZ_FUND");
+  EXPECT_EQ(engine::OfferedTargetName(" A  B "), "_A__B_");
+  EXPECT_EQ(engine::OfferedTargetName("ABC"), "ABC");
 }
 
 }  // namespace
-}  // namespace kestra::import
+}  // namespace kestra::engine

@@ -1,21 +1,21 @@
-#include "import/quotation_lines.h"
+#include "engine/quotation_lines.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "shell/next_token.h"
 #include "values/dates.h"
+#include "values/next_token.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 namespace {
 
 constexpr std::string_view kFieldDelimiters = ",";
 
 double NextNumber(std::string& rest) {
-  return values::ReadNumber(shell::NextToken(rest, kFieldDelimiters));
+  return values::ReadNumber(values::NextToken(rest, kFieldDelimiters));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::optional<BlockHeader> ParseBlockHeader(std::string_view line) {
   // ReadNumber never gives more than the largest double; clamp rather than overflow.
   constexpr double kLimit = 9.0e18;
   header.count = static_cast<int64_t>(std::clamp(whole, -kLimit, kLimit));
-  header.symbol = shell::NextToken(rest, kFieldDelimiters);
+  header.symbol = values::NextToken(rest, kFieldDelimiters);
   return header;
 }
 
@@ -117,4 +117,4 @@ std::string OfferedTargetName(std::string_view symbol) {
   return name;
 }
 
-}  // namespace kestra::import
+}  // namespace kestra::engine

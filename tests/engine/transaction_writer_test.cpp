@@ -1,19 +1,21 @@
-#include "import/transaction_appender.h"
+#include "engine/transaction_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/error_codes.h"
-#include "records/file_table.h"
+#include "platform/file_services.h"
+#include "records/free_list.h"
+#include "records/record_file.h"
 #include "records/record_layouts.h"
-#include "shell/program_fixture.h"
-#include "transactions/transaction_commands.h"
+#include "support/temp_dir.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 namespace {
 
 using records::TransactionRecord;
@@ -56,38 +58,88 @@ std::string Describe(const TransactionRecord& t) {
          std::to_string(t.price) + " " + std::to_string(t.shares);
 }
 
-// The same file twice: REF.dat stored into by AppendTransaction, FAST.dat by the appender.
-class TransactionAppenderTest : public shell::ProgramTest {
+// The rules of a new record the plain way: the whole file read for every record stored, the
+// first live record of the date and description refusing a duplicate.
+Result<int32_t> ReferenceAppend(records::RecordFile& file, TransactionRecord& record,
+                                bool allowDuplicates) {
+  TransactionRecord fresh = record;
+  fresh.description.resize(records::kTransactionDescriptionLength, ' ');
+  const Result<int32_t> count = file.RecordCount();
+  if (!count) return Failure{count.error()};
+  int32_t sequence = 0;
+  for (int32_t n = 2; n <= *count; ++n) {
+    records::TransactionBytes bytes;
+    if (Status read = file.ReadRecord(n, bytes); !read) return Failure{read.error()};
+    const TransactionRecord t = records::DecodeTransactionRecord(bytes);
+    if (t.status == 0 || t.date != fresh.date) continue;
+    if (!allowDuplicates && t.description == fresh.description) {
+      record = t;
+      return kDuplicateRefused;
+    }
+    sequence = std::max<int32_t>(sequence, t.sequence + 1);
+  }
+  fresh.sequence = static_cast<int16_t>(std::min<int32_t>(sequence, 32767));
+  fresh.status = records::kFileVersion;
+  record = fresh;
+  const Result<int32_t> number = records::AllocateRecord(file, records::kFileVersion);
+  if (!number) return Failure{number.error()};
+  if (Status written = file.WriteRecord(*number, records::EncodeTransactionRecord(fresh));
+      !written) {
+    return Failure{written.error()};
+  }
+  return *number;
+}
+
+// The same file twice: REF.dat stored into by the plain rules, FAST.dat by the writer.
+class TransactionWriterTest : public ::testing::Test {
  protected:
+  records::RecordFile Open(const char* name) {
+    auto opened = records::RecordFile::Open(files, name, records::FileMode::kRecords,
+                                            platform::Access::kReadWrite, 41);
+    EXPECT_TRUE(opened.ok()) << name;
+    return std::move(*opened);
+  }
+
   void OpenBoth(const std::string& bytes) {
+    reference.reset();
+    fast.reset();
     dir.Write("REF.dat", bytes);
     dir.Write("FAST.dat", bytes);
-    reference.table.OpenRecordFile(records::kInvestmentSlot, "REF.dat", "R", "RW", "", 41);
-    program.table.OpenRecordFile(records::kInvestmentSlot, "FAST.dat", "R", "RW", "", 41);
-    ASSERT_TRUE(reference.table.IsOpen(records::kInvestmentSlot));
-    ASSERT_TRUE(appender.Load(program).ok());
+    reference.emplace(Open("REF.dat"));
+    fast.emplace(Open("FAST.dat"));
+    ASSERT_TRUE(writer.Load(*fast).ok());
+  }
+
+  void CloseBoth() {
+    reference.reset();
+    fast.reset();
   }
 
   // Stores the record both ways and checks that everything the caller can see is the same:
-  // the result, the buffer and the file.
+  // the result, the record handed back and the file.
   void AppendBoth(const TransactionRecord& t, bool allowDuplicates) {
     SCOPED_TRACE(Describe(t) + (allowDuplicates ? " duplicates allowed" : ""));
-    reference.transaction = t;
-    program.transaction = t;
-    const Result<int32_t> expected = transactions::AppendTransaction(reference, allowDuplicates);
-    const Result<int32_t> got = appender.Append(program, allowDuplicates);
+    referenceRecord = t;
+    record = t;
+    const Result<int32_t> expected = ReferenceAppend(*reference, referenceRecord, allowDuplicates);
+    const Result<int32_t> got = writer.Append(*fast, record, allowDuplicates);
     ASSERT_TRUE(expected.ok());
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(*got, *expected);
-    EXPECT_EQ(Describe(program.transaction), Describe(reference.transaction));
+    EXPECT_EQ(Describe(record), Describe(referenceRecord));
     ASSERT_EQ(dir.Read("FAST.dat"), dir.Read("REF.dat"));
   }
 
-  shell::Program reference{clock, files, ui};
-  TransactionAppender appender;
+  testing::TempDir dir;
+  platform::LocalFiles files{dir.path()};
+  std::optional<records::RecordFile> reference;
+  std::optional<records::RecordFile> fast;
+  TransactionRecord referenceRecord;
+  TransactionRecord record;
+  TransactionWriter writer;
 };
 
-TEST_F(TransactionAppenderTest, StoresAsAppendTransactionDoesOnRandomFiles) {
+TEST_F(TransactionWriterTest, StoresByThePlainRulesOnRandomFiles) {
   const char* descriptions[] = {"Price imp", "Purch imp", "Sale imp.", "Buy", "BUY", ""};
   const int16_t sequences[] = {-1, 0, 1, 2, 7, 32766, 32767};
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -116,7 +168,7 @@ TEST_F(TransactionAppenderTest, StoresAsAppendTransactionDoesOnRandomFiles) {
     }
     std::string bytes;
     if (count > 0 || seed % 3 == 0) bytes = Header(chain.empty() ? -1 : chain.front());
-    for (const std::string& record : body) bytes += record;
+    for (const std::string& written : body) bytes += written;
     if (seed % 5 == 0 && !bytes.empty()) bytes += std::string(17, 'x');
     OpenBoth(bytes);
 
@@ -126,44 +178,42 @@ TEST_F(TransactionAppenderTest, StoresAsAppendTransactionDoesOnRandomFiles) {
       AppendBoth(t, pick(3) == 0);
       if (HasFatalFailure()) return;
     }
-    (void)program.table.CloseAll();
-    (void)reference.table.CloseAll();
+    CloseBoth();
   }
 }
 
-TEST_F(TransactionAppenderTest, SequenceNumbersStopAtTheLastOneTheFieldHolds) {
+TEST_F(TransactionWriterTest, SequenceNumbersStopAtTheLastOneTheFieldHolds) {
   OpenBoth(Header(-1) + Bytes(Record(19950101, 32766, "A")));
   for (const char* d : {"B", "C", "D"}) AppendBoth(Record(19950101, 0, d), true);
-  EXPECT_EQ(program.transaction.sequence, 32767);
+  EXPECT_EQ(record.sequence, 32767);
 }
 
-TEST_F(TransactionAppenderTest, AFreeListThroughALiveRecordIsRefusedByBothUntouched) {
+TEST_F(TransactionWriterTest, AFreeListThroughALiveRecordIsRefusedByBothUntouched) {
   // The chain starts at record 3, which is live: storing there would overwrite it.
   const std::string file =
       Header(3) + Bytes(Record(19950101, 0, "Buy")) + Bytes(Record(-1, 4, "Buy"));
   OpenBoth(file);
-  reference.transaction = Record(19960101, 0, "Sell");
-  program.transaction = Record(19960101, 0, "Sell");
-  EXPECT_EQ(transactions::AppendTransaction(reference, true).error(), platform::kDamagedFile);
-  EXPECT_EQ(appender.Append(program, true).error(), platform::kDamagedFile);
-  (void)program.table.CloseAll();
-  (void)reference.table.CloseAll();
+  referenceRecord = Record(19960101, 0, "Sell");
+  record = Record(19960101, 0, "Sell");
+  EXPECT_EQ(ReferenceAppend(*reference, referenceRecord, true).error(), platform::kDamagedFile);
+  EXPECT_EQ(writer.Append(*fast, record, true).error(), platform::kDamagedFile);
+  CloseBoth();
   EXPECT_EQ(dir.Read("REF.dat"), file);
   EXPECT_EQ(dir.Read("FAST.dat"), file);
 }
 
-TEST_F(TransactionAppenderTest, ADuplicateLeavesTheFirstLiveRecordOfItsKeyInTheBuffer) {
+TEST_F(TransactionWriterTest, ADuplicateLeavesTheFirstLiveRecordOfItsKeyInTheBuffer) {
   // Records 3 and 4 share date and description; record 2 is free, at the head of the chain.
   OpenBoth(Header(2) + Freed(Record(19950101, 1, "Buy", 2), -1) +
            Bytes(Record(19950101, 0, "Buy", 3)) + Bytes(Record(19950101, 2, "Buy", 4)));
   AppendBoth(Record(19950101, 0, "Buy", 9), false);
-  EXPECT_EQ(program.transaction.amount, 3);
+  EXPECT_EQ(record.amount, 3);
   // Stored in the free record 2, ahead of record 3: the first of its key from now on.
   AppendBoth(Record(19950101, 0, "Buy", 5), true);
   AppendBoth(Record(19950101, 0, "Buy", 9), false);
-  EXPECT_EQ(program.transaction.amount, 5);
-  EXPECT_EQ(program.transaction.sequence, 3);
+  EXPECT_EQ(record.amount, 5);
+  EXPECT_EQ(record.sequence, 3);
 }
 
 }  // namespace
-}  // namespace kestra::import
+}  // namespace kestra::engine

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace kestra::shell {
+namespace kestra::values {
 
 // Removes the first token from `source` and returns it: leading delimiters are skipped, a run
 // of delimiters counts as one separator, and the rest of `source` starts at the next token.
 // An empty or all-delimiter source gives an empty token and leaves the source empty.
 std::string NextToken(std::string& source, std::string_view delimiters);
 
-}  // namespace kestra::shell
+}  // namespace kestra::values

@@ -19,7 +19,7 @@
 
 #include "records/record_layouts.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 struct BlockHeader {
   // Records announced; may be negative (then none follow). Not limited to 16 bits, so that a
@@ -63,4 +63,4 @@ std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line)
 // The target name the block dialog offers for a symbol: every blank turned into "_".
 std::string OfferedTargetName(std::string_view symbol);
 
-}  // namespace kestra::import
+}  // namespace kestra::engine

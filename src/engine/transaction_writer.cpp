@@ -1,17 +1,14 @@
-#include "import/transaction_appender.h"
+#include "engine/transaction_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
 #include "records/free_list.h"
-#include "transactions/transaction_commands.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 namespace {
-
-using records::kInvestmentSlot;
 
 // A record's key: its date and description, bytes 2-5 and 8-16, side by side.
 constexpr size_t kDateOffset = 2;
@@ -54,14 +51,14 @@ constexpr size_t kFirstCapacity = 64;
 
 }  // namespace
 
-void TransactionAppender::Clear() {
+void TransactionWriter::Clear() {
   firsts_.clear();
   firstSlots_.assign(kFirstCapacity, FirstSlot{});
   dateSlots_.assign(kFirstCapacity, DateSlot{});
   dates_ = 0;
 }
 
-size_t TransactionAppender::FirstSlotOf(std::string_view key) const {
+size_t TransactionWriter::FirstSlotOf(std::string_view key) const {
   const uint64_t hash = Hash(key);
   const uint32_t check = static_cast<uint32_t>(hash >> 32);
   const size_t mask = firstSlots_.size() - 1;
@@ -74,14 +71,14 @@ size_t TransactionAppender::FirstSlotOf(std::string_view key) const {
   }
 }
 
-size_t TransactionAppender::DateSlotOf(int32_t date) const {
+size_t TransactionWriter::DateSlotOf(int32_t date) const {
   const size_t mask = dateSlots_.size() - 1;
   for (size_t slot = HashDate(date) & mask;; slot = (slot + 1) & mask) {
     if (!dateSlots_[slot].used || dateSlots_[slot].date == date) return slot;
   }
 }
 
-void TransactionAppender::GrowFirsts() {
+void TransactionWriter::GrowFirsts() {
   firstSlots_.assign(firstSlots_.size() * 2, FirstSlot{});
   for (size_t i = 0; i < firsts_.size(); ++i) {
     const Key key = KeyOf(firsts_[i].bytes);
@@ -89,7 +86,7 @@ void TransactionAppender::GrowFirsts() {
   }
 }
 
-void TransactionAppender::GrowDates() {
+void TransactionWriter::GrowDates() {
   std::vector<DateSlot> old(dateSlots_.size() * 2);
   old.swap(dateSlots_);
   for (const DateSlot& d : old) {
@@ -97,7 +94,7 @@ void TransactionAppender::GrowDates() {
   }
 }
 
-void TransactionAppender::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
+void TransactionWriter::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
   if (records::GetInt16(bytes, 0) == 0) return;
   const int32_t date = records::GetInt32(bytes, kDateOffset);
   const int32_t sequence = records::GetInt16(bytes, kSequenceOffset);
@@ -122,46 +119,43 @@ void TransactionAppender::Note(int32_t recordNumber, const records::TransactionB
   }
 }
 
-Status TransactionAppender::Load(shell::Program& program) {
+Status TransactionWriter::Load(records::RecordFile& file) {
   Clear();
-  records::FileTable& table = program.table;
-  const Result<int32_t> count = table.RecordCount(kInvestmentSlot);
+  const Result<int32_t> count = file.RecordCount();
   if (!count) return Failure{count.error()};
   records::TransactionBytes bytes;
   for (int32_t n = 2; n <= *count; ++n) {
-    if (Status read = table.ReadRecord(kInvestmentSlot, n, bytes); !read) return read;
+    if (Status read = file.ReadRecord(n, bytes); !read) return read;
     Note(n, bytes);
   }
   return {};
 }
 
-Result<int32_t> TransactionAppender::Append(shell::Program& program, bool allowDuplicates) {
-  records::TransactionRecord fresh = program.transaction;
+Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
+                                          records::TransactionRecord& record,
+                                          bool allowDuplicates) {
+  records::TransactionRecord fresh = record;
   fresh.description.resize(records::kTransactionDescriptionLength, ' ');
   records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
 
   if (!allowDuplicates) {
     const int32_t index = firstSlots_[FirstSlotOf(View(KeyOf(bytes)))].index;
     if (index != kEmpty) {
-      program.transaction =
-          records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
-      return transactions::kDuplicateRefused;
+      record = records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
+      return kDuplicateRefused;
     }
   }
   const DateSlot& d = dateSlots_[DateSlotOf(fresh.date)];
   const int32_t sequence = d.used ? d.nextSequence : 0;
-  // As AppendTransaction: past the field's last number a date's records share it.
   fresh.sequence =
       static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
   fresh.status = records::kFileVersion;
-  program.transaction = fresh;
+  record = fresh;
   bytes = records::EncodeTransactionRecord(fresh);
 
-  records::FileTable& table = program.table;
-  const Result<int32_t> number =
-      records::AllocateRecord(table, kInvestmentSlot, records::kFileVersion);
+  const Result<int32_t> number = records::AllocateRecord(file, records::kFileVersion);
   if (!number) return Failure{number.error()};
-  if (Status written = table.WriteRecord(kInvestmentSlot, *number, bytes); !written) {
+  if (Status written = file.WriteRecord(*number, bytes); !written) {
     return Failure{written.error()};
   }
   // The allocator hands out only free records or new ones (a damaged free list is refused), so
@@ -170,4 +164,11 @@ Result<int32_t> TransactionAppender::Append(shell::Program& program, bool allowD
   return *number;
 }
 
-}  // namespace kestra::import
+Result<int32_t> AppendTransaction(records::RecordFile& file, records::TransactionRecord& record,
+                                  bool allowDuplicates) {
+  TransactionWriter writer;
+  if (Status loaded = writer.Load(file); !loaded) return Failure{loaded.error()};
+  return writer.Append(file, record, allowDuplicates);
+}
+
+}  // namespace kestra::engine

@@ -1,18 +1,18 @@
-// The import source as lines, read from a sequential file open in the file table: after the
-// preamble has been skipped, reading goes on with the rest of the line that ended it.
+// The import source as lines, read from a sequential file: after the preamble has been skipped,
+// reading goes on with the rest of the line that ended it.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "values/result.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 class SourceReader {
  public:
-  SourceReader(records::FileTable& table, int slot) : table_(table), slot_(slot) {}
+  explicit SourceReader(records::RecordFile& file) : file_(file) {}
 
   // Reads items up to and including the first one that starts "Data Retrieval", or to the end
   // of the file when there is none.
@@ -21,9 +21,8 @@ class SourceReader {
   Result<std::optional<std::string>> NextLine();
 
  private:
-  records::FileTable& table_;
-  int slot_;
+  records::RecordFile& file_;
   std::optional<std::string> pending_;  // the rest of the line the preamble ended in
 };
 
-}  // namespace kestra::import
+}  // namespace kestra::engine

@@ -1,8 +1,8 @@
-#include "import/source_reader.h"
+#include "engine/source_reader.h"
 
-#include "import/quotation_lines.h"
+#include "engine/quotation_lines.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 Status SourceReader::SkipPreamble() {
   for (;;) {
@@ -22,7 +22,7 @@ Result<std::optional<std::string>> SourceReader::NextLine() {
     pending_.reset();
     return line;
   }
-  return table_.ReadLine(slot_);
+  return file_.ReadLine();
 }
 
-}  // namespace kestra::import
+}  // namespace kestra::engine

@@ -1,6 +1,6 @@
-#include "shell/next_token.h"
+#include "values/next_token.h"
 
-namespace kestra::shell {
+namespace kestra::values {
 
 std::string NextToken(std::string& source, std::string_view delimiters) {
   const size_t i = source.find_first_not_of(delimiters);
@@ -20,4 +20,4 @@ std::string NextToken(std::string& source, std::string_view delimiters) {
   return token;
 }
 
-}  // namespace kestra::shell
+}  // namespace kestra::values

@@ -1,66 +1,60 @@
-#include "import/quotation_import.h"
+#include "engine/quotation_import.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "import/source_reader.h"
-#include "import/transaction_appender.h"
+#include "engine/source_reader.h"
+#include "engine/transaction_writer.h"
 #include "platform/error_codes.h"
-#include "records/file_table.h"
 #include "records/free_list.h"
+#include "records/record_file.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
-#include "store/investment_files.h"
-#include "transactions/transaction_commands.h"
 
-namespace kestra::import {
+namespace kestra::engine {
 
 namespace {
 
-using records::kInvestmentSlot;
-using records::kSequentialSlot;
-using shell::Program;
-
-// Makes the investment's file the one open in slot 2 and, unless the appender holds it already,
-// reads it into the appender. A file of another version is refused rather than written into;
-// so is one that cannot be opened or read.
-std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nameKey,
-                                        TransactionAppender& appender, std::string& appenderKey) {
-  records::FileTable& table = program.table;
-  (void)table.Close(kInvestmentSlot);
+// Opens the investment's file for the block's records and, unless the writer holds it already,
+// reads it into the writer. A file of another version is refused rather than written into; so
+// is a damaged one, and one that cannot be opened or read.
+std::optional<TargetRefusal> OpenTarget(platform::FileServices& files, const std::string& nameKey,
+                                        std::optional<records::RecordFile>& target,
+                                        TransactionWriter& writer, std::string& writerKey) {
+  target.reset();
   const std::string file = records::InvestmentFileName(nameKey);
   const auto refuse = [&](TargetProblem problem, int error, std::string damage = "") {
-    (void)table.Close(kInvestmentSlot);
+    target.reset();
     return std::optional<TargetRefusal>(
         TargetRefusal{problem, nameKey, file, error, std::move(damage)});
   };
-  table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
-  if (!table.IsOpen(kInvestmentSlot)) {
-    return refuse(TargetProblem::kCannotOpen, -table.Handle(kInvestmentSlot));
-  }
-  const Result<uint64_t> length = table.Length(kInvestmentSlot);
+  Result<records::RecordFile> opened =
+      records::RecordFile::Open(files, file, records::FileMode::kRecords,
+                                platform::Access::kReadWrite, records::kTransactionRecordLength);
+  if (!opened) return refuse(TargetProblem::kCannotOpen, opened.error());
+  target.emplace(std::move(*opened));
+  const Result<uint64_t> length = target->Length();
   if (!length) return refuse(TargetProblem::kCannotOpen, length.error());
   if (*length > 0) {
-    const Result<records::RecordHeader> header =
-        records::ReadRecordHeader(table, kInvestmentSlot, 1);
+    const Result<records::RecordHeader> header = records::ReadRecordHeader(*target, 1);
     if (!header) return refuse(TargetProblem::kCannotOpen, header.error());
     if (header->status != records::kFileVersion) return refuse(TargetProblem::kWrongVersion, 0);
-    if (Status checked = records::CheckBeforeWriting(table, kInvestmentSlot); !checked) {
+    if (Status checked = records::CheckBeforeWriting(*target); !checked) {
       if (checked.error() != platform::kDamagedFile) {
         return refuse(TargetProblem::kCannotOpen, checked.error());
       }
-      return refuse(TargetProblem::kDamaged, checked.error(), table.Damage(kInvestmentSlot));
+      return refuse(TargetProblem::kDamaged, checked.error(), target->damage());
     }
   }
-  // Only the import writes to the file while it runs, so what the appender learnt of it in an
+  // Only the import writes to the file while it runs, so what the writer learnt of it in an
   // earlier block still holds: blocks of one investment read its file once, not once each.
-  if (appenderKey != nameKey) {
-    appenderKey.clear();
-    if (Status loaded = appender.Load(program); !loaded) {
+  if (writerKey != nameKey) {
+    writerKey.clear();
+    if (Status loaded = writer.Load(*target); !loaded) {
       return refuse(TargetProblem::kCannotOpen, loaded.error());
     }
-    appenderKey = nameKey;
+    writerKey = nameKey;
   }
   return std::nullopt;
 }
@@ -69,9 +63,11 @@ std::optional<TargetRefusal> OpenTarget(Program& program, const std::string& nam
 // then its records read and, for an import, stored.
 class BlockImport {
  public:
-  BlockImport(Program& program, std::string_view sourceName, const ImportOptions& options,
-              BlockDecider& decider, SourceReader& reader, ImportOutcome& outcome)
-      : program_(program),
+  BlockImport(platform::FileServices& files, const InvestmentLookup& lookup,
+              std::string_view sourceName, const ImportOptions& options, BlockDecider& decider,
+              SourceReader& reader, ImportOutcome& outcome)
+      : files_(files),
+        lookup_(lookup),
         sourceName_(sourceName),
         options_(options),
         decider_(decider),
@@ -99,10 +95,10 @@ class BlockImport {
       }
       if (decision.choice != BlockChoice::kImport) return true;
       std::string nameKey = decision.target;
-      if (store::FindInvestment(program_, nameKey) <= 0) {
+      if (!lookup_(nameKey)) {
         refusal = TargetRefusal{TargetProblem::kNotAnInvestment, nameKey, "", 0, ""};
       } else {
-        refusal = OpenTarget(program_, nameKey, appender_, appenderKey_);
+        refusal = OpenTarget(files_, nameKey, target_, writer_, writerKey_);
         if (!refusal) {
           counts.target = nameKey;
           return true;
@@ -127,27 +123,20 @@ class BlockImport {
         return;
       }
       ++counts.read;
-      const std::optional<records::TransactionRecord> record = ParseDataRecord(**line);
+      std::optional<records::TransactionRecord> record = ParseDataRecord(**line);
       if (!record) {
         ++counts.unusable;
         continue;
       }
-      // The buffer is filled for skipped records too; status and sequence are the store's.
-      records::TransactionRecord& buffer = program_.transaction;
-      buffer.date = record->date;
-      buffer.description = record->description;
-      buffer.amount = record->amount;
-      buffer.price = record->price;
-      buffer.shares = record->shares;
       if (!storing) continue;
-      const Result<int32_t> stored = appender_.Append(program_, options_.allowDuplicates);
+      const Result<int32_t> stored = writer_.Append(*target_, *record, options_.allowDuplicates);
       if (!stored) {
-        appenderKey_.clear();
+        writerKey_.clear();
         outcome_.error = stored.error();
         outcome_.errorFile = records::InvestmentFileName(counts.target);
         return;
       }
-      if (*stored == transactions::kDuplicateRefused) {
+      if (*stored == kDuplicateRefused) {
         ++counts.duplicates;
       } else {
         ++counts.stored;
@@ -155,31 +144,40 @@ class BlockImport {
     }
   }
 
-  Program& program_;
+  platform::FileServices& files_;
+  const InvestmentLookup& lookup_;
   std::string sourceName_;
   const ImportOptions& options_;
   BlockDecider& decider_;
   SourceReader& reader_;
   ImportOutcome& outcome_;
-  TransactionAppender appender_;
-  std::string appenderKey_;  // the investment whose file the appender holds
+  std::optional<records::RecordFile> target_;  // the block's investment file
+  TransactionWriter writer_;
+  std::string writerKey_;  // the investment whose file the writer holds
 };
 
 }  // namespace
 
-ImportOutcome ImportQuotations(Program& program, std::string_view sourceName,
-                               const ImportOptions& options, BlockDecider& decider) {
+InvestmentLookup LookupIn(const DataDirectory& directory) {
+  return [&directory](std::string& name) {
+    const DirectoryResult<IndexEntry> found = directory.Find(name);
+    name = found ? found->name : found.failure().file;
+    return found.ok();
+  };
+}
+
+ImportOutcome ImportQuotations(platform::FileServices& files, const InvestmentLookup& lookup,
+                               std::string_view sourceName, const ImportOptions& options,
+                               BlockDecider& decider) {
   ImportOutcome outcome;
-  records::FileTable& table = program.table;
-  table.OpenRecordFile(kSequentialSlot, sourceName, "I", "R", "", records::kSequentialBufferSize);
-  if (!table.IsOpen(kSequentialSlot)) {
-    (void)table.Close(kSequentialSlot);
-    return outcome;
-  }
+  Result<records::RecordFile> source =
+      records::RecordFile::Open(files, sourceName, records::FileMode::kInput,
+                                platform::Access::kRead, records::kSequentialBufferSize);
+  if (!source) return outcome;
   outcome.sourceOpened = true;
 
-  SourceReader reader(table, kSequentialSlot);
-  BlockImport block(program, sourceName, options, decider, reader, outcome);
+  SourceReader reader(*source);
+  BlockImport block(files, lookup, sourceName, options, decider, reader, outcome);
   if (options.skipPreamble) {
     if (Status skipped = reader.SkipPreamble(); !skipped) {
       outcome.error = skipped.error();
@@ -197,9 +195,7 @@ ImportOutcome ImportQuotations(Program& program, std::string_view sourceName,
     if ((*line)->empty()) continue;
     if (const std::optional<BlockHeader> header = ParseBlockHeader(**line)) block.Run(*header);
   }
-  (void)table.Close(kSequentialSlot);
-  (void)table.Close(kInvestmentSlot);
   return outcome;
 }
 
-}  // namespace kestra::import
+}  // namespace kestra::engine

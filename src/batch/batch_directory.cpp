@@ -1,0 +1,56 @@
+#include "batch/batch_directory.h"
+
+#include "batch/command_line.h"
+#include "platform/error_codes.h"
+#include "records/record_layouts.h"
+#include "values/number_text.h"
+
+namespace kestra::batch {
+
+platform::DateTime BatchClock::Now() const {
+  platform::DateTime now = clock_.Now();
+  if (today_) {
+    now.year = *today_ / 10000;
+    now.month = *today_ / 100 % 100;
+    now.day = *today_ % 100;
+  }
+  return now;
+}
+
+std::string ErrorText(int code) {
+  return values::NumberText(code, values::Precision::kSingle);
+}
+
+void Tell(std::ostream& err, const std::string& message) {
+  err << "kestra: " << message << "\n";
+}
+
+std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+  if (directory) return std::move(*directory);
+  const engine::DirectoryError& error = directory.failure();
+  switch (error.problem) {
+    case engine::Problem::kNoIndex:
+      return std::string("There is no kestra.dat in this directory.");
+    case engine::Problem::kWrongVersion:
+      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
+             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
+    default:
+      return "The file 'Kestra.dat' cannot be opened or read (error" +
+             platform::ErrorNumberAndWords(error.code) + ").";
+  }
+}
+
+std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
+                                                     const std::string& typed, std::ostream& err) {
+  auto found = directory.Find(typed);
+  if (found) return *found;
+  if (found.failure().problem == engine::Problem::kNotInIndex) {
+    Tell(err, "There is no investment " + typed + " in kestra.dat.");
+    return kWrongData;
+  }
+  Tell(err, "Illegal filename: " + typed);
+  return kWrongCommandLine;
+}
+
+}  // namespace kestra::batch
