@@ -62,8 +62,9 @@ int ListDialog::Run(Ui& ui, const ListRequest& request) {
   dialog.AddPushButton(kCancel, row, columns[1], "Cancel");
   dialog.SetFocus(kList);
 
-  std::vector<int> cycle = {kList, kOk, kCancel};
-  if (request.nameField) cycle.insert(cycle.begin(), kField);
+  FocusCycle cycle;
+  if (request.nameField) cycle.Add(kField);
+  for (const int id : {kList, kOk, kCancel}) cycle.Add(id);
 
   const auto confirm = [&request](Dialog& d) {
     if (request.nameField && !Blank(d.Text(kField))) return Outcome::Finish(kField);
@@ -93,14 +94,7 @@ int ListDialog::Run(Ui& ui, const ListRequest& request) {
     if (d.focus() == kList) return confirm(d);
     return Outcome::Pass();
   };
-  table.keys[kTab] = [cycle](Dialog& d) {
-    d.SetFocus(d.NextInCycle(cycle, 1));
-    return Outcome::Continue();
-  };
-  table.keys[kShiftTab] = [cycle](Dialog& d) {
-    d.SetFocus(d.NextInCycle(cycle, -1));
-    return Outcome::Continue();
-  };
+  BindFocusCycle(table, cycle);
   // A name typed while the list has the focus goes into the File: field, in place of what it
   // held: what is typed is then what Enter opens, not the highlighted line.
   if (request.nameField) {
