@@ -1,11 +1,11 @@
 #include "toolbox/dialog.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keys.h"
 #include "toolbox/alert.h"
 #include "toolbox/frame.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -392,12 +392,12 @@ bool Dialog::ListKey(Control& c, int key) {
   }
   if (IsCharacterKey(key) && key != ' ') {
     // A letter jumps to the next line that starts with it.
-    const auto upper = [](int ch) { return std::toupper(ch & 0xFF); };
     for (int step = 1; step <= count; ++step) {
       const int line = (c.line - 1 + step) % count + 1;
       const std::string& text = c.lines[static_cast<size_t>(line - 1)];
       const size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos && upper(text[first]) == upper(key)) {
+      if (first != std::string::npos &&
+          values::UpperAscii(text[first]) == values::UpperAscii(static_cast<char>(key))) {
         MoveListTo(c, line);
         return true;
       }

@@ -1,10 +1,10 @@
 #include "toolbox/menu_bar.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keys.h"
 #include "toolbox/frame.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -12,8 +12,9 @@ using namespace kestra::console;
 
 namespace {
 
-int Upper(int c) {
-  return std::toupper(c & 0xFF);
+// An access letter answers to a typed character in either case.
+bool IsAccessLetter(char letter, int key) {
+  return values::UpperAscii(letter) == values::UpperAscii(static_cast<char>(key));
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ int MenuBar::MenuOfAltKey(int key) const {
   for (int m = 1; m <= MenuCount(); ++m) {
     const Item& t = *Get(m, 0);
     if (t.access >= 1 && t.access <= static_cast<int>(t.text.size()) &&
-        Upper(t.text[t.access - 1]) == *letter) {
+        IsAccessLetter(t.text[t.access - 1], *letter)) {
       return m;
     }
   }
@@ -173,7 +174,7 @@ int MenuBar::ItemOfLetter(int menu, int key) const {
     const Item& it = *Get(menu, i);
     if (it.state != kItemDisabled && it.access >= 1 &&
         it.access <= static_cast<int>(it.text.size()) &&
-        Upper(it.text[it.access - 1]) == Upper(letter)) {
+        IsAccessLetter(it.text[it.access - 1], letter)) {
       return i;
     }
   }
@@ -288,7 +289,7 @@ MenuChoice MenuBar::WaitChoice(Display& display) {
       } else if (IsCharacterKey(key)) {
         for (int m = 1; m <= menus; ++m) {
           const Item& t = *Get(m, 0);
-          if (t.access >= 1 && Upper(t.text[t.access - 1]) == Upper(key)) openMenu(m);
+          if (t.access >= 1 && IsAccessLetter(t.text[t.access - 1], key)) openMenu(m);
         }
       }
       continue;
