@@ -56,7 +56,7 @@ Outcome Arrow(Dialog& dialog, int step, bool horizontal) {
   return Outcome::Continue();
 }
 
-std::vector<int> TabCycle(const Dialog& dialog) {
+toolbox::FocusCycle TabCycle(const Dialog& dialog) {
   return {kInputField,
           dialog.SelectedIn(kElementGroup),
           dialog.SelectedIn(kDensityGroup),
@@ -64,11 +64,6 @@ std::vector<int> TabCycle(const Dialog& dialog) {
           kGridBox,
           kChartOkButton,
           kChartCancelButton};
-}
-
-Outcome Tab(Dialog& dialog, int step) {
-  dialog.SetFocus(dialog.NextInCycle(TabCycle(dialog), step));
-  return Outcome::Continue();
 }
 
 Outcome Space(Dialog& dialog) {
@@ -147,8 +142,7 @@ toolbox::KeyTable ChartingKeys() {
   table.keys[console::kRight] = [](Dialog& d) { return Arrow(d, 1, true); };
   table.keys[console::kUp] = [](Dialog& d) { return Arrow(d, -1, false); };
   table.keys[console::kLeft] = [](Dialog& d) { return Arrow(d, -1, true); };
-  table.keys[console::kTab] = [](Dialog& d) { return Tab(d, 1); };
-  table.keys[console::kShiftTab] = [](Dialog& d) { return Tab(d, -1); };
+  toolbox::BindFocusCycle(table, TabCycle);
   table.keys[console::kSpace] = Space;
   table.click = Click;
   table.closedResult = kChartCancelButton;

@@ -37,25 +37,17 @@ bool OnButton(const Dialog& dialog) {
 }
 
 // The keys both dialogs share: the focus cycle, Enter, Space on a button, Esc.
-toolbox::KeyTable CycleKeys(const std::vector<int>& cycle, int ok, int cancel) {
+toolbox::KeyTable CycleKeys(const toolbox::FocusCycle& cycle, int ok, int cancel) {
   toolbox::KeyTable table;
   table.keys[kEscape] = [cancel](Dialog&) { return Outcome::Finish(cancel); };
   table.keys[kEnter] = [ok](Dialog& d) { return Outcome::Finish(OnButton(d) ? d.focus() : ok); };
   table.keys[kSpace] = [](Dialog& d) {
     return OnButton(d) ? Outcome::Finish(d.focus()) : Outcome::Pass();
   };
-  for (const int key : {kTab, kDown, kRight}) {
-    table.keys[key] = [cycle](Dialog& d) {
-      d.SetFocus(d.NextInCycle(cycle, 1));
-      return Outcome::Continue();
-    };
-  }
-  for (const int key : {kShiftTab, kUp, kLeft}) {
-    table.keys[key] = [cycle](Dialog& d) {
-      d.SetFocus(d.NextInCycle(cycle, -1));
-      return Outcome::Continue();
-    };
-  }
+  // The cursor keys go round as Tab and Shift+Tab do.
+  toolbox::BindFocusCycle(table, cycle);
+  for (const int key : {kDown, kRight}) table.keys[key] = table.keys[kTab];
+  for (const int key : {kUp, kLeft}) table.keys[key] = table.keys[kShiftTab];
   table.closedResult = cancel;
   return table;
 }

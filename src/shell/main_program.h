@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "shell/main_menu.h"
 #include "shell/program.h"
 
 namespace kestra::shell {
@@ -16,11 +17,5 @@ namespace kestra::shell {
 // Runs the program on `program` (whose `monochrome` the caller has set from the display).
 // Returns the exit status: 0 after File/Exit, 1 when start-up ended early.
 int RunKestra(Program& program, std::string_view commandLine);
-
-// The main menu's items, their shortcut and initial states.
-void DefineMainMenu(Program& program);
-
-// Enables the Transactions items that need an open investment file when one is open.
-void UpdateMenuStates(Program& program);
 
 }  // namespace kestra::shell

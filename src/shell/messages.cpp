@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "toolbox/alert.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::shell {
 
@@ -43,10 +44,6 @@ namespace {
 
 constexpr int64_t kReminderSeconds = 299;
 
-int UpperCased(int key) {
-  return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-}
-
 // The key as the old two-byte key text saw it: its last character.
 char LastCharacter(int key) {
   return static_cast<char>(key < 256 ? key : (key >> 8) & 0xFF);
@@ -82,7 +79,8 @@ int WaitForKey(Program& program, std::string_view prompt, std::string_view allow
         (event->kind != console::EventKind::kKey && event->kind != console::EventKind::kClosed)) {
       continue;
     }
-    key = event->kind == console::EventKind::kClosed ? console::kEscape : UpperCased(event->key);
+    key = event->kind == console::EventKind::kClosed ? console::kEscape
+                                                     : values::UpperAscii(event->key);
     if (event->kind == console::EventKind::kKey && !allowed.empty() &&
         allowed.find(LastCharacter(key)) == std::string_view::npos) {
       continue;

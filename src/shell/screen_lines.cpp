@@ -46,9 +46,8 @@ Outcome MoveSelection(Dialog& dialog, int step) {
 }
 
 // Tab: the selected option, OK, Cancel and round again.
-Outcome MoveFocus(Dialog& dialog, int step) {
-  dialog.SetFocus(dialog.NextInCycle({dialog.SelectedIn(kOptionGroup), kOk, kCancel}, step));
-  return Outcome::Continue();
+toolbox::FocusCycle TabCycle(const Dialog& dialog) {
+  return {dialog.SelectedIn(kOptionGroup), kOk, kCancel};
 }
 
 // Enter and Space: Cancel when it has the focus, OK from an option or from OK.
@@ -92,8 +91,7 @@ ScreenLinesChoice ChooseScreenLines(Program& program) {
   table.keys[console::kRight] = [](Dialog& d) { return MoveSelection(d, 1); };
   table.keys[console::kUp] = [](Dialog& d) { return MoveSelection(d, -1); };
   table.keys[console::kLeft] = [](Dialog& d) { return MoveSelection(d, -1); };
-  table.keys[console::kTab] = [](Dialog& d) { return MoveFocus(d, 1); };
-  table.keys[console::kShiftTab] = [](Dialog& d) { return MoveFocus(d, -1); };
+  toolbox::BindFocusCycle(table, TabCycle);
   table.closedResult = kCancel;
   // Clicks keep the standard reactions: an option is selected, a button leaves with itself.
 

@@ -302,12 +302,16 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
   }
 
   Dialog& d = *window.dialog_;
-  std::vector<int> buttons = {kFileOk, kFileCancel};
-  if (window.withDelete_) buttons.push_back(kFileDelete);
-  std::vector<int> cycle;
-  if (window.nameEditable_) cycle.push_back(kNameField);
-  cycle.push_back(kDescriptionField);
-  cycle.insert(cycle.end(), buttons.begin(), buttons.end());
+  toolbox::FocusCycle cycle;
+  if (window.nameEditable_) cycle.Add(kNameField);
+  cycle.Add(kDescriptionField);
+  cycle.Add(kFileOk);
+  cycle.Add(kFileCancel);
+  toolbox::FocusCycle buttons = {kFileOk, kFileCancel};
+  if (window.withDelete_) {
+    cycle.Add(kFileDelete);
+    buttons.Add(kFileDelete);
+  }
   const auto onButton = [](const Dialog& dialog) {
     return dialog.KindOf(dialog.focus()) == toolbox::ControlKind::kPushButton;
   };
@@ -320,19 +324,12 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
   table.keys[kSpace] = [onButton](Dialog& dialog) {
     return onButton(dialog) ? Outcome::Finish(dialog.focus()) : Outcome::Pass();
   };
-  table.keys[kTab] = [cycle](Dialog& dialog) {
-    dialog.SetFocus(dialog.NextInCycle(cycle, 1));
-    return Outcome::Continue();
-  };
-  table.keys[kShiftTab] = [cycle](Dialog& dialog) {
-    dialog.SetFocus(dialog.NextInCycle(cycle, -1));
-    return Outcome::Continue();
-  };
+  toolbox::BindFocusCycle(table, cycle);
   // On the buttons every cursor key moves on to the next one; in a field they edit.
   for (const int key : {kUp, kDown, kLeft, kRight}) {
     table.keys[key] = [onButton, buttons](Dialog& dialog) {
       if (!onButton(dialog)) return Outcome::Pass();
-      dialog.SetFocus(dialog.NextInCycle(buttons, 1));
+      dialog.SetFocus(buttons.Next(dialog.focus()));
       return Outcome::Continue();
     };
   }

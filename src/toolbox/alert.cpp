@@ -105,14 +105,7 @@ int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::strin
   const auto chooseFocused = [](Dialog& d) { return Outcome::Finish(d.focus()); };
   const auto escape = [cancel](Dialog& d) { return Outcome::Finish(cancel ? cancel : d.focus()); };
   KeyTable table;
-  table.keys[kTab] = [numbers](Dialog& d) {
-    d.SetFocus(d.NextInCycle(numbers, 1));
-    return Outcome::Continue();
-  };
-  table.keys[kShiftTab] = [numbers](Dialog& d) {
-    d.SetFocus(d.NextInCycle(numbers, -1));
-    return Outcome::Continue();
-  };
+  BindFocusCycle(table, FocusCycle(numbers));
   table.keys[kEnter] = chooseFocused;
   table.keys[kSpace] = chooseFocused;
   table.keys[kEscape] = escape;

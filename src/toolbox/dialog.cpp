@@ -1,11 +1,11 @@
 #include "toolbox/dialog.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keys.h"
 #include "toolbox/alert.h"
 #include "toolbox/frame.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -293,12 +293,7 @@ int Dialog::ControlAt(int row, int col) const {
 }
 
 int Dialog::NextInCycle(const std::vector<int>& cycle, int step) const {
-  if (cycle.empty()) return focus_;
-  const auto at = std::find(cycle.begin(), cycle.end(), focus_);
-  if (at == cycle.end()) return cycle.front();
-  const int n = static_cast<int>(cycle.size());
-  const int i = static_cast<int>(at - cycle.begin());
-  return cycle[static_cast<size_t>(((i + step) % n + n) % n)];
+  return FocusCycle(cycle).Step(focus_, step);
 }
 
 void Dialog::DrawControl(const Control& c) {
@@ -397,12 +392,12 @@ bool Dialog::ListKey(Control& c, int key) {
   }
   if (IsCharacterKey(key) && key != ' ') {
     // A letter jumps to the next line that starts with it.
-    const auto upper = [](int ch) { return std::toupper(ch & 0xFF); };
     for (int step = 1; step <= count; ++step) {
       const int line = (c.line - 1 + step) % count + 1;
       const std::string& text = c.lines[static_cast<size_t>(line - 1)];
       const size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos && upper(text[first]) == upper(key)) {
+      if (first != std::string::npos &&
+          values::UpperAscii(text[first]) == values::UpperAscii(static_cast<char>(key))) {
         MoveListTo(c, line);
         return true;
       }
@@ -516,6 +511,30 @@ void Dialog::MoveWindowBy(int rows, int cols) {
   rows = std::clamp(rows, 1 - outline.top, screen.lines() - outline.bottom);
   cols = std::clamp(cols, 1 - outline.left, kColumns - outline.right);
   if (rows != 0 || cols != 0) window_.MoveBy(rows, cols);
+}
+
+KeyTable::KeyHandler MoveFocusRound(FocusCycle cycle, int steps) {
+  return [cycle = std::move(cycle), steps](Dialog& d) {
+    d.SetFocus(cycle.Step(d.focus(), steps));
+    return Outcome::Continue();
+  };
+}
+
+KeyTable::KeyHandler MoveFocusRound(std::function<FocusCycle(const Dialog&)> cycle, int steps) {
+  return [cycle = std::move(cycle), steps](Dialog& d) {
+    d.SetFocus(cycle(d).Step(d.focus(), steps));
+    return Outcome::Continue();
+  };
+}
+
+void BindFocusCycle(KeyTable& table, const FocusCycle& cycle) {
+  table.keys[kTab] = MoveFocusRound(cycle, 1);
+  table.keys[kShiftTab] = MoveFocusRound(cycle, -1);
+}
+
+void BindFocusCycle(KeyTable& table, const std::function<FocusCycle(const Dialog&)>& cycle) {
+  table.keys[kTab] = MoveFocusRound(cycle, 1);
+  table.keys[kShiftTab] = MoveFocusRound(cycle, -1);
 }
 
 std::vector<int> EvenButtonColumns(int insideWidth, const std::vector<std::string>& labels) {

@@ -28,6 +28,7 @@
 
 #include "console/attribute.h"
 #include "toolbox/edit_field.h"
+#include "toolbox/focus_cycle.h"
 #include "toolbox/ui.h"
 #include "toolbox/window.h"
 
@@ -70,6 +71,15 @@ struct KeyTable {
   // The result when input ends while the dialog waits.
   int closedResult = 2;
 };
+
+// A key handler that takes the focus `steps` places round a cycle (backwards when negative).
+KeyTable::KeyHandler MoveFocusRound(FocusCycle cycle, int steps);
+// The same round a cycle that follows the dialog's state, built afresh for every key.
+KeyTable::KeyHandler MoveFocusRound(std::function<FocusCycle(const Dialog&)> cycle, int steps);
+
+// Tab takes the focus to the next control of the cycle, Shift+Tab to the previous one.
+void BindFocusCycle(KeyTable& table, const FocusCycle& cycle);
+void BindFocusCycle(KeyTable& table, const std::function<FocusCycle(const Dialog&)>& cycle);
 
 class Dialog {
  public:
@@ -122,8 +132,8 @@ class Dialog {
   // The list line shown at a row inside the window, or 0.
   int ListLineAtRow(int id, int row) const;
 
-  // The control after (step 1) or before (step -1) the focused one in a cycle of ids; the first
-  // of the cycle when the focus is not in it.
+  // The control after (step 1) or before (step -1) the focused one in a cycle of ids, as
+  // FocusCycle::Step goes round it.
   int NextInCycle(const std::vector<int>& cycle, int step) const;
   // The id of the control at a position inside the window, or 0.
   int ControlAt(int row, int col) const;

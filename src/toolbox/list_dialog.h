@@ -51,6 +51,9 @@ class ListDialog {
   int windowId() const { return windowId_; }
 
  private:
+  // The window of the last run while it is open, cleared; else a new one.
+  Window& ReuseOrOpen(Ui& ui, const WindowSpec& spec);
+
   int windowId_ = 0;
   int line_ = 1;
   int top_ = 1;

@@ -1,10 +1,10 @@
 #include "toolbox/menu_bar.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keys.h"
 #include "toolbox/frame.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -12,8 +12,9 @@ using namespace kestra::console;
 
 namespace {
 
-int Upper(int c) {
-  return std::toupper(c & 0xFF);
+// An access letter answers to a typed character in either case.
+bool IsAccessLetter(char letter, int key) {
+  return values::UpperAscii(letter) == values::UpperAscii(static_cast<char>(key));
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ int MenuBar::MenuOfAltKey(int key) const {
   for (int m = 1; m <= MenuCount(); ++m) {
     const Item& t = *Get(m, 0);
     if (t.access >= 1 && t.access <= static_cast<int>(t.text.size()) &&
-        Upper(t.text[t.access - 1]) == *letter) {
+        IsAccessLetter(t.text[t.access - 1], *letter)) {
       return m;
     }
   }
@@ -173,136 +174,199 @@ int MenuBar::ItemOfLetter(int menu, int key) const {
     const Item& it = *Get(menu, i);
     if (it.state != kItemDisabled && it.access >= 1 &&
         it.access <= static_cast<int>(it.text.size()) &&
-        Upper(it.text[it.access - 1]) == Upper(letter)) {
+        IsAccessLetter(it.text[it.access - 1], letter)) {
       return i;
     }
   }
   return 0;
 }
 
-MenuChoice MenuBar::WaitChoice(Display& display) {
-  Screen& screen = display.screen();
-  const bool cursorShown = screen.cursorVisible();
-  screen.ShowCursor(false);
-  int open = 0;       // the menu shown open, 0 for none
-  int active = 0;     // the highlighted title
-  int item = 0;       // the highlighted item of the open menu
-  CellBlock beneath;  // what the open menu covers
-
-  const auto closeMenu = [&] {
-    if (open) screen.Restore(beneath);
-    open = 0;
-  };
-  const auto openMenu = [&](int menu) {
-    closeMenu();
-    if (menu < 1 || menu > MenuCount() || ItemCount(menu) == 0) {
-      active = menu;
-      return;
-    }
-    open = active = menu;
-    const Rect area = ItemArea(menu);
-    beneath = screen.Save({area.top - 1, area.left - 1, area.bottom + 1, area.right + 1});
-    item = FirstEnabled(menu);
-  };
-  const auto finish = [&](MenuChoice choice) {
-    closeMenu();
-    Draw(screen);
-    screen.ShowCursor(cursorShown);
-    display.Present();
-    return choice;
-  };
-  const auto shortcut = [&](int key) -> int {
-    for (int m = 1; m <= MenuCount(); ++m) {
-      for (int i = 1; i <= ItemCount(m); ++i) {
-        const Item& it = *Get(m, i);
-        if (it.shortcut != 0 && it.shortcut == key && it.state != kItemDisabled) return m * 100 + i;
-      }
-    }
-    return 0;
-  };
-
-  while (true) {
-    Draw(screen, active);
-    if (open) DrawMenu(screen, open, item);
-    const std::optional<Event> event = display.WaitEvent();
-    if (!event) continue;
-    if (event->kind == EventKind::kClosed) return finish({0, 0, true});
-    if (event->kind == EventKind::kRelease) continue;
-    const int menus = MenuCount();
-    if (event->kind == EventKind::kClick) {
-      if (event->row == row_) {
-        const int m = MenuAtColumn(event->col);
-        if (m) {
-          openMenu(m);
-          continue;
-        }
-      }
-      if (open) {
-        const Rect area = ItemArea(open);
-        if (event->row >= area.top && event->row <= area.bottom && event->col >= area.left &&
-            event->col <= area.right) {
-          const int clicked = event->row - area.top + 1;
-          if (State(open, clicked) != kItemDisabled) return finish({open, clicked});
-          continue;
-        }
-      }
-      if (open || active) return finish({});
-      continue;
-    }
-
-    const int key = event->key;
-    if (const int code = shortcut(key)) return finish({code / 100, code % 100});
-    if (!open && !active) {
-      if (const int m = MenuOfAltKey(key)) {
-        openMenu(m);
-      } else if (key == kF10 || key == kAltAlone) {
-        active = 1;
-      }
-      continue;
-    }
-    if (const int m = MenuOfAltKey(key); m && m != open) {
-      openMenu(m);
-      continue;
-    }
-    switch (key) {
-      case kEscape:
-        return finish({});
-      case kLeft:
-      case kRight: {
-        const int step = key == kRight ? 1 : -1;
-        const int next = ((active - 1 + step) % menus + menus) % menus + 1;
-        if (open) {
-          openMenu(next);
-        } else {
-          active = next;
-        }
-        continue;
-      }
-      default:
-        break;
-    }
-    if (!open) {
-      if (key == kF10 || key == kAltAlone) return finish({});
-      if (key == kEnter || key == kDown) {
-        openMenu(active);
-      } else if (IsCharacterKey(key)) {
-        for (int m = 1; m <= menus; ++m) {
-          const Item& t = *Get(m, 0);
-          if (t.access >= 1 && Upper(t.text[t.access - 1]) == Upper(key)) openMenu(m);
-        }
-      }
-      continue;
-    }
-    if (key == kUp || key == kDown) {
-      item = NextEnabled(open, item, key == kDown ? 1 : -1);
-    } else if (key == kEnter) {
-      if (item && State(open, item) != kItemDisabled) return finish({open, item});
-    } else if (const int chosen = ItemOfLetter(open, key)) {
-      return finish({open, chosen});
-    } else if (key == kF10 || key == kAltAlone) {
-      return finish({});
+int MenuBar::MenuOfLetter(int key) const {
+  if (!IsCharacterKey(key)) return 0;
+  // Should two titles share a letter, the later one opens.
+  int found = 0;
+  for (int m = 1; m <= MenuCount(); ++m) {
+    const Item& t = *Get(m, 0);
+    if (t.access >= 1 && t.access <= static_cast<int>(t.text.size()) &&
+        IsAccessLetter(t.text[t.access - 1], key)) {
+      found = m;
     }
   }
+  return found;
+}
+
+std::optional<MenuChoice> MenuBar::ItemOfShortcut(int key) const {
+  for (int m = 1; m <= MenuCount(); ++m) {
+    for (int i = 1; i <= ItemCount(m); ++i) {
+      const Item& it = *Get(m, i);
+      if (it.shortcut != 0 && it.shortcut == key && it.state != kItemDisabled) {
+        return MenuChoice{m, i};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The state of one wait: which title is highlighted (`active_`), which menu is open (`open_`,
+// always the active one) and its highlighted item. Each event is one step of the state machine
+// described in menu_bar.h; a step that ends the wait returns the choice.
+class MenuBar::ChoiceWait {
+ public:
+  ChoiceWait(const MenuBar& bar, Display& display)
+      : bar_(bar), display_(display), screen_(display.screen()) {}
+
+  MenuChoice Run() {
+    const bool cursorShown = screen_.cursorVisible();
+    screen_.ShowCursor(false);
+    std::optional<MenuChoice> choice;
+    while (!choice) {
+      Show();
+      const std::optional<Event> event = display_.WaitEvent();
+      if (event) choice = Step(*event);
+    }
+    CloseMenu();
+    bar_.Draw(screen_);
+    screen_.ShowCursor(cursorShown);
+    display_.Present();
+    return *choice;
+  }
+
+ private:
+  using Choice = std::optional<MenuChoice>;
+  static constexpr MenuChoice kNothing{};
+
+  bool Idle() const { return open_ == 0 && active_ == 0; }
+
+  void Show() {
+    bar_.Draw(screen_, active_);
+    if (open_) bar_.DrawMenu(screen_, open_, item_);
+  }
+
+  Choice Step(const Event& event) {
+    switch (event.kind) {
+      case EventKind::kClosed:
+        return MenuChoice{0, 0, true};
+      case EventKind::kRelease:
+        return std::nullopt;
+      case EventKind::kClick:
+        return Click(event.row, event.col);
+      default:
+        return Key(event.key);
+    }
+  }
+
+  // A title opens its menu; an enabled item of the open menu is chosen; a click anywhere else
+  // ends the wait once the bar is in use.
+  Choice Click(int row, int col) {
+    if (row == bar_.row_) {
+      if (const int m = bar_.MenuAtColumn(col)) {
+        OpenMenu(m);
+        return std::nullopt;
+      }
+    }
+    if (open_) {
+      const Rect area = bar_.ItemArea(open_);
+      if (row >= area.top && row <= area.bottom && col >= area.left && col <= area.right) {
+        const int clicked = row - area.top + 1;
+        if (bar_.State(open_, clicked) != kItemDisabled) return MenuChoice{open_, clicked};
+        return std::nullopt;
+      }
+    }
+    if (!Idle()) return kNothing;
+    return std::nullopt;
+  }
+
+  // Keys every state shares come first: shortcuts, then Alt+letter, Esc and the neighbours.
+  Choice Key(int key) {
+    if (const Choice chosen = bar_.ItemOfShortcut(key)) return chosen;
+    if (Idle()) {
+      IdleKey(key);
+      return std::nullopt;
+    }
+    if (const int m = bar_.MenuOfAltKey(key); m && m != open_) {
+      OpenMenu(m);
+      return std::nullopt;
+    }
+    if (key == kEscape) return kNothing;
+    if (key == kLeft || key == kRight) {
+      MoveToNeighbour(key == kRight ? 1 : -1);
+      return std::nullopt;
+    }
+    return open_ ? OpenMenuKey(key) : ActiveBarKey(key);
+  }
+
+  void IdleKey(int key) {
+    if (const int m = bar_.MenuOfAltKey(key)) {
+      OpenMenu(m);
+    } else if (key == kF10 || key == kAltAlone) {
+      active_ = 1;
+    }
+  }
+
+  // A title highlighted, no menu open.
+  Choice ActiveBarKey(int key) {
+    if (key == kF10 || key == kAltAlone) return kNothing;
+    if (key == kEnter || key == kDown) {
+      OpenMenu(active_);
+    } else if (const int m = bar_.MenuOfLetter(key)) {
+      OpenMenu(m);
+    }
+    return std::nullopt;
+  }
+
+  Choice OpenMenuKey(int key) {
+    if (key == kUp || key == kDown) {
+      item_ = bar_.NextEnabled(open_, item_, key == kDown ? 1 : -1);
+    } else if (key == kEnter) {
+      if (item_ && bar_.State(open_, item_) != kItemDisabled) return MenuChoice{open_, item_};
+    } else if (const int chosen = bar_.ItemOfLetter(open_, key)) {
+      return MenuChoice{open_, chosen};
+    } else if (key == kF10 || key == kAltAlone) {
+      return kNothing;
+    }
+    return std::nullopt;
+  }
+
+  // Left and Right go round the titles; an open menu gives way to its neighbour's.
+  void MoveToNeighbour(int step) {
+    const int menus = bar_.MenuCount();
+    const int next = ((active_ - 1 + step) % menus + menus) % menus + 1;
+    if (open_) {
+      OpenMenu(next);
+    } else {
+      active_ = next;
+    }
+  }
+
+  // A menu without items only highlights its title.
+  void OpenMenu(int menu) {
+    CloseMenu();
+    if (menu < 1 || menu > bar_.MenuCount() || bar_.ItemCount(menu) == 0) {
+      active_ = menu;
+      return;
+    }
+    open_ = active_ = menu;
+    const Rect area = bar_.ItemArea(menu);
+    beneath_ = screen_.Save({area.top - 1, area.left - 1, area.bottom + 1, area.right + 1});
+    item_ = bar_.FirstEnabled(menu);
+  }
+
+  void CloseMenu() {
+    if (open_) screen_.Restore(beneath_);
+    open_ = 0;
+  }
+
+  const MenuBar& bar_;
+  Display& display_;
+  Screen& screen_;
+  int open_ = 0;
+  int active_ = 0;
+  int item_ = 0;
+  CellBlock beneath_;  // what the open menu covers
+};
+
+MenuChoice MenuBar::WaitChoice(Display& display) {
+  return ChoiceWait(*this, display).Run();
 }
 
 }  // namespace kestra::toolbox

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,14 @@ class MenuBar {
   int MenuCount() const;
   int MenuAtColumn(int col) const;
   int MenuOfAltKey(int key) const;
+  int MenuOfLetter(int key) const;
+  std::optional<MenuChoice> ItemOfShortcut(int key) const;
   int FirstEnabled(int menu) const;
   int NextEnabled(int menu, int item, int step) const;
   int ItemOfLetter(int menu, int key) const;
   void DrawMenu(console::Screen& screen, int menu, int current) const;
+
+  class ChoiceWait;  // one run of WaitChoice's state machine
 
   std::array<std::array<Item, kMenuItemCount + 1>, kMenuCount + 1> items_{};
   int row_ = 1;

@@ -22,9 +22,7 @@ using console::kLeft;
 using console::kPageDown;
 using console::kPageUp;
 using console::kRight;
-using console::kShiftTab;
 using console::kSpace;
-using console::kTab;
 using console::kUp;
 using toolbox::Dialog;
 using toolbox::Outcome;
@@ -77,12 +75,12 @@ void ShowHelp(Dialog& d) {
 }
 
 toolbox::KeyTable FormKeys(bool changeMode) {
-  std::vector<int> cycle = {kDateField,   kDescriptionField, kAmountField, kPriceField,
-                            kSharesField, kOkButton,         kCancelButton};
-  std::vector<int> buttons = {kOkButton, kCancelButton};
+  toolbox::FocusCycle cycle = {kDateField,   kDescriptionField, kAmountField, kPriceField,
+                               kSharesField, kOkButton,         kCancelButton};
+  toolbox::FocusCycle buttons = {kOkButton, kCancelButton};
   if (changeMode) {
-    cycle.push_back(kDeleteButton);
-    buttons.push_back(kDeleteButton);
+    cycle.Add(kDeleteButton);
+    buttons.Add(kDeleteButton);
   }
 
   toolbox::KeyTable table;
@@ -90,18 +88,11 @@ toolbox::KeyTable FormKeys(bool changeMode) {
     return Outcome::Finish(IsButton(d.focus()) ? d.focus() : kOkButton);
   };
   table.keys[kEscape] = [](Dialog&) { return Outcome::Finish(kCancelButton); };
-  table.keys[kTab] = [cycle](Dialog& d) {
-    d.SetFocus(d.NextInCycle(cycle, 1));
-    return Outcome::Continue();
-  };
-  table.keys[kShiftTab] = [cycle](Dialog& d) {
-    d.SetFocus(d.NextInCycle(cycle, -1));
-    return Outcome::Continue();
-  };
+  toolbox::BindFocusCycle(table, cycle);
   for (const int arrow : {kUp, kDown, kLeft, kRight}) {
     table.keys[arrow] = [buttons](Dialog& d) {
       if (!IsButton(d.focus())) return Outcome::Pass();
-      d.SetFocus(d.NextInCycle(buttons, 1));
+      d.SetFocus(buttons.Next(d.focus()));
       return Outcome::Continue();
     };
   }

@@ -18,6 +18,11 @@ inline std::string TrimRight(std::string_view text) {
 constexpr char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+// A character or key code the same way: a-z in capitals, every other code as it is (bytes from
+// 128 and the extended keys, scan code x 256, included).
+constexpr int UpperAscii(int code) {
+  return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+}
 inline std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);

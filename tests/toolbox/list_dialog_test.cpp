@@ -127,6 +127,31 @@ TEST_F(ListDialogTest, WithoutANameFieldALetterJumpsToItsLine) {
   EXPECT_EQ(list.Run(ui, request), 2);
 }
 
+TEST_F(ListDialogTest, ALetterMatchesEitherCaseAndOtherBytesOnlyThemselves) {
+  request.nameField = false;
+  request.lines = {"  alpha", "Beta", "bravo", "\x82t\x82", "\x90T\x90", "charlie"};
+  struct Case {
+    std::vector<int> keys;
+    int line;
+  };
+  const Case cases[] = {
+      {{'b'}, 2},            // a small letter finds a capital
+      {{'B', 'B'}, 3},       // and a capital a small one, on from the highlighted line
+      {{'b', 'b', 'b'}, 2},  // round from the last line to the first
+      {{'A'}, 1},            // leading blanks do not count; the only match is where it is
+      {{0x82}, 4},           // a code page 437 letter finds itself
+      {{0x90}, 5},           // and is no other letter's capital
+      {{'x'}, 1},            // no line: the highlight stays
+  };
+  for (const Case& c : cases) {
+    ListDialog fresh;
+    for (const int key : c.keys) console.Press(key);
+    console.Press(kEnter);
+    EXPECT_EQ(fresh.Run(ui, request), c.line) << "first key " << c.keys.front();
+    ui.windows().CloseAll();
+  }
+}
+
 TEST_F(ListDialogTest, ClicksHighlightThenConfirm) {
   // Rows: File: at 5, the list box frame at 6, lines from 7 (text from column 11), buttons at 20.
   console.Click(9, 20).Click(9, 20);

@@ -1,0 +1,157 @@
+#include "shell/main_menu.h"
+
+#include <vector>
+
+#include "charts/show_graphs.h"
+#include "console/keys.h"
+#include "import/import_data.h"
+#include "reports/basis_worksheet.h"
+#include "reports/transaction_report.h"
+#include "shell/main_screen.h"
+#include "shell/screen_colors.h"
+#include "shell/screen_lines.h"
+#include "shell/shell_to_dos.h"
+#include "store/investment_files.h"
+#include "store/rebuild.h"
+#include "transactions/transaction_commands.h"
+#include "viewer/instructions.h"
+
+namespace kestra::shell {
+namespace {
+
+using toolbox::MenuItemState;
+using enum AfterCommand;
+
+constexpr int kMenuRow = 5;
+
+MenuItemState Always(const Program&) {
+  return toolbox::kItemEnabled;
+}
+
+MenuItemState WithInvestmentOpen(const Program& program) {
+  return program.table.IsOpen(records::kInvestmentSlot) ? toolbox::kItemEnabled
+                                                        : toolbox::kItemDisabled;
+}
+
+MenuItemState OnColourDisplay(const Program& program) {
+  return program.monochrome ? toolbox::kItemDisabled : toolbox::kItemEnabled;
+}
+
+MenuItemState CheckedWhileSoundOn(const Program& program) {
+  return program.soundOff ? toolbox::kItemEnabled : toolbox::kItemChecked;
+}
+
+void ListTransactions(Program& program) {
+  reports::TransactionReport(program, false);
+}
+
+void CombinedIrr(Program& program) {
+  reports::TransactionReport(program, true);
+}
+
+void ToggleSound(Program& program) {
+  program.soundOff = !program.soundOff;
+}
+
+// The commands that keep the screen leave it as they found it: their windows put back what
+// they covered, or they show nothing.
+const MainMenuItem kItems[] = {
+    {"&File", "&Open", 0, Always, store::OpenInvestmentCommand, kRedraw},
+    {"&File", "&Change", 0, Always, store::ChangeInvestmentsCommand, kRedraw},
+    {"&File", "&Import", 0, Always, import::ImportData, kRedraw},
+    {"&File", "&Rebuild", 0, Always, store::RebuildCommand, kRedraw},
+    {"&File", "E&xit  Ctrl-X", console::CtrlKey('x'), Always, nullptr, kEndProgram},
+    {"&Transactions", "&Add", 0, WithInvestmentOpen, transactions::AddTransactions, kKeepScreen},
+    {"&Transactions", "&Change", 0, WithInvestmentOpen, transactions::ChangeTransactions,
+     kKeepScreen},
+    {"&Transactions", "&List", 0, WithInvestmentOpen, ListTransactions, kRedraw},
+    {"&Transactions", "Combined &IRR", 0, Always, CombinedIrr, kRedraw},
+    {"&Transactions", "&Basis Worksheet", 0, WithInvestmentOpen, reports::BasisWorksheet, kRedraw},
+    {"&Transactions", "&Graphs", 0, Always, charts::ShowGraphs, kRedraw},
+    {"&Miscellaneous", "&Instructions", 0, Always, viewer::ShowInstructions, kRedraw},
+    {"&Miscellaneous", "Shell to &DOS", 0, Always, ShellToDos, kKeepScreen},
+    {"&Miscellaneous", "&Sound On", 0, CheckedWhileSoundOn, ToggleSound, kKeepScreen},
+    {"&Miscellaneous", "Screen &Colors", 0, OnColourDisplay, ChangeScreenColors, kRedraw},
+    {"&Miscellaneous", "Screen &Lines", 0, Always, ChangeScreenLines, kRedraw},
+};
+
+// A row's place on the menu bar: its menu (from 1, in the order the titles first appear) and
+// its item within that menu (from 1).
+struct Place {
+  int menu = 0;
+  int item = 0;
+};
+
+std::vector<Place> Places() {
+  std::vector<std::string_view> titles;
+  std::vector<int> counts;
+  std::vector<Place> places;
+  for (const MainMenuItem& row : kItems) {
+    size_t m = 0;
+    while (m < titles.size() && titles[m] != row.title) ++m;
+    if (m == titles.size()) {
+      titles.push_back(row.title);
+      counts.push_back(0);
+    }
+    places.push_back({static_cast<int>(m) + 1, ++counts[m]});
+  }
+  return places;
+}
+
+}  // namespace
+
+std::span<const MainMenuItem> MainMenuItems() {
+  return kItems;
+}
+
+MarkedText ReadMarkedText(std::string_view marked) {
+  MarkedText result;
+  const size_t mark = marked.find('&');
+  if (mark == std::string_view::npos) {
+    result.text = std::string(marked);
+    return result;
+  }
+  result.text = std::string(marked.substr(0, mark)) + std::string(marked.substr(mark + 1));
+  result.access = static_cast<int>(mark) + 1;
+  return result;
+}
+
+void DefineMainMenu(Program& program) {
+  toolbox::MenuBar& menu = program.menu;
+  menu = toolbox::MenuBar();
+  const std::vector<Place> places = Places();
+  for (size_t i = 0; i < places.size(); ++i) {
+    const MainMenuItem& row = kItems[i];
+    const Place place = places[i];
+    if (place.item == 1) {
+      const MarkedText title = ReadMarkedText(row.title);
+      menu.SetItem(place.menu, 0, toolbox::kItemEnabled, title.text, title.access);
+    }
+    const MarkedText text = ReadMarkedText(row.text);
+    menu.SetItem(place.menu, place.item, toolbox::kItemEnabled, text.text, text.access);
+    if (row.shortcut != 0) menu.SetShortcut(place.menu, place.item, row.shortcut);
+  }
+  UpdateMenuStates(program);
+  menu.SetRow(kMenuRow);
+  ApplyMenuColors(program);
+}
+
+void UpdateMenuStates(Program& program) {
+  const std::vector<Place> places = Places();
+  for (size_t i = 0; i < places.size(); ++i) {
+    program.menu.SetState(places[i].menu, places[i].item, kItems[i].state(program));
+  }
+}
+
+AfterCommand RunMenuCommand(Program& program, const toolbox::MenuChoice& choice) {
+  const std::vector<Place> places = Places();
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].menu != choice.menu || places[i].item != choice.item) continue;
+    const MainMenuItem& row = kItems[i];
+    if (row.run != nullptr) row.run(program);
+    return row.after;
+  }
+  return kKeepScreen;
+}
+
+}  // namespace kestra::shell
