@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "shell/configuration.h"
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 #include "shell/program.h"
 #include "shell/screen_colors.h"
 #include "toolbox/ui.h"

@@ -13,7 +13,7 @@
 #include "console/display.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 #include "shell/program.h"
 #include "terminal/terminal_console.h"
 #include "toolbox/ui.h"

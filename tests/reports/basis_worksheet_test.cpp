@@ -15,7 +15,7 @@
 #include "report_fixture.h"
 #include "reports/report_destination.h"
 #include "reports/screen_report.h"
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 #include "values/text.h"
 #include "writers/basis_worksheet.h"
 #include "writers/basis_worksheet_layout.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 #include "shell/program_fixture.h"
 #include "viewer/instructions.h"
 

@@ -1,4 +1,4 @@
-#include "shell/main_menu.h"
+#include "kestra/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program_fixture.h"
+#include "shell/program_fixture.h"
 #include "values/text.h"
 
 namespace kestra::shell {

@@ -1,11 +1,11 @@
-#include "shell/shell_to_dos.h"
+#include "kestra/shell_to_dos.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "console/keys.h"
 #include "platform/directories.h"
-#include "program_fixture.h"
+#include "shell/program_fixture.h"
 
 namespace kestra::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/shell_to_dos.h"
+#include "kestra/shell_to_dos.h"
 
 #include "platform/command_interpreter.h"
 #include "platform/directories.h"

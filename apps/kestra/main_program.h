@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "shell/main_menu.h"
+#include "kestra/main_menu.h"
 #include "shell/program.h"
 
 namespace kestra::shell {

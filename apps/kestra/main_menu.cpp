@@ -1,4 +1,4 @@
-#include "shell/main_menu.h"
+#include "kestra/main_menu.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "shell/main_screen.h"
 #include "shell/screen_colors.h"
 #include "shell/screen_lines.h"
-#include "shell/shell_to_dos.h"
+#include "kestra/shell_to_dos.h"
 #include "store/investment_files.h"
 #include "store/rebuild.h"
 #include "transactions/transaction_commands.h"

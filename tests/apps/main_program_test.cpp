@@ -1,10 +1,10 @@
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 
 #include <gtest/gtest.h>
 
 #include "console/golden.h"
 #include "console/keys.h"
-#include "program_fixture.h"
+#include "shell/program_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestra::shell {

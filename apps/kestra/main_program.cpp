@@ -1,4 +1,4 @@
-#include "shell/main_program.h"
+#include "kestra/main_program.h"
 
 #include <string>
 
