@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "charts/chart_series.h"
-#include "charts/draw_chart.h"
+#include "engine/chart_series.h"
 #include "fuzz_files.h"
+#include "graphs/draw_chart.h"
 #include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MemoryFiles files;
   std::vector<std::string> names;
   for (const fuzz::InputFile& file : fuzz::PutInput(files, data, size, "a.csv")) {
-    if (names.size() < charts::kMaxChartFiles) names.push_back(file.name);
+    if (names.size() < engine::kMaxChartFiles) names.push_back(file.name);
   }
 
   struct Choice {
@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int mode;
   };
   const Choice kChoices[] = {
-      {{charts::kSharePrice, false, false, true}, 12},
-      {{charts::kShares, true, false, true}, 2},
-      {{charts::kBalance, false, true, false}, 3},
-      {{charts::kSharePrice, true, true, true}, 1},
+      {{engine::kSharePrice, false, false, true}, 12},
+      {{engine::kShares, true, false, true}, 2},
+      {{engine::kBalance, false, true, false}, 3},
+      {{engine::kSharePrice, true, true, true}, 1},
   };
   for (const Choice& c : kChoices) {
-    const charts::ChartSeriesResult read =
-        charts::ReadChartSeries(files, names, c.choices.series());
-    if (const charts::ChartData* series = std::get_if<charts::ChartData>(&read)) {
-      (void)charts::ArraysForDrawing(*series);
+    const engine::ChartSeriesResult read =
+        engine::ReadChartSeries(files, names, c.choices.series());
+    if (const engine::ChartData* series = std::get_if<engine::ChartData>(&read)) {
+      (void)engine::ArraysForDrawing(*series);
       (void)charts::DrawChartPicture(*series, c.choices, c.mode);
     }
   }

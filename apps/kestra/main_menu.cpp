@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "charts/show_graphs.h"
 #include "console/keys.h"
+#include "graphs/show_graphs.h"
 #include "import/import_data.h"
+#include "kestra/shell_to_dos.h"
 #include "reports/basis_worksheet.h"
 #include "reports/transaction_report.h"
 #include "shell/main_screen.h"
 #include "shell/screen_colors.h"
 #include "shell/screen_lines.h"
-#include "kestra/shell_to_dos.h"
 #include "store/investment_files.h"
 #include "store/rebuild.h"
 #include "transactions/transaction_commands.h"
@@ -67,7 +67,7 @@ const MainMenuItem kItems[] = {
     {"&Transactions", "&List", 0, WithInvestmentOpen, ListTransactions, kRedraw},
     {"&Transactions", "Combined &IRR", 0, Always, CombinedIrr, kRedraw},
     {"&Transactions", "&Basis Worksheet", 0, WithInvestmentOpen, reports::BasisWorksheet, kRedraw},
-    {"&Transactions", "&Graphs", 0, Always, charts::ShowGraphs, kRedraw},
+    {"&Transactions", "&Graphs", 0, Always, graphs::ShowGraphs, kRedraw},
     {"&Miscellaneous", "&Instructions", 0, Always, viewer::ShowInstructions, kRedraw},
     {"&Miscellaneous", "Shell to &DOS", 0, Always, ShellToDos, kKeepScreen},
     {"&Miscellaneous", "&Sound On", 0, CheckedWhileSoundOn, ToggleSound, kKeepScreen},

@@ -8,9 +8,9 @@
 #include "batch/batch_directory.h"
 #include "batch/batch_run.h"
 #include "charts/chart_picture.h"
-#include "charts/chart_series.h"
 #include "charts/graphics_modes.h"
 #include "charts/png_export.h"
+#include "engine/chart_series.h"
 #include "platform/error_codes.h"
 #include "records/record_layouts.h"
 
@@ -24,16 +24,16 @@ constexpr int kShortScreenLines = 200;
 constexpr int kNarrowScreenColumns = 320;
 
 // What the command says of a refused listing, or of listings that gave no series.
-std::string RefusalText(const charts::SeriesRefusal& refusal) {
+std::string RefusalText(const engine::SeriesRefusal& refusal) {
   switch (refusal.problem) {
-    case charts::SeriesProblem::kIllegalName:
+    case engine::SeriesProblem::kIllegalName:
       return "Illegal pathname: " + refusal.name;
-    case charts::SeriesProblem::kCannotAccess:
+    case engine::SeriesProblem::kCannotAccess:
       return "Can't access " + refusal.name;
-    case charts::SeriesProblem::kNotASavedListing:
+    case engine::SeriesProblem::kNotASavedListing:
       return refusal.name + " is not a saved listing: charts are drawn from listings saved with " +
              "kestra list NAME --csv --out FILE, or List to a file.";
-    case charts::SeriesProblem::kNoSeries:
+    case engine::SeriesProblem::kNoSeries:
       break;
   }
   return "You must select at least 1 input file";
@@ -53,21 +53,21 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
     return kWrongCommandLine;
   }
   for (const std::string& name : request.files) {
-    if (const std::optional<charts::SeriesRefusal> refusal =
-            charts::CheckListing(env.files, name, true)) {
+    if (const std::optional<engine::SeriesRefusal> refusal =
+            engine::CheckListing(env.files, name, true)) {
       Tell(env.err, RefusalText(*refusal));
-      return refusal->problem == charts::SeriesProblem::kIllegalName ? kWrongCommandLine
+      return refusal->problem == engine::SeriesProblem::kIllegalName ? kWrongCommandLine
                                                                      : kWrongData;
     }
   }
 
-  const charts::SeriesChoices reading{request.element, request.percentChange, request.changesOnly};
-  const charts::ChartSeriesResult read = charts::ReadChartSeries(env.files, request.files, reading);
-  if (const charts::SeriesRefusal* none = std::get_if<charts::SeriesRefusal>(&read)) {
+  const engine::SeriesChoices reading{request.element, request.percentChange, request.changesOnly};
+  const engine::ChartSeriesResult read = engine::ReadChartSeries(env.files, request.files, reading);
+  if (const engine::SeriesRefusal* none = std::get_if<engine::SeriesRefusal>(&read)) {
     Tell(env.err, RefusalText(*none));
     return kWrongData;
   }
-  const charts::ChartData& data = std::get<charts::ChartData>(read);
+  const engine::ChartData& data = std::get<engine::ChartData>(read);
   const charts::ChartChoices choices{request.element, request.percentChange, request.changesOnly,
                                      request.grid};
   const Result<charts::Canvas> canvas = charts::DrawChartPicture(data, choices, request.mode);

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <exception>
 
-#include "charts/chart_series.h"
+#include "engine/chart_series.h"
 #include "engine/date_range.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
@@ -287,7 +287,7 @@ std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostre
     err << "kestra: " << message << "\n";
     return std::nullopt;
   };
-  if (request.files.size() > static_cast<size_t>(charts::kMaxChartFiles)) {
+  if (request.files.size() > static_cast<size_t>(engine::kMaxChartFiles)) {
     return refuse("a chart takes at most 15 files.");
   }
   if (!texts.element.empty()) {

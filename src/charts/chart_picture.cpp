@@ -22,7 +22,7 @@ int PcColourNumber(const Rgb& colour) {
 
 }  // namespace
 
-ChartSettings ChartSettingsFor(const ChartData& data, const ChartChoices& choices,
+ChartSettings ChartSettingsFor(const engine::ChartData& data, const ChartChoices& choices,
                                const GraphicsMode& mode) {
   ChartSettings settings = DefaultChartSettings();
   settings.mainTitle = {data.title.substr(0, kTitleLength), Justify::kCenter};
@@ -45,7 +45,8 @@ ChartSettings ChartSettingsFor(const ChartData& data, const ChartChoices& choice
   return settings;
 }
 
-std::vector<PlotSeries> PlotSeriesOf(const ChartArrays& arrays, const ChartData& data) {
+std::vector<PlotSeries> PlotSeriesOf(const engine::ChartArrays& arrays,
+                                     const engine::ChartData& data) {
   std::vector<PlotSeries> series;
   for (int s = 1; s <= arrays.seriesCount; ++s) {
     const size_t n = data.series[static_cast<size_t>(s - 1)].x.size();
@@ -57,10 +58,11 @@ std::vector<PlotSeries> PlotSeriesOf(const ChartArrays& arrays, const ChartData&
   return series;
 }
 
-Result<Canvas> DrawChartPicture(const ChartData& data, const ChartChoices& choices, int mode) {
+Result<Canvas> DrawChartPicture(const engine::ChartData& data, const ChartChoices& choices,
+                                int mode) {
   const std::optional<GraphicsMode> graphics = FindGraphicsMode(mode);
   if (!graphics) return Failure{kBadScreenMode};
-  const ChartArrays arrays = ArraysForDrawing(data);
+  const engine::ChartArrays arrays = engine::ArraysForDrawing(data);
   const std::vector<PlotSeries> series = PlotSeriesOf(arrays, data);
   return DrawChartCanvas(*graphics, ChartSettingsFor(data, choices, *graphics), series);
 }

@@ -9,9 +9,9 @@
 #include "charts/canvas.h"
 #include "charts/cell_surface.h"
 #include "charts/chart_drawing.h"
-#include "charts/chart_series.h"
 #include "charts/chart_settings.h"
 #include "console/picture.h"
+#include "engine/chart_series.h"
 #include "values/result.h"
 
 namespace kestra::charts {
@@ -28,24 +28,30 @@ inline constexpr const char* kScreenModeProblemText =
 
 // What the user chose in the dialog, as the drawing needs it.
 struct ChartChoices {
-  int element = kSharePrice;
+  int element = engine::kSharePrice;
   bool percentChange = false;
   bool changesOnly = false;
   bool grid = true;
 
-  SeriesChoices series() const { return {element, percentChange, changesOnly}; }
+  engine::SeriesChoices series() const { return {element, percentChange, changesOnly}; }
 };
 
-ChartSettings ChartSettingsFor(const ChartData& data, const ChartChoices& choices,
+// The settings of a chart of `data`: titles (the subtitle only for one series), legend below,
+// "Year" on a manual x scale from the whole year below the first point to the year nearest
+// half a year past the last one, with a tick interval within the mode's limit, the y-axis
+// title of the element, grids when chosen.
+ChartSettings ChartSettingsFor(const engine::ChartData& data, const ChartChoices& choices,
                                const GraphicsMode& mode);
 
 // The series as the drawing takes them: each from the arrays, with its own points only (the
 // zeros that pad a shorter series are not points).
-std::vector<PlotSeries> PlotSeriesOf(const ChartArrays& arrays, const ChartData& data);
+std::vector<PlotSeries> PlotSeriesOf(const engine::ChartArrays& arrays,
+                                     const engine::ChartData& data);
 
 // The chart on the canvas of a mode, as the picture export and the printout use it; fails with
 // kBadScreenMode for a number outside the mode table.
-Result<Canvas> DrawChartPicture(const ChartData& data, const ChartChoices& choices, int mode);
+Result<Canvas> DrawChartPicture(const engine::ChartData& data, const ChartChoices& choices,
+                                int mode);
 
 // The terminal picture of a chart: cells filling columns x lines, and the canvas's pixels.
 console::Picture TerminalPicture(const CellPicture& cells, const Canvas& canvas);

@@ -18,7 +18,6 @@
 
 #include "engine/data_directory.h"
 #include "engine/quotation_lines.h"
-#include "shell/program.h"
 
 namespace kestra::engine {
 

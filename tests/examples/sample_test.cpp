@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/chart_series.h"
+#include "engine/chart_series.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "support/temp_dir.h"
@@ -157,8 +157,8 @@ TEST_F(SampleTest, SavedListingsChartAsOneSeriesEach) {
   platform::LocalFiles files(sample.path());
   records::FileTable table(files);
   const std::array<std::string, 2> names = {"growth.csv", "sp_500.csv"};
-  const charts::ChartData data =
-      charts::ReadChartSeries(table, names, charts::kSharePrice, false, false);
+  const engine::ChartData data =
+      engine::ReadChartSeries(table, names, engine::kSharePrice, false, false);
   ASSERT_EQ(data.series.size(), 2u);
   // The descriptions as stored, blank padded.
   EXPECT_EQ(data.series[0].label.rfind("Evergreen Growth Fund (sample) ", 0), 0u);

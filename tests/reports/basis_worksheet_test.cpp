@@ -11,11 +11,11 @@
 
 #include "console/golden.h"
 #include "console/keys.h"
+#include "kestra/main_program.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
 #include "reports/report_destination.h"
 #include "reports/screen_report.h"
-#include "kestra/main_program.h"
 #include "values/text.h"
 #include "writers/basis_worksheet.h"
 #include "writers/basis_worksheet_layout.h"

@@ -7,7 +7,7 @@
 
 #include "shell/program.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
 // The names in the input text: split at blanks and commas (runs count as one), the first 15
 // in slots 1 to 15, the rest of the slots empty.
@@ -18,4 +18,4 @@ std::array<std::string, 15> ChartFileNames(std::string text);
 // no file gave a series.
 void ShowGraphs(shell::Program& program);
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

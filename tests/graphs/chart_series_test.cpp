@@ -1,6 +1,6 @@
 // Reading chart series from saved listings, the arrays handed to the drawing, and the chart's
 // settings drawn from the user's choices.
-#include "charts/chart_series.h"
+#include "engine/chart_series.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "charts/draw_chart.h"
-#include "charts/show_graphs.h"
+#include "graphs/draw_chart.h"
+#include "graphs/show_graphs.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "support/temp_dir.h"
 #include "values/dates.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 namespace {
+
+using namespace kestra::charts;  // NOLINT(google-build-using-namespace)
+using namespace kestra::engine;  // NOLINT(google-build-using-namespace)
 
 // One transaction row of a saved listing: its date (MMDDYY), price, share balance and value.
 struct Row {
@@ -263,4 +266,4 @@ TEST(ChartSettings, FollowTheChoicesAndTheData) {
 }
 
 }  // namespace
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

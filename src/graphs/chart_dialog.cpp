@@ -1,8 +1,8 @@
-#include "charts/chart_dialog.h"
+#include "graphs/chart_dialog.h"
 
 #include "console/keys.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
 namespace {
 
@@ -155,4 +155,4 @@ void KeepChartSelections(const Dialog& dialog, shell::Program& program) {
   program.chartYAxis = static_cast<int16_t>(dialog.SelectedIn(kYAxisGroup));
 }
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

@@ -25,7 +25,7 @@
 #include "platform/file_services.h"
 #include "records/file_table.h"
 
-namespace kestra::charts {
+namespace kestra::engine {
 
 enum ChartElement { kSharePrice = 1, kShares = 2, kBalance = 3 };
 
@@ -116,4 +116,4 @@ struct ChartArrays {
 
 ChartArrays ArraysForDrawing(const ChartData& data);
 
-}  // namespace kestra::charts
+}  // namespace kestra::engine

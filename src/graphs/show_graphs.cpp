@@ -1,28 +1,28 @@
-#include "charts/show_graphs.h"
+#include "graphs/show_graphs.h"
 
 #include <optional>
 #include <variant>
 
-#include "charts/chart_dialog.h"
-#include "charts/chart_series.h"
-#include "charts/draw_chart.h"
+#include "engine/chart_series.h"
+#include "graphs/chart_dialog.h"
+#include "graphs/draw_chart.h"
 #include "shell/messages.h"
 #include "values/next_token.h"
 #include "values/text.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
 namespace {
 
 // What the menus say of a refused name, or of names that gave no series.
-std::string RefusalText(const SeriesRefusal& refusal) {
+std::string RefusalText(const engine::SeriesRefusal& refusal) {
   switch (refusal.problem) {
-    case SeriesProblem::kIllegalName:
+    case engine::SeriesProblem::kIllegalName:
       return "Illegal pathname";
-    case SeriesProblem::kCannotAccess:
-    case SeriesProblem::kNotASavedListing:
+    case engine::SeriesProblem::kCannotAccess:
+    case engine::SeriesProblem::kNotASavedListing:
       return "Can't access " + refusal.name;
-    case SeriesProblem::kNoSeries:
+    case engine::SeriesProblem::kNoSeries:
       break;
   }
   return "You must select at least 1 input file";
@@ -58,9 +58,9 @@ void ShowGraphs(shell::Program& program) {
 
     program.chartInputText = values::TrimRight(dialog.Text(kInputField));
     const std::array<std::string, 15> names = ChartFileNames(program.chartInputText);
-    std::optional<SeriesRefusal> refusal;
+    std::optional<engine::SeriesRefusal> refusal;
     for (const std::string& name : names) {
-      if (!name.empty()) refusal = CheckListing(program.files, name, false);
+      if (!name.empty()) refusal = engine::CheckListing(program.files, name, false);
       if (refusal) break;
     }
     if (refusal) {
@@ -68,16 +68,16 @@ void ShowGraphs(shell::Program& program) {
       continue;
     }
 
-    ChartSeriesResult read = SeriesRefusal{};
+    engine::ChartSeriesResult read = engine::SeriesRefusal{};
     {
       shell::WorkingMessage reading(program, "Reading...");
-      read = ReadChartSeries(program.files, names, ChoicesOf(program).series());
+      read = engine::ReadChartSeries(program.files, names, ChoicesOf(program).series());
     }
-    if (const SeriesRefusal* none = std::get_if<SeriesRefusal>(&read)) {
+    if (const engine::SeriesRefusal* none = std::get_if<engine::SeriesRefusal>(&read)) {
       shell::ShowAlert(program, RefusalText(*none));
       continue;
     }
-    const ChartData& data = std::get<ChartData>(read);
+    const engine::ChartData& data = std::get<engine::ChartData>(read);
     program.chartGrid = dialog.IsChecked(kGridBox);
     program.ui.windows().CloseAll();
     DrawChart(program, program.graphicsMode, data);
@@ -85,4 +85,4 @@ void ShowGraphs(shell::Program& program) {
   }
 }
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

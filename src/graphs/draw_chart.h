@@ -3,24 +3,18 @@
 // the 720 x 348 monochrome screen (mode 3) its printout after Ctrl+E or Ctrl+I.
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "charts/chart_picture.h"
 #include "shell/program.h"
 #include "values/result.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
-ChartChoices ChoicesOf(const shell::Program& program);
+// The choices the Graphs command keeps for the run, as the drawing needs them.
+charts::ChartChoices ChoicesOf(const shell::Program& program);
 
-// The settings of a chart of `data`: titles (the subtitle only for one series), legend below,
-// "Year" on a manual x scale from the whole year below the first point to the year nearest
-// half a year past the last one, with a tick interval within the mode's limit, the y-axis
-// title of the element, grids when chosen.
 // Chooses the mode if none has been chosen in this run (`requestedMode` from /G, -1 to
 // detect), draws the chart, waits for a key and prints in mode 3. Refusals are shown as
 // message boxes.
-void DrawChart(shell::Program& program, int requestedMode, const ChartData& data);
+void DrawChart(shell::Program& program, int requestedMode, const engine::ChartData& data);
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

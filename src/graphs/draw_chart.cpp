@@ -1,4 +1,4 @@
-#include "charts/draw_chart.h"
+#include "graphs/draw_chart.h"
 
 #include <cmath>
 #include <string>
@@ -13,14 +13,14 @@
 #include "shell/trapped_operations.h"
 #include "values/rounding.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
 namespace {
 
 // Switches the chart screen to a mode: the mode must be in the table and the device able to
 // show pictures. The error status of the component: 0 or kBadScreenMode.
 int SetChartScreen(const console::Console& console, int mode) {
-  return FindGraphicsMode(mode) && console.CanShowPictures() ? 0 : kBadScreenMode;
+  return charts::FindGraphicsMode(mode) && console.CanShowPictures() ? 0 : charts::kBadScreenMode;
 }
 
 // Takes the picture off the screen however the chart ends.
@@ -37,11 +37,11 @@ class PictureShown {
   console::Console& console_;
 };
 
-void PrintChart(shell::Program& program, const Canvas& canvas, int key) {
+void PrintChart(shell::Program& program, const charts::Canvas& canvas, int key) {
   records::FileTable& files = program.table;
   files.OpenRecordFile(records::kSequentialSlot, platform::kPrinterDevice, "B", "W", "", 255);
   if (files.IsOpen(records::kSequentialSlot)) {
-    const std::string bytes = HerculesPrintout(HerculesMemory(canvas), key);
+    const std::string bytes = charts::HerculesPrintout(charts::HerculesMemory(canvas), key);
     // Printing reports nothing, as it never did.
     (void)files.WriteBytes(records::kSequentialSlot, bytes);
   }
@@ -50,8 +50,8 @@ void PrintChart(shell::Program& program, const Canvas& canvas, int key) {
 
 }  // namespace
 
-ChartChoices ChoicesOf(const shell::Program& program) {
-  ChartChoices choices;
+charts::ChartChoices ChoicesOf(const shell::Program& program) {
+  charts::ChartChoices choices;
   choices.element = program.chartElement;
   choices.changesOnly = program.chartDensity == 5;
   choices.percentChange = program.chartYAxis == 7;
@@ -59,41 +59,43 @@ ChartChoices ChoicesOf(const shell::Program& program) {
   return choices;
 }
 
-void DrawChart(shell::Program& program, int requestedMode, const ChartData& data) {
+void DrawChart(shell::Program& program, int requestedMode, const engine::ChartData& data) {
   console::Console& console = program.display().console();
   if (!program.chartModeChosen) {
     int mode = requestedMode;
     if (mode < 0) {
       mode = shell::DetectGraphicsMode(
-          [&console](int m) { return m == kTextMode || SetChartScreen(console, m) == 0; });
+          [&console](int m) { return m == charts::kTextMode || SetChartScreen(console, m) == 0; });
     }
-    if (mode == kTextMode) {
-      shell::ShowAlert(program, kNoGraphicsText);
+    if (mode == charts::kTextMode) {
+      shell::ShowAlert(program, charts::kNoGraphicsText);
       return;
     }
     program.chartModeChosen = true;
     program.chartMode = static_cast<int16_t>(mode);
   }
 
-  if (SetChartScreen(console, program.chartMode) == kBadScreenMode) {
-    shell::ShowAlert(program, kScreenModeProblemText);
+  if (SetChartScreen(console, program.chartMode) == charts::kBadScreenMode) {
+    shell::ShowAlert(program, charts::kScreenModeProblemText);
     return;
   }
-  const GraphicsMode mode = *FindGraphicsMode(program.chartMode);
-  const ChartChoices choices = ChoicesOf(program);
-  const ChartSettings settings = ChartSettingsFor(data, choices, mode);
-  const ChartArrays arrays = ArraysForDrawing(data);
-  const std::vector<PlotSeries> series = PlotSeriesOf(arrays, data);
-  const Canvas canvas = DrawChartCanvas(mode, settings, series);
+  const charts::GraphicsMode mode = *charts::FindGraphicsMode(program.chartMode);
+  const charts::ChartChoices choices = ChoicesOf(program);
+  const charts::ChartSettings settings = charts::ChartSettingsFor(data, choices, mode);
+  const engine::ChartArrays arrays = engine::ArraysForDrawing(data);
+  const std::vector<charts::PlotSeries> series = charts::PlotSeriesOf(arrays, data);
+  const charts::Canvas canvas = charts::DrawChartCanvas(mode, settings, series);
   const console::ScreenSize size = console.Size();
-  const CellPicture cells = DrawChartCells(size.columns, size.lines, mode, settings, series);
+  const charts::CellPicture cells =
+      charts::DrawChartCells(size.columns, size.lines, mode, settings, series);
 
-  PictureShown shown(console, TerminalPicture(cells, canvas));
+  PictureShown shown(console, charts::TerminalPicture(cells, canvas));
   shell::PlayCompletionTune(program);
   const int key = shell::WaitForKey(program, "", "");
-  if (program.chartMode == kHerculesMode && (key == kPrintKeyReset || key == kPrintKeySpacing)) {
+  if (program.chartMode == charts::kHerculesMode &&
+      (key == charts::kPrintKeyReset || key == charts::kPrintKeySpacing)) {
     PrintChart(program, canvas, key);
   }
 }
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

@@ -19,7 +19,7 @@
 #include "shell/program.h"
 #include "toolbox/dialog.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 
 // The buttons are numbered as the chart choices they stand for.
 inline constexpr int kSharePriceButton = 1;
@@ -49,4 +49,4 @@ toolbox::KeyTable ChartingKeys();
 // Keeps the dialog's element, density and y-axis as the program's choices.
 void KeepChartSelections(const toolbox::Dialog& dialog, shell::Program& program);
 
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

@@ -1,6 +1,6 @@
 // Transactions/Graphs headless: the "Charting" dialog's layout and keys, the refusals, the
 // chart shown until a key, the choice of the graphics mode and the printout in mode 3.
-#include "charts/show_graphs.h"
+#include "graphs/show_graphs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "charts/chart_dialog.h"
-#include "charts/draw_chart.h"
 #include "charts/hercules_picture.h"
 #include "console/golden.h"
 #include "console/keys.h"
+#include "graphs/chart_dialog.h"
+#include "graphs/draw_chart.h"
 #include "shell/program_fixture.h"
 #include "values/text.h"
 
-namespace kestra::charts {
+namespace kestra::graphs {
 namespace {
+
+using namespace kestra::charts;  // NOLINT(google-build-using-namespace)
+using namespace kestra::engine;  // NOLINT(google-build-using-namespace)
 
 using namespace kestra::console;
 
@@ -295,8 +298,8 @@ TEST_F(GraphsTest, CtrlEAndCtrlIPrintTheMonochromeChart) {
   WriteFile("expected.csv", kListing);
   records::FileTable table(files);
   const std::string expectedFile = "expected.csv";
-  const ChartData data =
-      ReadChartSeries(table, std::span(&expectedFile, 1), kSharePrice, false, false);
+  const engine::ChartData data = engine::ReadChartSeries(table, std::span(&expectedFile, 1),
+                                                         engine::kSharePrice, false, false);
   const Result<Canvas> canvas = DrawChartPicture(data, ChoicesOf(program), kHerculesMode);
   ASSERT_TRUE(canvas.ok());
   const std::vector<uint8_t> memory = HerculesMemory(*canvas);
@@ -326,4 +329,4 @@ TEST_F(GraphsTest, CtrlEInAColourModeEndsTheChartWithoutPrinting) {
 }
 
 }  // namespace
-}  // namespace kestra::charts
+}  // namespace kestra::graphs

@@ -1,15 +1,15 @@
-#include "charts/chart_series.h"
+#include "engine/chart_series.h"
 
 #include <limits>
 #include <optional>
 
-#include "charts/listing_items.h"
+#include "engine/listing_items.h"
 #include "records/record_layouts.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
 
-namespace kestra::charts {
+namespace kestra::engine {
 
 namespace {
 
@@ -188,4 +188,4 @@ ChartArrays ArraysForDrawing(const ChartData& data) {
   return arrays;
 }
 
-}  // namespace kestra::charts
+}  // namespace kestra::engine

@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "charts/chart_series.h"
+#include "engine/chart_series.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "support/temp_dir.h"
 
-namespace kestra::charts {
+namespace kestra::engine {
 namespace {
 
 // A listing as List saves it, cut to its heading lines and two rows.
@@ -131,4 +131,4 @@ TEST_F(SeriesReadingTest, TheChoicesPickTheColumnAndTheFileTableKeepsItsFiles) {
 }
 
 }  // namespace
-}  // namespace kestra::charts
+}  // namespace kestra::engine

@@ -1,6 +1,6 @@
-#include "charts/listing_items.h"
+#include "engine/listing_items.h"
 
-namespace kestra::charts {
+namespace kestra::engine {
 
 std::optional<std::string> ListingItems::Read() {
   if (!inLine_) {
@@ -45,4 +45,4 @@ void ListingItems::Finish(size_t comma) {
   }
 }
 
-}  // namespace kestra::charts
+}  // namespace kestra::engine

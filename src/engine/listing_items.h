@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kestra::charts {
+namespace kestra::engine {
 
 class ListingItems {
  public:
@@ -33,4 +33,4 @@ class ListingItems {
   bool inLine_ = false;  // an item ended with a comma: the line goes on
 };
 
-}  // namespace kestra::charts
+}  // namespace kestra::engine
