@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks that every folder of src/ and apps/ includes only the folders below it, as
+# ARCHITECTURE.md draws them. Prints each include that points up or sideways; fails if any does.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+declare -A allowed=(
+  [values]=""
+  [platform]="values"
+  [records]="platform values"
+  [engine]="records platform values"
+  [console]="values"
+  [terminal]="console platform values"
+  [toolbox]="console values"
+  [charts]="engine console platform values"
+  [writers]="engine console records platform values"
+  [convert]="records platform values"
+  [shell]="toolbox console engine records platform values"
+  [store]="shell toolbox console engine records platform values"
+  [transactions]="store shell toolbox console engine records platform values"
+  [import]="store shell toolbox console engine records platform values"
+  [reports]="writers store shell toolbox console engine records platform values"
+  [graphs]="charts shell toolbox console engine records platform values"
+  [viewer]="reports writers shell toolbox console platform values"
+  [batch]="writers charts engine records platform values"
+  [kestra]="kestra batch viewer graphs reports import transactions store shell writers charts
+            terminal toolbox console engine records platform values"
+  [kesmend]="convert records platform values"
+)
+
+status=0
+for dir in "$here"/src/*/ "$here"/apps/*/; do
+  name="$(basename "$dir")"
+  if [[ ! -v "allowed[$name]" ]]; then
+    echo "$name: a folder the layer table does not know"
+    status=1
+    continue
+  fi
+  while IFS=: read -r file include; do
+    target="${include#*\"}"
+    target="${target%%/*}"
+    [[ "$target" == "$name" ]] && continue
+    if [[ " ${allowed[$name]} " != *" $target "* ]]; then
+      echo "${file#"$here"/}: includes $target, which $name may not use"
+      status=1
+    fi
+  done < <(grep -Ho '#include "[a-z_]*/' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
+done
+if [[ $status -eq 0 ]]; then echo "layers: every include points down"; fi
+exit $status
