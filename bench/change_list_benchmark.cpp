@@ -64,8 +64,8 @@ void BM_BuildChangeList(benchmark::State& state) {
   console::Display display(headless);
   toolbox::Ui ui(display);
   shell::Program program(clock, files, ui);
-  program.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "",
-                               records::kTransactionRecordLength);
+  program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "",
+                                       records::kTransactionRecordLength);
   for (auto _ : state) {
     if (!store::LoadTransactionKeys(program)) std::abort();
     auto lines = transactions::BuildChangeList(program);
@@ -73,7 +73,7 @@ void BM_BuildChangeList(benchmark::State& state) {
     benchmark::DoNotOptimize(lines->data());
   }
   state.SetItemsProcessed(state.iterations() * kTransactions);
-  (void)program.table.CloseAll();
+  (void)program.session.table.CloseAll();
   std::filesystem::remove_all(dir);
 }
 

@@ -41,16 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   console.Press(console::kEscape).Press(console::CtrlKey('x'));
   (void)shell::RunKestra(program, "");
-  (void)program.table.CloseAll();
+  (void)program.session.table.CloseAll();
 
   console.Press(console::kEscape);
   shell::ChangeScreenColors(program);
 
   // Whatever was read is what Screen Colors saves, and reads back as it was.
-  const shell::ColorSettings read = program.colors;
-  if (shell::WriteConfiguration(program.table, read)) {
+  const shell::ColorSettings read = program.settings.colors;
+  if (shell::WriteConfiguration(program.session.table, read)) {
     platform::CapturingSink sink;
-    if (!Same(shell::ReadConfiguration(program.table, sink, false), read)) std::abort();
+    if (!Same(shell::ReadConfiguration(program.session.table, sink, false), read)) std::abort();
   }
   return 0;
 }

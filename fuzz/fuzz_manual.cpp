@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::Display display{console};
   toolbox::Ui ui{display};
   shell::Program program{clock, files, ui};
-  program.screenLines = 25;
+  program.settings.screenLines = 25;
   (void)display.SetLines(25);
 
   // On the screen: the first page, PgDn past the last, PgUp back, Esc.

@@ -52,7 +52,7 @@ int Run(int argc, char** argv) {
   toolbox::Ui ui(display);
   platform::SystemClock clock;
   shell::Program program(clock, files, ui);
-  program.monochrome = (*terminal)->depth() == terminal::ColourDepth::kNone;
+  program.settings.monochrome = (*terminal)->depth() == terminal::ColourDepth::kNone;
   return shell::RunKestra(program, commandLine);
 }
 

@@ -29,16 +29,16 @@ MenuItemState Always(const Program&) {
 }
 
 MenuItemState WithInvestmentOpen(const Program& program) {
-  return program.table.IsOpen(records::kInvestmentSlot) ? toolbox::kItemEnabled
-                                                        : toolbox::kItemDisabled;
+  return program.session.table.IsOpen(records::kInvestmentSlot) ? toolbox::kItemEnabled
+                                                                : toolbox::kItemDisabled;
 }
 
 MenuItemState OnColourDisplay(const Program& program) {
-  return program.monochrome ? toolbox::kItemDisabled : toolbox::kItemEnabled;
+  return program.settings.monochrome ? toolbox::kItemDisabled : toolbox::kItemEnabled;
 }
 
 MenuItemState CheckedWhileSoundOn(const Program& program) {
-  return program.soundOff ? toolbox::kItemEnabled : toolbox::kItemChecked;
+  return program.settings.soundOff ? toolbox::kItemEnabled : toolbox::kItemChecked;
 }
 
 void ListTransactions(Program& program) {
@@ -50,7 +50,7 @@ void CombinedIrr(Program& program) {
 }
 
 void ToggleSound(Program& program) {
-  program.soundOff = !program.soundOff;
+  program.settings.soundOff = !program.settings.soundOff;
 }
 
 // The commands that keep the screen leave it as they found it: their windows put back what

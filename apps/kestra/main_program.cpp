@@ -17,13 +17,13 @@ namespace {
 
 void SetToday(Program& program) {
   const platform::DateTime now = program.clock.Now();
-  program.today = values::StoredDate(now.year, now.month, now.day);
-  program.todayDay = values::DayNumber(program.today);
+  program.session.today = values::StoredDate(now.year, now.month, now.day);
+  program.session.todayDay = values::DayNumber(program.session.today);
 }
 
 // The exit sequence: every file closed, plain colours; the screen is left as it is.
 int ExitProgram(Program& program, int status) {
-  (void)program.table.CloseAll();
+  (void)program.session.table.CloseAll();
   program.ui.windows().CloseAll();
   console::Screen& screen = program.screen();
   screen.SetColor(7, 0);
@@ -61,23 +61,24 @@ int RunKestra(Program& program, std::string_view commandLine) {
   console::Screen& screen = program.screen();
   screen.SetColor(7, 0);
   screen.ClearScreen();
-  program.colors = ReadConfiguration(program.table, sink, program.monochrome);
+  program.settings.colors =
+      ReadConfiguration(program.session.table, sink, program.settings.monochrome);
 
   const Switches switches = ParseSwitches(commandLine);
-  program.soundOff = switches.soundOff;
-  program.screenLines = switches.screenLines;
+  program.settings.soundOff = switches.soundOff;
+  program.settings.screenLines = switches.screenLines;
   // A window too small for now (80 x 24 is common) is waited for; it can be made larger.
-  if (console::StartingSizeFor(program.screenLines, program.display().console().Size()) ==
+  if (console::StartingSizeFor(program.settings.screenLines, program.display().console().Size()) ==
           console::StartingSize::kWaitForRoom &&
-      !program.display().WaitForRoom(program.screenLines)) {
-    return RefuseScreenSize(program, program.screenLines, false);
+      !program.display().WaitForRoom(program.settings.screenLines)) {
+    return RefuseScreenSize(program, program.settings.screenLines, false);
   }
-  if (ProbeScreenLines(program, program.screenLines) != 0) {
-    return RefuseScreenSize(program, program.screenLines);
+  if (ProbeScreenLines(program, program.settings.screenLines) != 0) {
+    return RefuseScreenSize(program, program.settings.screenLines);
   }
-  program.graphicsMode = switches.graphicsMode;
+  program.settings.graphicsMode = switches.graphicsMode;
 
-  if (OpenIndexAtStartup(program.table, sink) != IndexStartup::kReady) {
+  if (OpenIndexAtStartup(program.session.table, sink) != IndexStartup::kReady) {
     return ExitProgram(program, 1);
   }
   program.startDirectory = GetCurrentDirectory("");

@@ -7,9 +7,9 @@
 
 #include "engine/chart_series.h"
 #include "engine/date_range.h"
+#include "engine/program_title.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
-#include "writers/page_header.h"
 
 namespace kestra::batch {
 
@@ -317,7 +317,7 @@ bool IsBatchCommandLine(const std::vector<std::string>& args) {
 
 std::string VersionText() {
   // The title is "QUILLFUND 5.92": the program keeps its version.
-  const std::string title = writers::ProgramTitle();
+  const std::string title = engine::ProgramTitle();
   return "kestra " + title.substr(title.rfind(' ') + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "graphs/chart_dialog.h"
 
 #include "console/keys.h"
+#include "graphs/graphs_choices.h"
 
 namespace kestra::graphs {
 
@@ -107,7 +108,8 @@ void LayOutChartingDialog(Dialog& dialog, const shell::Program& program) {
   const int width = 59 - 21 + 1;
   const int gap = (width - 16) / 3;
   dialog.AddLabel(2, 3, "Input File(s):");
-  dialog.AddEditField(kInputField, 2, 18, 21, kInputFieldLength, program.chartInputText);
+  dialog.AddEditField(kInputField, 2, 18, 21, kInputFieldLength,
+                      graphs::Remembered(program).chartInputText);
   dialog.AddRule(3);
   dialog.AddLabel(4, 5, "Element:");
   dialog.AddOptionButton(kSharePriceButton, 4, 15, "Share Price", kElementGroup);
@@ -122,13 +124,13 @@ void LayOutChartingDialog(Dialog& dialog, const shell::Program& program) {
   dialog.AddOptionButton(kAbsoluteButton, 11, 15, "Absolute Values", kYAxisGroup);
   dialog.AddOptionButton(kPercentButton, 12, 15, "% Change", kYAxisGroup);
   dialog.AddRule(13);
-  dialog.AddCheckBox(kGridBox, 14, 12, "Display grid", program.chartGrid);
+  dialog.AddCheckBox(kGridBox, 14, 12, "Display grid", graphs::Remembered(program).chartGrid);
   dialog.AddRule(15);
   dialog.AddPushButton(kChartOkButton, 16, gap + 1, "OK");
   dialog.AddPushButton(kChartCancelButton, 16, 2 * gap + 8, "Cancel");
-  dialog.Select(program.chartElement);
-  dialog.Select(program.chartDensity);
-  dialog.Select(program.chartYAxis);
+  dialog.Select(graphs::Remembered(program).chartElement);
+  dialog.Select(graphs::Remembered(program).chartDensity);
+  dialog.Select(graphs::Remembered(program).chartYAxis);
   dialog.SetFocus(kInputField);
 }
 
@@ -150,9 +152,9 @@ toolbox::KeyTable ChartingKeys() {
 }
 
 void KeepChartSelections(const Dialog& dialog, shell::Program& program) {
-  program.chartElement = static_cast<int16_t>(dialog.SelectedIn(kElementGroup));
-  program.chartDensity = static_cast<int16_t>(dialog.SelectedIn(kDensityGroup));
-  program.chartYAxis = static_cast<int16_t>(dialog.SelectedIn(kYAxisGroup));
+  graphs::Remembered(program).chartElement = static_cast<int16_t>(dialog.SelectedIn(kElementGroup));
+  graphs::Remembered(program).chartDensity = static_cast<int16_t>(dialog.SelectedIn(kDensityGroup));
+  graphs::Remembered(program).chartYAxis = static_cast<int16_t>(dialog.SelectedIn(kYAxisGroup));
 }
 
 }  // namespace kestra::graphs

@@ -7,6 +7,7 @@
 #include "charts/chart_pictures.h"
 #include "charts/hercules_picture.h"
 #include "console/keys.h"
+#include "graphs/graphs_choices.h"
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "shell/messages.h"
@@ -38,7 +39,7 @@ class PictureShown {
 };
 
 void PrintChart(shell::Program& program, const charts::Canvas& canvas, int key) {
-  records::FileTable& files = program.table;
+  records::FileTable& files = program.session.table;
   files.OpenRecordFile(records::kSequentialSlot, platform::kPrinterDevice, "B", "W", "", 255);
   if (files.IsOpen(records::kSequentialSlot)) {
     const std::string bytes = charts::HerculesPrintout(charts::HerculesMemory(canvas), key);
@@ -52,16 +53,16 @@ void PrintChart(shell::Program& program, const charts::Canvas& canvas, int key) 
 
 charts::ChartChoices ChoicesOf(const shell::Program& program) {
   charts::ChartChoices choices;
-  choices.element = program.chartElement;
-  choices.changesOnly = program.chartDensity == 5;
-  choices.percentChange = program.chartYAxis == 7;
-  choices.grid = program.chartGrid;
+  choices.element = graphs::Remembered(program).chartElement;
+  choices.changesOnly = graphs::Remembered(program).chartDensity == 5;
+  choices.percentChange = graphs::Remembered(program).chartYAxis == 7;
+  choices.grid = graphs::Remembered(program).chartGrid;
   return choices;
 }
 
 void DrawChart(shell::Program& program, int requestedMode, const engine::ChartData& data) {
   console::Console& console = program.display().console();
-  if (!program.chartModeChosen) {
+  if (!graphs::Remembered(program).chartModeChosen) {
     int mode = requestedMode;
     if (mode < 0) {
       mode = shell::DetectGraphicsMode(
@@ -71,15 +72,16 @@ void DrawChart(shell::Program& program, int requestedMode, const engine::ChartDa
       shell::ShowAlert(program, charts::kNoGraphicsText);
       return;
     }
-    program.chartModeChosen = true;
-    program.chartMode = static_cast<int16_t>(mode);
+    graphs::Remembered(program).chartModeChosen = true;
+    graphs::Remembered(program).chartMode = static_cast<int16_t>(mode);
   }
 
-  if (SetChartScreen(console, program.chartMode) == charts::kBadScreenMode) {
+  if (SetChartScreen(console, graphs::Remembered(program).chartMode) == charts::kBadScreenMode) {
     shell::ShowAlert(program, charts::kScreenModeProblemText);
     return;
   }
-  const charts::GraphicsMode mode = *charts::FindGraphicsMode(program.chartMode);
+  const charts::GraphicsMode mode =
+      *charts::FindGraphicsMode(graphs::Remembered(program).chartMode);
   const charts::ChartChoices choices = ChoicesOf(program);
   const charts::ChartSettings settings = charts::ChartSettingsFor(data, choices, mode);
   const engine::ChartArrays arrays = engine::ArraysForDrawing(data);
@@ -92,7 +94,7 @@ void DrawChart(shell::Program& program, int requestedMode, const engine::ChartDa
   PictureShown shown(console, charts::TerminalPicture(cells, canvas));
   shell::PlayCompletionTune(program);
   const int key = shell::WaitForKey(program, "", "");
-  if (program.chartMode == charts::kHerculesMode &&
+  if (graphs::Remembered(program).chartMode == charts::kHerculesMode &&
       (key == charts::kPrintKeyReset || key == charts::kPrintKeySpacing)) {
     PrintChart(program, canvas, key);
   }

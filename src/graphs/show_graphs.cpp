@@ -6,6 +6,7 @@
 #include "engine/chart_series.h"
 #include "graphs/chart_dialog.h"
 #include "graphs/draw_chart.h"
+#include "graphs/graphs_choices.h"
 #include "shell/messages.h"
 #include "values/next_token.h"
 #include "values/text.h"
@@ -38,14 +39,14 @@ std::array<std::string, 15> ChartFileNames(std::string text) {
 
 void ShowGraphs(shell::Program& program) {
   // Until a chart has chosen a graphics mode, the choices start afresh every time.
-  if (!program.chartModeChosen) {
-    program.chartElement = kSharePriceButton;
-    program.chartDensity = kAllValuesButton;
-    program.chartYAxis = kAbsoluteButton;
-    program.chartGrid = true;
+  if (!graphs::Remembered(program).chartModeChosen) {
+    graphs::Remembered(program).chartElement = kSharePriceButton;
+    graphs::Remembered(program).chartDensity = kAllValuesButton;
+    graphs::Remembered(program).chartYAxis = kAbsoluteButton;
+    graphs::Remembered(program).chartGrid = true;
   }
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
-  toolbox::ScopedWindow window(program.ui, ChartingWindow(program.screenLines));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
+  toolbox::ScopedWindow window(program.ui, ChartingWindow(program.settings.screenLines));
   toolbox::Dialog dialog(program.ui, *window);
   LayOutChartingDialog(dialog, program);
   const toolbox::KeyTable keys = ChartingKeys();
@@ -56,8 +57,9 @@ void ShowGraphs(shell::Program& program) {
     KeepChartSelections(dialog, program);
     if (result != kChartOkButton) return;
 
-    program.chartInputText = values::TrimRight(dialog.Text(kInputField));
-    const std::array<std::string, 15> names = ChartFileNames(program.chartInputText);
+    graphs::Remembered(program).chartInputText = values::TrimRight(dialog.Text(kInputField));
+    const std::array<std::string, 15> names =
+        ChartFileNames(graphs::Remembered(program).chartInputText);
     std::optional<engine::SeriesRefusal> refusal;
     for (const std::string& name : names) {
       if (!name.empty()) refusal = engine::CheckListing(program.files, name, false);
@@ -78,9 +80,9 @@ void ShowGraphs(shell::Program& program) {
       continue;
     }
     const engine::ChartData& data = std::get<engine::ChartData>(read);
-    program.chartGrid = dialog.IsChecked(kGridBox);
+    graphs::Remembered(program).chartGrid = dialog.IsChecked(kGridBox);
     program.ui.windows().CloseAll();
-    DrawChart(program, program.graphicsMode, data);
+    DrawChart(program, program.settings.graphicsMode, data);
     return;
   }
 }

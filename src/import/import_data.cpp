@@ -150,8 +150,8 @@ void ImportData(Program& program, ImportSettings& settings) {
       break;
     }
   }
-  (void)program.table.Close(records::kSequentialSlot);
-  (void)program.table.Close(records::kInvestmentSlot);
+  (void)program.session.table.Close(records::kSequentialSlot);
+  (void)program.session.table.Close(records::kInvestmentSlot);
   program.ui.windows().CloseAll();
 }
 

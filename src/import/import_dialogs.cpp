@@ -21,7 +21,7 @@ constexpr int kSourceLength = 64;
 // The window of a dialog, in the window colours.
 toolbox::WindowSpec DialogWindow(shell::Program& program, int top, int bottom, int left, int right,
                                  std::string title, bool movable) {
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::WindowSpec spec;
   spec.top = top;
   spec.bottom = bottom;
@@ -62,8 +62,9 @@ void AddButtons(Dialog& dialog, int row, int insideWidth, const std::vector<std:
 }  // namespace
 
 ImportDialog::ImportDialog(shell::Program& program, const ImportSettings& settings)
-    : window_(program.ui, DialogWindow(program, program.screenLines / 2 - 5,
-                                       program.screenLines / 2 + 9, 21, 59, "Import Data", true)),
+    : window_(program.ui,
+              DialogWindow(program, program.settings.screenLines / 2 - 5,
+                           program.settings.screenLines / 2 + 9, 21, 59, "Import Data", true)),
       dialog_(program.ui, *window_) {
   dialog_.AddLabel(3, 2, "Source File:");
   dialog_.AddBox(2, 15, 4, 38);
@@ -96,8 +97,8 @@ int ImportDialog::Run() {
 }
 
 BlockDialog::BlockDialog(shell::Program& program, std::string_view symbol)
-    : window_(program.ui, DialogWindow(program, program.screenLines / 2 - 3,
-                                       program.screenLines / 2 + 5, 20, 60, "", false)),
+    : window_(program.ui, DialogWindow(program, program.settings.screenLines / 2 - 3,
+                                       program.settings.screenLines / 2 + 5, 20, 60, "", false)),
       dialog_(program.ui, *window_) {
   dialog_.AddLabel(2, 3, "Symbol: " + std::string(symbol));
   dialog_.AddLabel(4, 3, "Target file:");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "reports/report_choices.h"
 #include "reports/report_destination.h"
 #include "reports/screen_report.h"
 #include "shell/messages.h"
@@ -15,20 +16,23 @@ void BasisWorksheet(shell::Program& program) {
   if (!report) return;
   writers::ReportStream& out = report->stream();
   const writers::Destination destination = out.destination();
-  const auto method = static_cast<engine::BasisMethod>(program.costBasisMethod);
-  (void)engine::ApplyDateMasks(program.beginDateMask, program.endDateMask);
+  const auto method =
+      static_cast<engine::BasisMethod>(reports::Remembered(program).costBasisMethod);
+  (void)engine::ApplyDateMasks(reports::Remembered(program).beginDateMask,
+                               reports::Remembered(program).endDateMask);
   const engine::ReportDates dates = ReportDatesOf(program);
 
   // The worksheet needs only the transaction keys; the commands that use the index load it
   // again.
-  program.indexTable.reset();
+  program.session.indexTable.reset();
   const writers::WorksheetOutcome outcome = writers::WriteBasisWorksheet(
-      out, ReadCurrentInvestment(program), program.currentInvestment.name, method, dates);
+      out, ReadCurrentInvestment(program), program.session.currentInvestment.name, method, dates);
   if (outcome.readError != 0) {
     shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));
   } else if (outcome.writeError != 0) {
-    shell::ShowAlert(program, writers::ReportFailureText(destination, program.reportFileName,
-                                                         outcome.writeError));
+    shell::ShowAlert(
+        program, writers::ReportFailureText(
+                     destination, reports::Remembered(program).reportFileName, outcome.writeError));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/file_services.h"
 #include "records/record_file.h"
 #include "records/record_layouts.h"
+#include "reports/report_choices.h"
 #include "reports/screen_device.h"
 #include "shell/messages.h"
 #include "values/number_reading.h"
@@ -209,13 +210,15 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   dialog.AddOptionButton(kPrinterButton, 2, width / 2, "Printer", kDestinationGroup);
   dialog.AddLabel(4, 2, "or to File:");
   dialog.AddBox(3, 14, 5, 38);
-  dialog.AddEditField(kFileField, 4, 15, 23, 64, program.reportFileName);
+  dialog.AddEditField(kFileField, 4, 15, 23, 64, reports::Remembered(program).reportFileName);
   dialog.AddRule(6);
   const int maskRow = worksheet ? 7 : 8;
   dialog.AddLabel(maskRow, 2, "Begin date mask (MMDDYYYY):");
-  dialog.AddEditField(kBeginField, maskRow, 30, 9, 9, std::to_string(program.beginDateMask));
+  dialog.AddEditField(kBeginField, maskRow, 30, 9, 9,
+                      std::to_string(reports::Remembered(program).beginDateMask));
   dialog.AddLabel(maskRow + 1, 2, "  End date mask (MMDDYYYY):");
-  dialog.AddEditField(kEndField, maskRow + 1, 30, 9, 9, std::to_string(program.endDateMask));
+  dialog.AddEditField(kEndField, maskRow + 1, 30, 9, 9,
+                      std::to_string(reports::Remembered(program).endDateMask));
   int buttonRow = 13;
   if (worksheet) {
     dialog.AddRule(9);
@@ -223,7 +226,7 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
       dialog.AddOptionButton(
           method + 2, 9 + method, 3,
           std::string(engine::BasisMethodName(static_cast<engine::BasisMethod>(method))),
-          kMethodGroup, method == program.costBasisMethod);
+          kMethodGroup, method == reports::Remembered(program).costBasisMethod);
     }
     dialog.AddRule(15);
     buttonRow = 17;
@@ -234,7 +237,7 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   dialog.AddPushButton(kCancelButton, buttonRow, 2 * gap + 8, "Cancel");
 
   // After a report to a file the next one offers the same file.
-  if (program.reportFileName.empty()) {
+  if (reports::Remembered(program).reportFileName.empty()) {
     dialog.SetFocus(kScreenButton);
   } else {
     dialog.Deselect(kDestinationGroup);
@@ -262,13 +265,16 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
 
 std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title) {
-  if (program.endDateMask == 0) program.endDateMask = engine::kNoEndMask;
-  if (program.costBasisMethod == 0) program.costBasisMethod = 1;
-  program.reportDestination = shell::kNoDestination;
+  if (reports::Remembered(program).endDateMask == 0)
+    reports::Remembered(program).endDateMask = engine::kNoEndMask;
+  if (reports::Remembered(program).costBasisMethod == 0)
+    reports::Remembered(program).costBasisMethod = 1;
+  reports::Remembered(program).reportDestination = reports::kNoDestination;
 
   const DestinationVariant variant = VariantOf(title);
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
-  toolbox::ScopedWindow window(program.ui, DestinationWindow(variant, title, program.screenLines));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
+  toolbox::ScopedWindow window(program.ui,
+                               DestinationWindow(variant, title, program.settings.screenLines));
   Dialog dialog(program.ui, *window);
   LayOutDestinationDialog(dialog, variant, program);
   const toolbox::KeyTable keys = DestinationKeys(variant);
@@ -292,7 +298,7 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
       formFeedFirst = answer == 2;
     } else {
       name = TrimRight(dialog.Text(kFileField));
-      program.reportFileName = name;
+      reports::Remembered(program).reportFileName = name;
       if (name.empty()) continue;
       if (records::EndsInDat(name)) {
         shell::ShowAlert(program, "Illegal pathname");
@@ -319,25 +325,27 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                         kStreamRecordLength);
     if (!output) {
       shell::ShowAlert(
-          program, writers::ReportFailureText(destination, program.reportFileName, output.error()));
+          program, writers::ReportFailureText(
+                       destination, reports::Remembered(program).reportFileName, output.error()));
       continue;
     }
 
     if (variant != DestinationVariant::kPlain) {
-      program.beginDateMask = MaskFromText(dialog.Text(kBeginField));
-      program.endDateMask = MaskFromText(dialog.Text(kEndField));
+      reports::Remembered(program).beginDateMask = MaskFromText(dialog.Text(kBeginField));
+      reports::Remembered(program).endDateMask = MaskFromText(dialog.Text(kEndField));
     }
     if (variant == DestinationVariant::kWorksheet) {
-      program.costBasisMethod = static_cast<int16_t>(SelectedMethod(dialog) - 2);
+      reports::Remembered(program).costBasisMethod =
+          static_cast<int16_t>(SelectedMethod(dialog) - 2);
     }
     program.ui.windows().CloseAll();
-    program.reportDestination = static_cast<int16_t>(destination);
+    reports::Remembered(program).reportDestination = static_cast<int16_t>(destination);
 
     auto report = std::make_unique<ScreenReport>(program, std::move(*output), destination);
     if (destination != writers::Destination::kScreen) {
       report->frontEnd().ShowWorkingMessage("Printing...");
       // The cursor stays on the working window's row, where printing its text left it.
-      program.screen().Locate(program.screenLines / 2, 1);
+      program.screen().Locate(program.settings.screenLines / 2, 1);
     }
     if (formFeedFirst) report->stream().FormFeed();
     return report;

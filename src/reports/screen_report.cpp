@@ -4,6 +4,7 @@
 #include "platform/error_codes.h"
 #include "records/file_table.h"
 #include "records/record_layouts.h"
+#include "reports/report_choices.h"
 #include "shell/line_input.h"
 #include "shell/main_screen.h"
 #include "store/program_tables.h"
@@ -40,12 +41,12 @@ Result<int16_t> ProbeVersion(platform::FileServices& files, const std::string& f
 }  // namespace
 
 writers::ReportColors ScreenFrontEnd::colors() const {
-  const shell::ColorSettings& c = program_.colors;
+  const shell::ColorSettings& c = program_.settings.colors;
   return {c.fore, c.back, c.intense, c.column, c.prompt};
 }
 
 writers::PageHeading ScreenFrontEnd::Heading() const {
-  return {program_.fileNameLine, program_.descriptionLine};
+  return {program_.session.fileNameLine, program_.session.descriptionLine};
 }
 
 void ScreenFrontEnd::DrawScreenHeader() {
@@ -74,7 +75,7 @@ void ScreenFrontEnd::Tell(std::string_view message) {
 
 double ScreenFrontEnd::TodaysPrice(const engine::PriceQuestion& /*question*/) {
   console::Screen& screen = program_.screen();
-  const shell::ColorSettings& c = program_.colors;
+  const shell::ColorSettings& c = program_.settings.colors;
   screen.SetColor(c.prompt, c.back);
   screen.Print("To calculate your return on investment if you were");
   screen.NewLine();
@@ -131,7 +132,7 @@ bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& ent
     return false;
   }
 
-  records::FileTable& table = program.table;
+  records::FileTable& table = program.session.table;
   (void)table.Close(kInvestmentSlot);
   table.OpenRecordFile(kInvestmentSlot, file, "R", readOnly ? "R" : "RW", "",
                        records::kTransactionRecordLength);
@@ -141,10 +142,11 @@ bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& ent
     ShowReadFailure(program, writers::MessageName(name), error);
     return false;
   }
-  program.currentInvestment.name = entry.name;
-  program.currentInvestment.description = program.indexRecord.description;
-  program.fileNameLine = "Filename: " + name + ".DAT";
-  program.descriptionLine = values::TrimRight(program.currentInvestment.description);
+  program.session.currentInvestment.name = entry.name;
+  program.session.currentInvestment.description = program.session.indexRecord.description;
+  program.session.fileNameLine = "Filename: " + name + ".DAT";
+  program.session.descriptionLine =
+      values::TrimRight(program.session.currentInvestment.description);
   return true;
 }
 
@@ -152,22 +154,25 @@ Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program)
   if (Status loaded = store::LoadTransactionKeys(program); !loaded) {
     return Failure{loaded.error()};
   }
-  records::RecordFile* file = program.table.File(kInvestmentSlot);
+  records::RecordFile* file = program.session.table.File(kInvestmentSlot);
   if (file == nullptr) return Failure{platform::kBadFileMode};
-  (void)engine::ApplyDateMasks(program.beginDateMask, program.endDateMask);
-  return engine::InvestmentReading{*file, *program.transactionKeys, program.currentInvestment.name,
-                                   program.currentInvestment.description};
+  (void)engine::ApplyDateMasks(reports::Remembered(program).beginDateMask,
+                               reports::Remembered(program).endDateMask);
+  return engine::InvestmentReading{*file, *program.session.transactionKeys,
+                                   program.session.currentInvestment.name,
+                                   program.session.currentInvestment.description};
 }
 
 engine::ReportDates ReportDatesOf(shell::Program& program) {
-  int32_t begin = program.beginDateMask;
-  int32_t end = program.endDateMask;
-  return {engine::ApplyDateMasks(begin, end), program.today, program.todayDay};
+  int32_t begin = reports::Remembered(program).beginDateMask;
+  int32_t end = reports::Remembered(program).endDateMask;
+  return {engine::ApplyDateMasks(begin, end), program.session.today, program.session.todayDay};
 }
 
 writers::DateMasks MasksOf(const shell::Program& program) {
   // As a listing prints them: made good, as it makes them good before it starts.
-  writers::DateMasks masks{program.beginDateMask, program.endDateMask};
+  writers::DateMasks masks{reports::Remembered(program).beginDateMask,
+                           reports::Remembered(program).endDateMask};
   (void)engine::ApplyDateMasks(masks.begin, masks.end);
   return masks;
 }

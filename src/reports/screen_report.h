@@ -31,7 +31,7 @@ class ScreenFrontEnd final : public writers::ReportFrontEnd {
 
   console::Screen* screen() override { return &program_.screen(); }
   writers::ReportColors colors() const override;
-  int screenLines() const override { return program_.screenLines; }
+  int screenLines() const override { return program_.settings.screenLines; }
   platform::DateTime Now() const override { return program_.clock.Now(); }
   writers::PageHeading Heading() const override;
   void DrawScreenHeader() override;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/report_choices.h"
 #include "reports/report_destination.h"
 #include "reports/screen_report.h"
 #include "shell/messages.h"
@@ -15,7 +16,7 @@ namespace {
 
 Result<std::vector<engine::IndexEntry>> LoadIndex(shell::Program& program) {
   if (Status loaded = store::LoadIndexTable(program); !loaded) return Failure{loaded.error()};
-  return *program.indexTable;
+  return *program.session.indexTable;
 }
 
 }  // namespace
@@ -33,13 +34,14 @@ void TransactionReport(shell::Program& program, bool combined) {
     outcome = writers::WritePortfolioReport(out, LoadIndex(program), dates, masks);
   } else {
     outcome = writers::WriteInvestmentReport(out, ReadCurrentInvestment(program),
-                                             program.currentInvestment.name, dates, masks);
+                                             program.session.currentInvestment.name, dates, masks);
   }
   if (outcome.readError != 0) {
     shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));
   } else if (outcome.writeError != 0) {
-    shell::ShowAlert(program, writers::ReportFailureText(destination, program.reportFileName,
-                                                         outcome.writeError));
+    shell::ShowAlert(
+        program, writers::ReportFailureText(
+                     destination, reports::Remembered(program).reportFileName, outcome.writeError));
   }
 }
 

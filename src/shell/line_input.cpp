@@ -10,7 +10,7 @@ namespace kestra::shell {
 
 std::string ReadLine(Program& program, LineEnd end) {
   console::Screen& screen = program.screen();
-  const ColorSettings& c = program.colors;
+  const ColorSettings& c = program.settings.colors;
   screen.SetColor(c.intense, c.back);
   const console::Attribute typed = screen.textAttribute();
   const int row = screen.cursorRow();

@@ -28,7 +28,7 @@ void TabTo(console::Screen& screen, int column) {
 void PrintTitleRow(Program& program) {
   console::Screen& screen = program.screen();
   const platform::DateTime now = program.clock.Now();
-  screen.SetColor(program.colors.back, program.colors.fore);
+  screen.SetColor(program.settings.colors.back, program.settings.colors.fore);
   screen.Print(platform::DateString(now));
   TabTo(screen, 25);
   screen.Print(ProgramTitle());
@@ -38,7 +38,7 @@ void PrintTitleRow(Program& program) {
 
 void DrawScreenHeader(Program& program) {
   console::Screen& screen = program.screen();
-  const ColorSettings& c = program.colors;
+  const ColorSettings& c = program.settings.colors;
   screen.SetColor(c.fore, c.back);
   screen.SetBorder(c.border);
   screen.ResetTextWindow();
@@ -46,8 +46,8 @@ void DrawScreenHeader(Program& program) {
   PrintTitleRow(program);
   screen.NewLine();
   screen.SetColor(c.intense, c.back);
-  PrintCentred(screen, program.fileNameLine);
-  PrintCentred(screen, program.descriptionLine);
+  PrintCentred(screen, program.session.fileNameLine);
+  PrintCentred(screen, program.session.descriptionLine);
   screen.NewLine();
   screen.SetColor(c.fore, c.back);
 }
@@ -56,20 +56,21 @@ void RedrawMainScreen(Program& program) {
   console::Screen& screen = program.screen();
   screen.SetActivePage(0);
   screen.SetVisiblePage(0);
-  if (screen.lines() != program.screenLines) (void)program.display().SetLines(program.screenLines);
-  program.reportDestination = kScreenDestination;
-  if (program.table.IsOpen(records::kInvestmentSlot)) {
-    program.fileNameLine = "Filename: " + TrimRight(program.currentInvestment.name) + ".DAT";
-    program.descriptionLine = TrimRight(program.currentInvestment.description);
+  if (screen.lines() != program.settings.screenLines)
+    (void)program.display().SetLines(program.settings.screenLines);
+  if (program.session.table.IsOpen(records::kInvestmentSlot)) {
+    program.session.fileNameLine =
+        "Filename: " + TrimRight(program.session.currentInvestment.name) + ".DAT";
+    program.session.descriptionLine = TrimRight(program.session.currentInvestment.description);
   } else {
-    program.fileNameLine.clear();
-    program.descriptionLine.clear();
+    program.session.fileNameLine.clear();
+    program.session.descriptionLine.clear();
   }
   DrawScreenHeader(program);
 }
 
 void ApplyMenuColors(Program& program) {
-  const ColorSettings& c = program.colors;
+  const ColorSettings& c = program.settings.colors;
   toolbox::MenuColors colors;
   colors.fore = c.menufore;
   colors.back = c.menuback;

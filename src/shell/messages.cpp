@@ -15,12 +15,12 @@ toolbox::Palette WindowPalette(const ColorSettings& colors) {
 }
 
 void Beep(Program& program) {
-  if (!program.soundOff) program.display().Beep();
+  if (!program.settings.soundOff) program.display().Beep();
 }
 
 void PlayCompletionTune(Program& program) {
   // The terminal has no music: the tune rings its bell.
-  if (!program.soundOff) program.display().Beep();
+  if (!program.settings.soundOff) program.display().Beep();
 }
 
 int64_t ClockSeconds(const platform::Clock& clock) {
@@ -32,11 +32,11 @@ int64_t ClockSeconds(const platform::Clock& clock) {
 int ShowAlert(Program& program, std::string_view text, std::string_view label1,
               std::string_view label2, std::string_view label3, int width) {
   Beep(program);
-  program.ui.SetPalette(WindowPalette(program.colors));
+  program.ui.SetPalette(WindowPalette(program.settings.colors));
   const int answer = toolbox::ShowAlert(program.ui, text, label1, label2, label3, width);
   console::Screen& screen = program.screen();
-  screen.SetColor(program.colors.fore, program.colors.back);
-  screen.SetBorder(program.colors.border);
+  screen.SetColor(program.settings.colors.fore, program.settings.colors.back);
+  screen.SetBorder(program.settings.colors.border);
   return answer;
 }
 
@@ -54,10 +54,10 @@ char LastCharacter(int key) {
 int WaitForKey(Program& program, std::string_view prompt, std::string_view allowed) {
   console::Screen& screen = program.screen();
   if (!prompt.empty()) {
-    screen.SetColor(program.colors.prompt, program.colors.back);
+    screen.SetColor(program.settings.colors.prompt, program.settings.colors.back);
     screen.Print(prompt);
     screen.Print(" ");
-    screen.SetColor(program.colors.intense, program.colors.back);
+    screen.SetColor(program.settings.colors.intense, program.settings.colors.back);
     screen.ShowCursor(true);
   }
   int64_t nextTune = ClockSeconds(program.clock) + kReminderSeconds;
@@ -65,12 +65,12 @@ int WaitForKey(Program& program, std::string_view prompt, std::string_view allow
   for (;;) {
     // Sleep until a key comes or the reminder is due; with sound off only a key wakes us.
     std::chrono::milliseconds timeout = console::kWaitForever;
-    if (!program.soundOff) {
+    if (!program.settings.soundOff) {
       const int64_t left = std::max<int64_t>(nextTune - ClockSeconds(program.clock), 0);
       timeout = std::chrono::milliseconds(left * 1000);
     }
     const std::optional<console::Event> event = program.display().WaitEvent(timeout);
-    if (!program.soundOff && ClockSeconds(program.clock) >= nextTune) {
+    if (!program.settings.soundOff && ClockSeconds(program.clock) >= nextTune) {
       PlayCompletionTune(program);
       nextTune += kReminderSeconds;
     }
@@ -94,7 +94,7 @@ int WaitForKey(Program& program, std::string_view prompt, std::string_view allow
     } else if (key < 256) {
       screen.Print(std::string(1, static_cast<char>(key)));
     }
-    screen.SetColor(program.colors.fore, program.colors.back);
+    screen.SetColor(program.settings.colors.fore, program.settings.colors.back);
     screen.ShowCursor(false);
   }
   return key;
@@ -104,7 +104,7 @@ void PressAnyKey(Program& program) {
   console::Screen& screen = program.screen();
   const int row = screen.cursorRow();
   screen.Locate(row, 29);
-  screen.SetColor(program.colors.prompt, program.colors.back);
+  screen.SetColor(program.settings.colors.prompt, program.settings.colors.back);
   screen.Print("Press a key to continue");
   WaitForKey(program, "", "");
   screen.Locate(row, 1);
@@ -114,14 +114,14 @@ void PressAnyKey(Program& program) {
 
 WorkingMessage::WorkingMessage(Program& program, std::string_view text) : program_(program) {
   const int length = static_cast<int>(text.size());
-  const int row = program.screenLines / 2;
+  const int row = program.settings.screenLines / 2;
   const int left = 40 - (length + 1) / 2;
   toolbox::WindowSpec spec;
   spec.top = row;
   spec.bottom = row;
   spec.left = left;
   spec.right = left + length + 1;
-  program.ui.SetPalette(WindowPalette(program.colors));
+  program.ui.SetPalette(WindowPalette(program.settings.colors));
   toolbox::Window& window = program.ui.OpenWindow(spec);
   window.Put(1, 2, text);
   window_ = window.id();

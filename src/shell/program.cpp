@@ -1,12 +1,11 @@
 #include "shell/program.h"
 
-#include "values/number_text.h"
+#include "engine/program_title.h"
 
 namespace kestra::shell {
 
 std::string ProgramTitle() {
-  return "QUILLFUND" + values::NumberText(records::kFileVersion, values::Precision::kSingle) + "." +
-         kReleaseSuffix;
+  return engine::ProgramTitle();
 }
 
 }  // namespace kestra::shell

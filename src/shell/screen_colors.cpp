@@ -58,7 +58,7 @@ constexpr std::string_view kSelectKeys = "123456789S\x1b";
 
 void DrawColourChart(Program& program) {
   console::Screen& screen = program.screen();
-  const int first = program.screenLines - kChartRows + 1;
+  const int first = program.settings.screenLines - kChartRows + 1;
   for (int b = 0; b < 8; ++b) {
     const int row = first + 2 * b;
     const console::Attribute label = MakeAttribute(b ^ 7, b);
@@ -88,7 +88,7 @@ void PrintAt(console::Screen& screen, int row, int col, std::string_view text) {
 // Rows 1 to 9 in the current colours; the cursor is left at row 9, column 1.
 void DrawSettings(Program& program) {
   console::Screen& screen = program.screen();
-  const ColorSettings& c = program.colors;
+  const ColorSettings& c = program.settings.colors;
   screen.SetColor(c.fore, c.back);
   screen.SetBorder(c.border);
   screen.ClearTextWindow();
@@ -120,7 +120,7 @@ void DrawSettings(Program& program) {
 void AskForValue(Program& program, const ColourItem& item) {
   console::Screen& screen = program.screen();
   for (;;) {
-    const ColorSettings& c = program.colors;
+    const ColorSettings& c = program.settings.colors;
     screen.PutText(kPageRows, kAnswerColumn,
                    std::string(console::kColumns - kAnswerColumn + 1, ' '),
                    MakeAttribute(c.fore, c.back));
@@ -135,7 +135,7 @@ void AskForValue(Program& program, const ColourItem& item) {
     // simply out of range.
     const double value = values::RoundToWhole(values::ReadNumber(answer));
     if (value >= 0 && value <= item.highest) {
-      program.colors.*item.member = static_cast<int16_t>(value);
+      program.settings.colors.*item.member = static_cast<int16_t>(value);
       return;
     }
     ShowAlert(program, "Invalid Selection");
@@ -146,7 +146,7 @@ void SaveConfiguration(Program& program) {
   Status written;
   {
     WorkingMessage working(program, "Writing Kestra.cfg");
-    written = WriteConfiguration(program.table, program.colors);
+    written = WriteConfiguration(program.session.table, program.settings.colors);
   }
   if (!written) ShowAlert(program, "Error: The file Kestra.cfg could not be written.");
 }
@@ -156,7 +156,7 @@ void SaveConfiguration(Program& program) {
 void ChangeScreenColors(Program& program) {
   console::Screen& screen = program.screen();
   screen.ResetTextWindow();
-  screen.SetColor(program.colors.fore, program.colors.back);
+  screen.SetColor(program.settings.colors.fore, program.settings.colors.back);
   screen.ClearScreen();
   DrawColourChart(program);
   screen.SetTextWindow(1, kPageRows);

@@ -58,7 +58,7 @@ Outcome Leave(Dialog& dialog) {
 }  // namespace
 
 ScreenLinesChoice ChooseScreenLines(Program& program) {
-  const int middle = program.screenLines / 2;
+  const int middle = program.settings.screenLines / 2;
   toolbox::WindowSpec spec;
   spec.top = middle - 3;
   spec.bottom = middle + 3;
@@ -66,14 +66,14 @@ ScreenLinesChoice ChooseScreenLines(Program& program) {
   spec.right = spec.left + kInsideWidth - 1;
   spec.title = "Screen Lines";
   spec.movable = true;
-  program.ui.SetPalette(WindowPalette(program.colors));
+  program.ui.SetPalette(WindowPalette(program.settings.colors));
   toolbox::ScopedWindow window(program.ui, spec);
 
   Dialog dialog(program.ui, *window);
   int current = 1;
   for (size_t i = 0; i < kLineCounts.size(); ++i) {
     const int id = static_cast<int>(i) + 1;
-    if (kLineCounts[i] == program.screenLines) current = id;
+    if (kLineCounts[i] == program.settings.screenLines) current = id;
     dialog.AddOptionButton(id, 2, kOptionColumns[i], std::to_string(kLineCounts[i]) + " lines",
                            kOptionGroup);
   }
@@ -107,7 +107,7 @@ void ChangeScreenLines(Program& program) {
     const ScreenLinesChoice choice = ChooseScreenLines(program);
     if (!choice.ok) return;
     if (ProbeScreenLines(program, choice.lines) == 0) {
-      program.screenLines = static_cast<int16_t>(choice.lines);
+      program.settings.screenLines = static_cast<int16_t>(choice.lines);
       return;
     }
     ShowAlert(program, "Your equipment does not support the requested display size");

@@ -33,7 +33,8 @@ constexpr const char* kReservedKey = "KESTRA  ";
 
 void ShowFileError(Program& program, std::string_view file, int code) {
   if (code == platform::kDamagedFile && file == kIndexName) {
-    shell::ShowAlert(program, records::DamageMessage(file, program.table.Damage(kIndexSlot)));
+    shell::ShowAlert(program,
+                     records::DamageMessage(file, program.session.table.Damage(kIndexSlot)));
     return;
   }
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
@@ -51,8 +52,8 @@ bool LoadIndex(Program& program) {
 // The lines of the Open and Change lists: name key, a blank, the description.
 std::vector<std::string> ListLines(const Program& program) {
   std::vector<std::string> lines;
-  lines.reserve(program.indexTable->size());
-  for (const engine::IndexEntry& e : *program.indexTable)
+  lines.reserve(program.session.indexTable->size());
+  for (const engine::IndexEntry& e : *program.session.indexTable)
     lines.push_back(e.name + " " + e.description);
   return lines;
 }
@@ -67,7 +68,8 @@ toolbox::ListRequest ListOf(const Program& program, std::string title) {
 }
 
 bool IsOpenInvestment(Program& program, const engine::IndexEntry& entry) {
-  return program.table.IsOpen(kInvestmentSlot) && program.currentInvestment.name == entry.name;
+  return program.session.table.IsOpen(kInvestmentSlot) &&
+         program.session.currentInvestment.name == entry.name;
 }
 
 enum class FileOpening { kOpen, kRefused };
@@ -75,9 +77,9 @@ enum class FileOpening { kOpen, kRefused };
 // Makes the current investment's file the one open in slot 2 (created empty when missing). A
 // file of another version is refused with the conversion message and nothing is left open.
 FileOpening OpenInvestmentFile(Program& program) {
-  records::FileTable& table = program.table;
+  records::FileTable& table = program.session.table;
   (void)table.Close(kInvestmentSlot);
-  const std::string name = TrimRight(program.currentInvestment.name);
+  const std::string name = TrimRight(program.session.currentInvestment.name);
   const std::string file = name + ".dat";
   if (!records::IsSafeName(name)) {  // a damaged index
     shell::ShowAlert(program, "Illegal filename");
@@ -121,18 +123,18 @@ FileOpening OpenInvestmentFile(Program& program) {
 bool CreateIndexEntry(Program& program, const std::string& key, std::string_view description) {
   const records::IndexRecord entry{records::kFileVersion, key,
                                    Padded(description, records::kIndexDescriptionLength)};
-  auto number = records::AllocateRecord(program.table, kIndexSlot, records::kFileVersion);
+  auto number = records::AllocateRecord(program.session.table, kIndexSlot, records::kFileVersion);
   if (!number) {
     ShowFileError(program, kIndexName, number.error());
     return false;
   }
-  program.indexRecord = entry;
-  const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
-  if (Status written = program.table.WriteRecord(kIndexSlot, *number, bytes); !written) {
+  program.session.indexRecord = entry;
+  const records::IndexBytes bytes = records::EncodeIndexRecord(program.session.indexRecord);
+  if (Status written = program.session.table.WriteRecord(kIndexSlot, *number, bytes); !written) {
     ShowFileError(program, kIndexName, written.error());
     return false;
   }
-  program.currentInvestment = entry;
+  program.session.currentInvestment = entry;
   return true;
 }
 
@@ -160,19 +162,20 @@ void OpenFirstInvestment(Program& program) {
 // Writes entry n's new description. The table entry follows, so that paging back to the entry
 // shows, and writes again, what was stored rather than what the index held before.
 Status StoreDescription(Program& program, size_t n, std::string_view description) {
-  engine::IndexEntry& entry = (*program.indexTable)[n - 1];
+  engine::IndexEntry& entry = (*program.session.indexTable)[n - 1];
   if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) return read;
-  program.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
-  if (Status checked = records::CheckBeforeWriting(program.table, kIndexSlot); !checked) {
+  program.session.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
+  if (Status checked = records::CheckBeforeWriting(program.session.table, kIndexSlot); !checked) {
     return checked;
   }
-  const records::IndexBytes bytes = records::EncodeIndexRecord(program.indexRecord);
-  if (Status written = program.table.WriteRecord(kIndexSlot, entry.recordNumber, bytes); !written) {
+  const records::IndexBytes bytes = records::EncodeIndexRecord(program.session.indexRecord);
+  if (Status written = program.session.table.WriteRecord(kIndexSlot, entry.recordNumber, bytes);
+      !written) {
     return written;
   }
-  entry.description = program.indexRecord.description;
+  entry.description = program.session.indexRecord.description;
   if (IsOpenInvestment(program, entry)) {
-    program.currentInvestment.description = program.indexRecord.description;
+    program.session.currentInvestment.description = program.session.indexRecord.description;
   }
   return {};
 }
@@ -180,9 +183,9 @@ Status StoreDescription(Program& program, size_t n, std::string_view description
 // The index record goes to the free list, then the file is deleted (quietly: it may be missing
 // already). A record that cannot be freed keeps its file.
 Status DeleteInvestment(Program& program, const engine::IndexEntry& entry) {
-  auto freed = records::FreeRecord(program.table, kIndexSlot, entry.recordNumber);
+  auto freed = records::FreeRecord(program.session.table, kIndexSlot, entry.recordNumber);
   if (!freed) return Failure{freed.error()};
-  if (IsOpenInvestment(program, entry)) (void)program.table.Close(kInvestmentSlot);
+  if (IsOpenInvestment(program, entry)) (void)program.session.table.Close(kInvestmentSlot);
   // A name from a damaged index never names a file outside the directory.
   if (records::IsSafeName(entry.name)) {
     shell::DeleteFileQuietly(program, TrimRight(entry.name) + ".DAT");
@@ -194,7 +197,7 @@ Status DeleteInvestment(Program& program, const engine::IndexEntry& entry) {
 // for Cancel (back to the list as it is), true when the index must be loaded again.
 bool ChangeEntries(Program& program, size_t n) {
   for (;;) {
-    const engine::IndexEntry entry = (*program.indexTable)[n - 1];
+    const engine::IndexEntry entry = (*program.session.indexTable)[n - 1];
     std::string name = TrimRight(entry.name);
     std::string description = TrimRight(entry.description);
     FileDescriptionWindow window;
@@ -216,7 +219,7 @@ bool ChangeEntries(Program& program, size_t n) {
     }
     if (result == kFilePageUp && n > 1) {
       --n;
-    } else if (result == kFilePageDown && n < program.indexTable->size()) {
+    } else if (result == kFilePageDown && n < program.session.indexTable->size()) {
       ++n;
     } else {
       return true;
@@ -232,17 +235,18 @@ int FindInvestment(Program& program, std::string& name) {
   if (name.find_first_not_of(' ') == std::string::npos) return kBlankName;
   if (!records::IsSafeName(name)) return kIllegalName;
   if (IndexTableMissing(program) == 0) {
-    const std::vector<engine::IndexEntry>& entries = *program.indexTable;
+    const std::vector<engine::IndexEntry>& entries = *program.session.indexTable;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].name == name) return static_cast<int>(i + 1);
     }
     return kNoSuchInvestment;
   }
-  auto count = program.table.RecordCount(kIndexSlot);
+  auto count = program.session.table.RecordCount(kIndexSlot);
   if (!count) return kNoSuchInvestment;
   for (int32_t record = 2; record <= *count; ++record) {
     if (!ReadIndexRecord(program, record)) return kNoSuchInvestment;
-    if (program.indexRecord.status != 0 && program.indexRecord.name == name) return record - 1;
+    if (program.session.indexRecord.status != 0 && program.session.indexRecord.name == name)
+      return record - 1;
   }
   return kNoSuchInvestment;
 }
@@ -267,14 +271,14 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
   using toolbox::Outcome;
 
   if (!window.IsOpen(program)) {
-    const int middle = program.screenLines / 2;
+    const int middle = program.settings.screenLines / 2;
     toolbox::WindowSpec spec;
     spec.top = middle - 5;
     spec.bottom = middle + 6;
     spec.left = 6;
     spec.right = 75;
     spec.title = std::string(title);
-    program.ui.SetPalette(shell::WindowPalette(program.colors));
+    program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
     toolbox::Window& opened = program.ui.OpenWindow(spec);
     window.windowId_ = opened.id();
     window.dialog_ = std::make_unique<Dialog>(program.ui, opened);
@@ -353,9 +357,9 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
 }
 
 void OpenInvestmentCommand(Program& program) {
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   if (!LoadIndex(program)) return;
-  if (program.indexTable->empty()) {
+  if (program.session.indexTable->empty()) {
     OpenFirstInvestment(program);
     program.ui.windows().CloseAll();
     return;
@@ -384,27 +388,28 @@ void OpenInvestmentCommand(Program& program) {
         break;
       }
     }
-    const engine::IndexEntry& entry = (*program.indexTable)[static_cast<size_t>(chosen - 1)];
+    const engine::IndexEntry& entry =
+        (*program.session.indexTable)[static_cast<size_t>(chosen - 1)];
     if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) {
       ShowFileError(program, kIndexName, read.error());
       break;  // the investment open before stays open and current
     }
-    program.currentInvestment.name = entry.name;
-    program.currentInvestment.description = program.indexRecord.description;
+    program.session.currentInvestment.name = entry.name;
+    program.session.currentInvestment.description = program.session.indexRecord.description;
     if (OpenInvestmentFile(program) == FileOpening::kOpen) break;
   }
   program.ui.windows().CloseAll();
 }
 
 void ChangeInvestmentsCommand(Program& program) {
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::ListDialog list;
   toolbox::ListRequest request;
   bool reload = true;
   for (;;) {
     if (reload) {
       if (!LoadIndex(program)) break;
-      if (program.indexTable->empty()) {
+      if (program.session.indexTable->empty()) {
         shell::ShowAlert(program, "No files to change");
         break;
       }

@@ -35,16 +35,17 @@ std::string ErrorText(int code) {
 // header, as at start-up: the investment files stay on disk and can be opened again by name.
 bool ReopenIndex(shell::Program& program, platform::MessageSink& sink, bool missing) {
   if (missing) {
-    if (shell::OpenIndexAtStartup(program.table, sink) != shell::IndexStartup::kReady) {
+    if (shell::OpenIndexAtStartup(program.session.table, sink) != shell::IndexStartup::kReady) {
       return false;
     }
     sink.WriteLine("A new, empty KESTRA.DAT has been created.");
     return true;
   }
-  program.table.OpenRecordFile(kIndexSlot, shell::kIndexFileName, "R", "RW", "",
-                               records::kIndexRecordLength);
-  if (program.table.IsOpen(kIndexSlot)) return true;
-  sink.WriteLine("KESTRA.DAT cannot be opened" + ErrorText(-program.table.Handle(kIndexSlot)));
+  program.session.table.OpenRecordFile(kIndexSlot, shell::kIndexFileName, "R", "RW", "",
+                                       records::kIndexRecordLength);
+  if (program.session.table.IsOpen(kIndexSlot)) return true;
+  sink.WriteLine("KESTRA.DAT cannot be opened" +
+                 ErrorText(-program.session.table.Handle(kIndexSlot)));
   return false;
 }
 
@@ -54,16 +55,16 @@ void RebuildCommand(shell::Program& program) {
   if (shell::ShowAlert(program, kQuestion, "OK", "Cancel") != 1) return;
 
   console::Screen& screen = program.screen();
-  const shell::ColorSettings& colors = program.colors;
-  program.fileNameLine.clear();
-  program.descriptionLine = "Rebuilding data files";
+  const shell::ColorSettings& colors = program.settings.colors;
+  program.session.fileNameLine.clear();
+  program.session.descriptionLine = "Rebuilding data files";
   shell::DrawScreenHeader(program);
   screen.SetTextWindow(screen.cursorRow(), screen.lines());
 
-  (void)program.table.Close(kIndexSlot);
+  (void)program.session.table.Close(kIndexSlot);
   screen.SetColor(colors.intense, colors.back);
   shell::ScreenSink sink(program.display());
-  auto index = records::PackRecordFile(program.table, sink, kIndexSlot, "KESTRA.DAT",
+  auto index = records::PackRecordFile(program.session.table, sink, kIndexSlot, "KESTRA.DAT",
                                        records::kIndexRecordLength);
   const bool missing = index && index->kind == records::PackOutcome::Kind::kMissing;
 
@@ -76,24 +77,24 @@ void RebuildCommand(shell::Program& program) {
     loaded = reloaded.ok();
     if (!loaded) sink.WriteLine("KESTRA.DAT cannot be read" + ErrorText(reloaded.error()));
   } else {
-    program.indexTable.reset();
-    program.transactionKeys.reset();
+    program.session.indexTable.reset();
+    program.session.transactionKeys.reset();
   }
 
   // Record numbers are about to change under the open file.
-  (void)program.table.Close(kInvestmentSlot);
+  (void)program.session.table.Close(kInvestmentSlot);
   if (loaded) {
-    for (const engine::IndexEntry& entry : *program.indexTable) {
+    for (const engine::IndexEntry& entry : *program.session.indexTable) {
       const std::string file = TrimRight(entry.name) + ".DAT";
       if (!records::IsSafeName(entry.name)) {  // a damaged index: leave whatever it names alone
         sink.WriteLine("Rebuilding " + file + " Illegal filename");
         continue;
       }
-      (void)records::PackRecordFile(program.table, sink, kInvestmentSlot, file,
+      (void)records::PackRecordFile(program.session.table, sink, kInvestmentSlot, file,
                                     records::kTransactionRecordLength);
     }
   }
-  (void)program.table.Close(kInvestmentSlot);
+  (void)program.session.table.Close(kInvestmentSlot);
 
   shell::PlayCompletionTune(program);
   screen.NewLine();

@@ -25,19 +25,22 @@ using records::kInvestmentSlot;
 constexpr std::string_view kFileError = "An error has occured";
 
 Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
-  if (Status checked = records::CheckBeforeWriting(program.table, kInvestmentSlot); !checked) {
+  if (Status checked = records::CheckBeforeWriting(program.session.table, kInvestmentSlot);
+      !checked) {
     return checked;
   }
-  const records::TransactionBytes bytes = records::EncodeTransactionRecord(program.transaction);
-  return program.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
+  const records::TransactionBytes bytes =
+      records::EncodeTransactionRecord(program.session.transaction);
+  return program.session.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
 }
 
 // The alert for a failed write: a damaged file is named with what is wrong with it.
 void ShowWriteError(shell::Program& program, int code) {
   if (code == platform::kDamagedFile) {
     shell::ShowAlert(
-        program, records::DamageMessage(records::InvestmentFileName(program.currentInvestment.name),
-                                        program.table.Damage(kInvestmentSlot)));
+        program,
+        records::DamageMessage(records::InvestmentFileName(program.session.currentInvestment.name),
+                               program.session.table.Damage(kInvestmentSlot)));
   } else {
     shell::ShowAlert(program, kFileError);
   }
@@ -51,24 +54,24 @@ void EndWithError(shell::Program& program, int code = 0) {
 }  // namespace
 
 Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates) {
-  records::RecordFile* file = program.table.File(kInvestmentSlot);
+  records::RecordFile* file = program.session.table.File(kInvestmentSlot);
   if (file == nullptr) return Failure{platform::kBadFileMode};
-  return engine::AppendTransaction(*file, program.transaction, allowDuplicates);
+  return engine::AppendTransaction(*file, program.session.transaction, allowDuplicates);
 }
 
 void AddTransactions(shell::Program& program) {
   // A damaged file is named before anything is typed for it.
-  if (Status checked = records::CheckBeforeWriting(program.table, kInvestmentSlot);
+  if (Status checked = records::CheckBeforeWriting(program.session.table, kInvestmentSlot);
       !checked && checked.error() == platform::kDamagedFile) {
     return ShowWriteError(program, checked.error());
   }
-  const int row = program.screenLines - 2;
+  const int row = program.settings.screenLines - 2;
   toolbox::WindowSpec spec;
   spec.top = row;
   spec.bottom = row;
   spec.left = 20;
   spec.right = 60;
-  program.ui.SetPalette(shell::WindowPalette(program.colors));
+  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   const int statusWindow = program.ui.OpenWindow(spec).id();
   program.ui.windows().Find(statusWindow)->Put(1, 3, "Last record added:");
 
@@ -76,12 +79,13 @@ void AddTransactions(shell::Program& program) {
   bool added = false;
   for (;;) {
     if (added) {
-      const records::TransactionRecord& t = program.transaction;
+      const records::TransactionRecord& t = program.session.transaction;
       const std::string text = values::DateText(values::SwapDateForm(t.date)) + " " + t.description;
       program.ui.windows()
           .Find(statusWindow)
           ->Put(1, 21, text,
-                console::MakeAttribute(program.colors.intense, program.colors.menuback));
+                console::MakeAttribute(program.settings.colors.intense,
+                                       program.settings.colors.menuback));
     }
     if (form.Run(added, false, "Add Transactions") == kFormCancel) break;
     if (Result<int32_t> stored = AppendTransaction(program, true); !stored) {
@@ -95,8 +99,8 @@ void AddTransactions(shell::Program& program) {
 
 Result<std::vector<std::string>> BuildChangeList(shell::Program& program) {
   std::vector<std::string> lines;
-  if (!program.transactionKeys || program.transactionKeys->empty()) return lines;
-  const std::vector<engine::TransactionKey>& keys = *program.transactionKeys;
+  if (!program.session.transactionKeys || program.session.transactionKeys->empty()) return lines;
+  const std::vector<engine::TransactionKey>& keys = *program.session.transactionKeys;
   // Records are read in file order, not list order: a file whose records are not in date order
   // would otherwise be read all over the place, one record at a time.
   std::vector<std::pair<int32_t, size_t>> byRecord;
@@ -108,7 +112,7 @@ Result<std::vector<std::string>> BuildChangeList(shell::Program& program) {
     if (Status read = store::ReadTransactionRecord(program, recordNumber); !read) {
       return Failure{read.error()};
     }
-    lines[line] = ChangeListLine(program.transaction);
+    lines[line] = ChangeListLine(program.session.transaction);
   }
   // The buffer is left holding the last line's record, as reading in list order leaves it.
   if (Status read = store::ReadTransactionRecord(program, keys.back().recordNumber); !read) {
@@ -125,7 +129,7 @@ void ChangeTransactions(shell::Program& program) {
 
   for (;;) {
     if (!store::LoadTransactionKeys(program)) return EndWithError(program);
-    const std::vector<engine::TransactionKey>& keys = *program.transactionKeys;
+    const std::vector<engine::TransactionKey>& keys = *program.session.transactionKeys;
     if (keys.empty()) {
       shell::ShowAlert(program, "No entries to change");
       program.ui.windows().CloseAll();
@@ -139,7 +143,7 @@ void ChangeTransactions(shell::Program& program) {
 
     bool reload = false;
     while (!reload) {
-      program.ui.SetPalette(shell::WindowPalette(program.colors));
+      program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
       int n = list.Run(program.ui, request);
       if (n < 1 || n > count) {
         program.ui.windows().CloseAll();
@@ -153,7 +157,8 @@ void ChangeTransactions(shell::Program& program) {
         int result = form.Run(false, true, kFormTitle);
         while (result == kFormDelete) {
           if (shell::ShowAlert(program, "Delete this record?", "OK", "Cancel", "", 23) == 1) {
-            if (auto freed = records::FreeRecord(program.table, kInvestmentSlot, recordNumber);
+            if (auto freed =
+                    records::FreeRecord(program.session.table, kInvestmentSlot, recordNumber);
                 !freed) {
               return EndWithError(program, freed.error());
             }

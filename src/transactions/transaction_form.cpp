@@ -129,7 +129,7 @@ void TransactionForm::Build(bool changeMode) {
   changeMode_ = changeMode;
   Dialog& d = *dialog_;
 
-  const records::TransactionRecord& t = program_.transaction;
+  const records::TransactionRecord& t = program_.session.transaction;
   const auto start = [changeMode](std::string text) { return changeMode ? text : std::string(); };
 
   d.AddLabel(3, 2, "Date:");
@@ -173,7 +173,7 @@ bool TransactionForm::StoreFields() {
       values::ToInt32(values::RoundToWhole(values::ReadNumber(d.Text(kDateField))));
   if (!date || !values::ValidDate(*date)) return false;
 
-  records::TransactionRecord& t = program_.transaction;
+  records::TransactionRecord& t = program_.session.transaction;
   t.date = values::SwapDateForm(*date);
   t.description = d.Text(kDescriptionField);
   t.description.resize(records::kTransactionDescriptionLength, ' ');
@@ -198,7 +198,7 @@ int TransactionForm::Run(bool windowOpen, bool changeMode, std::string_view titl
   const bool reuseWindow = windowOpen && IsOpen() && dialog_ != nullptr;
   if (!reuseWindow) {
     Close();
-    const int middle = program_.screenLines / 2;
+    const int middle = program_.settings.screenLines / 2;
     toolbox::WindowSpec spec;
     spec.top = middle - 6;
     spec.bottom = middle + 7;
@@ -207,7 +207,7 @@ int TransactionForm::Run(bool windowOpen, bool changeMode, std::string_view titl
     spec.title = std::string(title);
     spec.framed = true;
     spec.movable = true;
-    program_.ui.SetPalette(shell::WindowPalette(program_.colors));
+    program_.ui.SetPalette(shell::WindowPalette(program_.settings.colors));
     windowId_ = program_.ui.OpenWindow(spec).id();
   }
   if (reuseWindow && changeMode && changeMode_) {

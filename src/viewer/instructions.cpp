@@ -9,6 +9,7 @@
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
 #include "values/text.h"
+#include "viewer/instructions_memory.h"
 #include "writers/page_header.h"
 
 namespace kestra::viewer {
@@ -37,7 +38,7 @@ bool EndsTheText(const std::string& line) {
 
 // The manual in the data directory, else beside the installed program (its share folder).
 std::vector<std::string> ReadManual(shell::Program& program, bool& opened) {
-  records::FileTable& table = program.table;
+  records::FileTable& table = program.session.table;
   std::vector<std::string> fileLines;
   for (const std::string& name : ManualPlaces()) {
     table.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
@@ -61,19 +62,21 @@ void DrawPage(shell::Program& program, const std::vector<std::string>& lines, in
   shell::DrawScreenHeader(program);
   const int first = (page - 1) * perPage;
   const int shown = std::clamp(static_cast<int>(lines.size()) - first, 0, perPage);
-  screen.SetColor(program.colors.fore, program.colors.back);
+  screen.SetColor(program.settings.colors.fore, program.settings.colors.back);
   for (int i = 0; i < shown; ++i) {
-    screen.PutText(kFirstTextRow + i, kTextColumn, lines[static_cast<size_t>(first + i)],
-                   console::MakeAttribute(program.colors.fore, program.colors.back));
+    screen.PutText(
+        kFirstTextRow + i, kTextColumn, lines[static_cast<size_t>(first + i)],
+        console::MakeAttribute(program.settings.colors.fore, program.settings.colors.back));
   }
   const PagePrompt prompt = PromptOfPage(page, pageCount);
-  screen.PutText(kFirstTextRow + shown + 1, prompt.column, prompt.text,
-                 console::MakeAttribute(program.colors.prompt, program.colors.back));
+  screen.PutText(
+      kFirstTextRow + shown + 1, prompt.column, prompt.text,
+      console::MakeAttribute(program.settings.colors.prompt, program.settings.colors.back));
   screen.Locate(kFirstTextRow + shown + 1, 1);
 }
 
 void PageOnScreen(shell::Program& program, const std::vector<std::string>& lines) {
-  const int perPage = program.screenLines - 7;
+  const int perPage = program.settings.screenLines - 7;
   const int pageCount = PageCount(static_cast<int>(lines.size()), perPage);
   // Every page is drawn when it is shown: the virtual screen makes that as quick as switching
   // display pages was.
@@ -136,7 +139,7 @@ void ShowInstructions(shell::Program& program) {
       reports::ChooseReportDestination(program, "Instructions");
   if (!report) return;
   writers::ReportStream& out = report->stream();
-  if (!program.instructionLines) {
+  if (!viewer::Remembered(program).instructionLines) {
     bool opened = false;
     std::vector<std::string> fileLines;
     {
@@ -146,14 +149,14 @@ void ShowInstructions(shell::Program& program) {
     if (!opened) {
       shell::ShowAlert(program, "The instructions file Kestra.doc cannot be found or read.");
     }
-    program.instructionLines = InstructionLines(fileLines);
+    viewer::Remembered(program).instructionLines = InstructionLines(fileLines);
   }
-  program.fileNameLine.clear();
-  program.descriptionLine = "Instructions";
+  program.session.fileNameLine.clear();
+  program.session.descriptionLine = "Instructions";
   if (out.ToScreen()) {
-    PageOnScreen(program, *program.instructionLines);
+    PageOnScreen(program, *viewer::Remembered(program).instructionLines);
   } else {
-    Print(program, out, *program.instructionLines);
+    Print(program, out, *viewer::Remembered(program).instructionLines);
   }
   (void)out.Close();
 }

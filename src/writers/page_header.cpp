@@ -2,15 +2,12 @@
 
 #include <string>
 
-#include "records/record_layouts.h"
-#include "values/number_text.h"
+#include "engine/program_title.h"
 #include "values/picture.h"
 
 namespace kestra::writers {
 
 namespace {
-
-constexpr const char* kReleaseSuffix = "92";
 
 int CentredColumn(int length) {
   return 41 - (length + 1) / 2;
@@ -23,13 +20,9 @@ void PrintCentred(ReportStream& out, const std::string& text) {
 
 }  // namespace
 
-std::string ProgramTitle() {
-  return "QUILLFUND" + values::NumberText(records::kFileVersion, values::Precision::kSingle) + "." +
-         kReleaseSuffix;
-}
-
 std::string FileDateLine(const platform::DateTime& now) {
-  return platform::DateString(now) + "  " + ProgramTitle() + "  " + platform::TimeString(now);
+  return platform::DateString(now) + "  " + engine::ProgramTitle() + "  " +
+         platform::TimeString(now);
 }
 
 void PrintPageHeader(ReportStream& out) {
@@ -42,7 +35,7 @@ void PrintPageHeader(ReportStream& out) {
   const PageHeading heading = frontEnd.Heading();
   out.Print(platform::DateString(now));
   out.Tab(25);
-  out.Print(ProgramTitle());
+  out.Print(engine::ProgramTitle());
   out.Tab(73);
   out.Print(platform::TimeString(now));
   out.EndLine();

@@ -16,9 +16,6 @@
 
 namespace kestra::writers {
 
-// "QUILLFUND 5.92": the version as plain number text (" 5"), a point and the release suffix.
-std::string ProgramTitle();
-
 // The date, two blanks, the title, two blanks and the time: the first line of a report file.
 std::string FileDateLine(const platform::DateTime& now);
 

@@ -95,8 +95,8 @@ TEST_F(MainMenuTest, ItemStatesFollowTheProgram) {
   const toolbox::MenuChoice add = PlaceOf("Add");
   const toolbox::MenuChoice combined = PlaceOf("Combined IRR");
   for (const Case& c : cases) {
-    program.monochrome = c.monochrome;
-    program.soundOff = c.soundOff;
+    program.settings.monochrome = c.monochrome;
+    program.settings.soundOff = c.soundOff;
     DefineMainMenu(program);
     EXPECT_EQ(program.menu.State(colors.menu, colors.item), c.colors) << c.monochrome;
     EXPECT_EQ(program.menu.State(sound.menu, sound.item), c.sound) << c.soundOff;
@@ -110,11 +110,11 @@ TEST_F(MainMenuTest, AChoiceRunsItsRowAndSaysWhatFollows) {
   DefineMainMenu(program);
   const toolbox::MenuChoice sound = PlaceOf("Sound On");
   EXPECT_EQ(RunMenuCommand(program, sound), AfterCommand::kKeepScreen);
-  EXPECT_TRUE(program.soundOff);
+  EXPECT_TRUE(program.settings.soundOff);
   UpdateMenuStates(program);
   EXPECT_EQ(program.menu.State(sound.menu, sound.item), toolbox::kItemEnabled);
   EXPECT_EQ(RunMenuCommand(program, sound), AfterCommand::kKeepScreen);
-  EXPECT_FALSE(program.soundOff);
+  EXPECT_FALSE(program.settings.soundOff);
 
   EXPECT_EQ(RunMenuCommand(program, PlaceOf("Exit  Ctrl-X")), AfterCommand::kEndProgram);
   EXPECT_EQ(RunMenuCommand(program, toolbox::MenuChoice{}), AfterCommand::kKeepScreen);

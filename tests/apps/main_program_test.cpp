@@ -111,7 +111,7 @@ TEST_F(MainProgramTest, NoSoundLeavesSoundOnUncheckedUntilChosen) {
   ASSERT_EQ(console.captures().size(), 2u);
   EXPECT_NE(console.captures()[0].find("│ Sound On"), std::string::npos);
   EXPECT_NE(console.captures()[1].find("│√Sound On"), std::string::npos);
-  EXPECT_FALSE(program.soundOff);
+  EXPECT_FALSE(program.settings.soundOff);
 }
 
 TEST_F(MainProgramTest, ScreenLinesFromTheMenuRedrawsTheMainScreenAtTheNewSize) {
@@ -129,7 +129,7 @@ TEST_F(MainProgramTest, ScreenColorsFromTheMenuChangesTheColoursOfTheMainScreen)
   console.Press(console::AltKey('m')).Type("c").Type("1").Type("4").Press(console::kEnter);
   console.Press(console::kEscape).Press(ctrlX);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.colors.back, 4);
+  EXPECT_EQ(program.settings.colors.back, 4);
   EXPECT_EQ(program.screen().At(3, 1).attribute, console::MakeAttribute(15, 4));
   EXPECT_FALSE(dir.Has("kestra.cfg"));  // not saved without S
 }
@@ -144,11 +144,11 @@ TEST_F(MainProgramTest, TransactionsNeedingAnOpenFileAreGreyed) {
 
 TEST_F(MainProgramTest, AMonochromeDisplayGreysScreenColorsAndIgnoresTheConfiguration) {
   dir.Write("kestra.cfg", "\"fore: \",3\r\n");
-  program.monochrome = true;
+  program.settings.monochrome = true;
   console.Press(ctrlX);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.colors.fore, 7);
-  EXPECT_EQ(program.colors.back, 0);
+  EXPECT_EQ(program.settings.colors.fore, 7);
+  EXPECT_EQ(program.settings.colors.back, 0);
   EXPECT_EQ(program.menu.State(3, 4), 0);
 }
 

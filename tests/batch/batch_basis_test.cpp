@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "reports/basis_worksheet.h"
 #include "reports/portfolio_files.h"
+#include "reports/report_choices.h"
 #include "reports/report_fixture.h"
 #include "reports/screen_report.h"
 #include "reports/transaction_report.h"
@@ -53,23 +54,23 @@ class BatchBasisTest : public reports::ReportTest {
 
   // The worksheet as the menus send it to the printer: File/Open, then the dialog.
   std::string MenuPrinted(const std::string& name, int method) {
-    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                 records::kIndexRecordLength);
+    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                         records::kIndexRecordLength);
     EXPECT_TRUE(store::LoadIndexTable(program));
     std::string key = name;
     const int found = store::FindInvestment(program, key);
     EXPECT_GE(found, 1);
     if (found < 1) return "";
-    EXPECT_TRUE(reports::OpenReportInvestment(program,
-                                              (*program.indexTable)[static_cast<size_t>(found - 1)],
-                                              reports::InvestmentAccess::kReadWrite));
-    program.costBasisMethod = 1;
+    EXPECT_TRUE(reports::OpenReportInvestment(
+        program, (*program.session.indexTable)[static_cast<size_t>(found - 1)],
+        reports::InvestmentAccess::kReadWrite));
+    reports::Remembered(program).costBasisMethod = 1;
     console.Press(kDown).Press(kTab).Press(kTab).Press(kTab);
     for (int i = 1; i < method; ++i) console.Press(kDown);
     console.Press(kEnter).Press(kEnter);  // OK; the printer is ready
     reports::BasisWorksheet(program);
     EXPECT_EQ(console.pending(), 0u);
-    (void)program.table.CloseAll();
+    (void)program.session.table.CloseAll();
     const std::string printed = Printed();
     dir.Write("printer.out", "");
     return printed;

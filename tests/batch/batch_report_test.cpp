@@ -9,6 +9,7 @@
 #include "batch/command_line.h"
 #include "console/keys.h"
 #include "reports/portfolio_files.h"
+#include "reports/report_choices.h"
 #include "reports/report_fixture.h"
 #include "reports/screen_report.h"
 #include "reports/transaction_report.h"
@@ -50,20 +51,20 @@ class BatchReportTest : public reports::ReportTest {
 
   void SetToday(int32_t today) {
     clock.Set(platform::DateTime{today / 10000, today / 100 % 100, today % 100, 9, 5, 7});
-    program.today = today;
-    program.todayDay = values::DayNumber(today);
+    program.session.today = today;
+    program.session.todayDay = values::DayNumber(today);
   }
 
   // The report as the menus write it, to the printer or to MENU.TXT.
   std::string MenuReport(const SameBytesCase& c, const std::string& name) {
     SetToday(c.today);
     // Each run starts as the first report of a run does: no report file, no masks.
-    program.reportFileName.clear();
-    program.beginDateMask = 0;
-    program.endDateMask = 0;
+    reports::Remembered(program).reportFileName.clear();
+    reports::Remembered(program).beginDateMask = 0;
+    reports::Remembered(program).endDateMask = 0;
     std::remove((dir / "MENU.TXT").c_str());
-    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                 records::kIndexRecordLength);
+    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                         records::kIndexRecordLength);
     if (!c.combined) {  // File/Open
       EXPECT_TRUE(store::LoadIndexTable(program));
       std::string key = name;
@@ -71,7 +72,7 @@ class BatchReportTest : public reports::ReportTest {
       EXPECT_GE(found, 1);
       if (found < 1) return "";
       EXPECT_TRUE(reports::OpenReportInvestment(
-          program, (*program.indexTable)[static_cast<size_t>(found - 1)],
+          program, (*program.session.indexTable)[static_cast<size_t>(found - 1)],
           reports::InvestmentAccess::kReadWrite));
     }
     console.Press(kDown);
@@ -88,7 +89,7 @@ class BatchReportTest : public reports::ReportTest {
     for (const std::string& price : c.typedPrices) console.Idle(milliseconds(1)).Type(price + "\r");
     reports::TransactionReport(program, c.combined);
     EXPECT_EQ(console.pending(), 0u) << c.what;
-    (void)program.table.CloseAll();
+    (void)program.session.table.CloseAll();
     const std::string bytes = c.csv ? dir.Read("MENU.TXT") : Printed();
     dir.Write("printer.out", "");
     return bytes;

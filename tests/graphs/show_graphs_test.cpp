@@ -15,6 +15,7 @@
 #include "console/keys.h"
 #include "graphs/chart_dialog.h"
 #include "graphs/draw_chart.h"
+#include "graphs/graphs_choices.h"
 #include "shell/program_fixture.h"
 #include "values/text.h"
 
@@ -100,9 +101,9 @@ class GraphsTest : public shell::ProgramTest {
 };
 
 TEST_F(GraphsTest, TheDialogOpensWithTheChoicesOfTheRun) {
-  program.screen().SetColor(program.colors.fore, program.colors.back);
+  program.screen().SetColor(program.settings.colors.fore, program.settings.colors.back);
   program.screen().ClearScreen();
-  program.chartInputText = "growth.csv";
+  graphs::Remembered(program).chartInputText = "growth.csv";
   console.Capture().Press(kEscape);
   ShowGraphs(program);
   ASSERT_EQ(console.captures().size(), 1u);
@@ -191,7 +192,7 @@ TEST_F(GraphsTest, RefusedNamesBringTheDialogBackAsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    program.chartInputText = c.text;
+    graphs::Remembered(program).chartInputText = c.text;
     bool shown = false;
     console.Press(kEnter)
         .Then([&](const Screen& screen) { shown = Shows(screen, c.message); })
@@ -201,13 +202,13 @@ TEST_F(GraphsTest, RefusedNamesBringTheDialogBackAsTyped) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(console.picturesShown(), 0);
     // The text is kept without its trailing blanks.
-    EXPECT_EQ(program.chartInputText, values::TrimRight(c.text));
+    EXPECT_EQ(graphs::Remembered(program).chartInputText, values::TrimRight(c.text));
   }
 }
 
 TEST_F(GraphsTest, OneSeriesIsShownUntilAKeyWithItsLabelAsSubtitle) {
   WriteFile("growth.csv", kListing);
-  program.chartInputText = "growth.csv";
+  graphs::Remembered(program).chartInputText = "growth.csv";
   Picture shownPicture;
   bool coveredWhileWaiting = false;
   console.Press(kEnter)
@@ -220,8 +221,8 @@ TEST_F(GraphsTest, OneSeriesIsShownUntilAKeyWithItsLabelAsSubtitle) {
   EXPECT_TRUE(coveredWhileWaiting);
   EXPECT_FALSE(console.pictureShown());
   EXPECT_EQ(console.picturesShown(), 1);
-  EXPECT_TRUE(program.chartModeChosen);
-  EXPECT_EQ(program.chartMode, 12);
+  EXPECT_TRUE(graphs::Remembered(program).chartModeChosen);
+  EXPECT_EQ(graphs::Remembered(program).chartMode, 12);
   EXPECT_EQ(program.ui.windows().count(), 0u);
   // The picture fills the device and holds the titles, the years and the y-axis title.
   EXPECT_EQ(shownPicture.columns, 80);
@@ -243,13 +244,13 @@ TEST_F(GraphsTest, ChoicesStartAfreshUntilAModeIsChosenThenStay) {
   // while no mode has been chosen.
   console.Press(kTab).Press(kDown).Press(kEscape);
   ShowGraphs(program);
-  EXPECT_EQ(program.chartElement, kSharesButton);
+  EXPECT_EQ(graphs::Remembered(program).chartElement, kSharesButton);
   console.Press(kEscape);
   ShowGraphs(program);
-  EXPECT_EQ(program.chartElement, kSharePriceButton);
+  EXPECT_EQ(graphs::Remembered(program).chartElement, kSharePriceButton);
 
-  program.chartModeChosen = true;
-  program.chartMode = 12;
+  graphs::Remembered(program).chartModeChosen = true;
+  graphs::Remembered(program).chartMode = 12;
   console.Press(kTab).Press(kDown).Press(kEscape);
   ShowGraphs(program);
   int elementShown = 0;
@@ -263,7 +264,7 @@ TEST_F(GraphsTest, ChoicesStartAfreshUntilAModeIsChosenThenStay) {
 
 TEST_F(GraphsTest, WithoutPicturesNoModeIsFoundAndItIsTriedAgain) {
   WriteFile("growth.csv", kListing);
-  program.chartInputText = "growth.csv";
+  graphs::Remembered(program).chartInputText = "growth.csv";
   console.SetCanShowPictures(false);
   bool sorry = false;
   console.Press(kEnter)
@@ -271,10 +272,10 @@ TEST_F(GraphsTest, WithoutPicturesNoModeIsFoundAndItIsTriedAgain) {
       .Press(kEnter);
   ShowGraphs(program);
   EXPECT_TRUE(sorry);
-  EXPECT_FALSE(program.chartModeChosen);
+  EXPECT_FALSE(graphs::Remembered(program).chartModeChosen);
 
   // A mode given with /G is taken unchecked, and kept although the screen refuses it.
-  program.graphicsMode = 9;
+  program.settings.graphicsMode = 9;
   bool problem = false;
   console.Press(kEnter)
       .Then([&](const Screen& screen) {
@@ -283,14 +284,14 @@ TEST_F(GraphsTest, WithoutPicturesNoModeIsFoundAndItIsTriedAgain) {
       .Press(kEnter);
   ShowGraphs(program);
   EXPECT_TRUE(problem);
-  EXPECT_TRUE(program.chartModeChosen);
-  EXPECT_EQ(program.chartMode, 9);
+  EXPECT_TRUE(graphs::Remembered(program).chartModeChosen);
+  EXPECT_EQ(graphs::Remembered(program).chartMode, 9);
 }
 
 TEST_F(GraphsTest, CtrlEAndCtrlIPrintTheMonochromeChart) {
   WriteFile("growth.csv", kListing);
-  program.chartInputText = "growth.csv";
-  program.graphicsMode = kHerculesMode;
+  graphs::Remembered(program).chartInputText = "growth.csv";
+  program.settings.graphicsMode = kHerculesMode;
   console.Press(kEnter).Press(kPrintKeyReset);
   ShowGraphs(program);
 
@@ -321,10 +322,10 @@ TEST_F(GraphsTest, CtrlEAndCtrlIPrintTheMonochromeChart) {
 
 TEST_F(GraphsTest, CtrlEInAColourModeEndsTheChartWithoutPrinting) {
   WriteFile("growth.csv", kListing);
-  program.chartInputText = "growth.csv";
+  graphs::Remembered(program).chartInputText = "growth.csv";
   console.Press(kEnter).Press(kPrintKeyReset);
   ShowGraphs(program);
-  EXPECT_EQ(program.chartMode, 12);
+  EXPECT_EQ(graphs::Remembered(program).chartMode, 12);
   EXPECT_FALSE(std::ifstream(dir / "LPT1.PRN").good());
 }
 

@@ -229,8 +229,8 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
       const int count = 1 + pick(15);
       source += std::to_string(count) + (fund ? ",FUND\r\n" : ",XYZ FUND\r\n");
       decider.decisions.push_back(Import(fund ? "fund" : "xyz_fund"));
-      reference.table.OpenRecordFile(records::kInvestmentSlot, fund ? "FUNDREF.dat" : "XYZREF.dat",
-                                     "R", "RW", "", 41);
+      reference.session.table.OpenRecordFile(
+          records::kInvestmentSlot, fund ? "FUNDREF.dat" : "XYZREF.dat", "R", "RW", "", 41);
       for (int n = 0; n < count; ++n) {
         const std::string line =
             std::to_string(960101 + pick(4)) + "," + std::to_string(1 + pick(3)) + "," +
@@ -238,14 +238,14 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
         source += line + "\r\n";
         const std::optional<records::TransactionRecord> record = engine::ParseDataRecord(line);
         if (!record) continue;
-        reference.transaction.date = record->date;
-        reference.transaction.description = record->description;
-        reference.transaction.amount = record->amount;
-        reference.transaction.price = record->price;
-        reference.transaction.shares = record->shares;
+        reference.session.transaction.date = record->date;
+        reference.session.transaction.description = record->description;
+        reference.session.transaction.amount = record->amount;
+        reference.session.transaction.price = record->price;
+        reference.session.transaction.shares = record->shares;
         ASSERT_TRUE(transactions::AppendTransaction(reference, allowDuplicates).ok());
       }
-      (void)reference.table.Close(records::kInvestmentSlot);
+      (void)reference.session.table.Close(records::kInvestmentSlot);
     }
     const engine::ImportOutcome outcome =
         ImportSource(source, engine::ImportOptions{true, allowDuplicates});
@@ -301,7 +301,7 @@ TEST_F(QuotationImportTest, ASourceThatCannotBeOpenedChangesNothing) {
 TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
   platform::FaultyFiles faulty(files);
   shell::Program broken(clock, faulty, ui);
-  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
   dir.Write("quotes.txt", "Data Retrieval\r\n" + Lines({"3,FUND", "960105,10,1000,0",
                                                         "960106,10,0,0", "960107,10,0,0"}));
   // The file is created, its header and first record written; the next write fails.

@@ -14,6 +14,7 @@
 #include "kestra/main_program.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
+#include "reports/report_choices.h"
 #include "reports/report_destination.h"
 #include "reports/screen_report.h"
 #include "values/text.h"
@@ -98,8 +99,8 @@ class BasisWorksheetTest : public ReportTest {
     ChooseMethod(method);
   }
   void ChooseMasks(int32_t begin, int32_t end) {
-    program.beginDateMask = begin;
-    program.endDateMask = end;
+    reports::Remembered(program).beginDateMask = begin;
+    reports::Remembered(program).endDateMask = end;
   }
   // The worksheet reads keys waiting while it runs: what follows in the script waits for the
   // worksheet to ask for a key.
@@ -116,10 +117,10 @@ TEST_F(BasisWorksheetTest, PrintsTheWorksheetOfEachMethodChosenInTheDialog) {
   OpenInvestment("FUND", "Growth fund, two years", kFund);
   for (int method = 1; method <= 5; ++method) {
     SCOPED_TRACE(kGoldenNames[method - 1]);
-    program.costBasisMethod = 1;
+    reports::Remembered(program).costBasisMethod = 1;
     ChoosePrinter(method);
     BasisWorksheet(program);
-    EXPECT_EQ(program.costBasisMethod, method);
+    EXPECT_EQ(reports::Remembered(program).costBasisMethod, method);
     EXPECT_TRUE(::kestra::testing::MatchesGolden(
         "reports/basis_" + std::string(kGoldenNames[method - 1]) + "_printed.txt",
         Visible(TakePrinted())));
@@ -133,11 +134,11 @@ TEST_F(BasisWorksheetTest, WritesTheWorksheetOfEachMethodToAFileCommaSeparated) 
   for (int method = 1; method <= 5; ++method) {
     SCOPED_TRACE(kGoldenNames[method - 1]);
     const std::string name = "BASIS" + std::to_string(method) + ".TXT";
-    program.costBasisMethod = 1;
-    program.reportFileName.clear();
+    reports::Remembered(program).costBasisMethod = 1;
+    reports::Remembered(program).reportFileName.clear();
     ChooseFile(name, method);
     BasisWorksheet(program);
-    EXPECT_EQ(program.reportFileName, name);
+    EXPECT_EQ(reports::Remembered(program).reportFileName, name);
     EXPECT_TRUE(::kestra::testing::MatchesGolden(
         "reports/basis_" + std::string(kGoldenNames[method - 1]) + "_file.txt",
         Visible(dir.Read(name))));
@@ -325,7 +326,7 @@ TEST_F(BasisWorksheetTest, ARangeFiltersPrintedRowsWhileEveryTransactionCounts) 
   EXPECT_EQ(lines[8],
             " 90195,\"SALE     \",   -2250.00,    +100.000,\"\",     +10.00,"
             "      +0.00,\"Long \",\"\"");
-  EXPECT_EQ(program.beginDateMask, 1011995);
+  EXPECT_EQ(reports::Remembered(program).beginDateMask, 1011995);
 }
 
 TEST_F(BasisWorksheetTest, NothingInRangeIsToldAndNothingMoreIsPrinted) {
@@ -355,7 +356,7 @@ TEST_F(BasisWorksheetTest, NothingInRangeIsToldAndNothingMoreIsPrinted) {
   // Cancel in the dialog: nothing is opened or written.
   console.Press(kEscape);
   BasisWorksheet(program);
-  EXPECT_EQ(program.reportDestination, shell::kNoDestination);
+  EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kNoDestination);
   EXPECT_EQ(TakePrinted(), "");
   ExpectAllClosed();
 }
@@ -377,13 +378,14 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
   ExpectAllClosed();
 
   // An investment file that cannot be read: nothing is written, and the caller is told.
-  ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
   ChooseFile("MANY.TXT", 1);
   const writers::WorksheetOutcome outcome = [&] {
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "Basis Worksheet");
     return writers::WriteBasisWorksheet(
-        out->stream(), ReadCurrentInvestment(program), program.currentInvestment.name,
-        static_cast<engine::BasisMethod>(program.costBasisMethod), ReportDatesOf(program));
+        out->stream(), ReadCurrentInvestment(program), program.session.currentInvestment.name,
+        static_cast<engine::BasisMethod>(reports::Remembered(program).costBasisMethod),
+        ReportDatesOf(program));
   }();
   EXPECT_NE(outcome.readError, 0);
   EXPECT_EQ(outcome.failedFile, "MANY.DAT");
@@ -396,7 +398,7 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
 TEST_F(BasisWorksheetTest, TransactionsBasisWorksheetRunsFromTheMainMenu) {
   // FUND.dat and an index naming it, nothing open.
   OpenInvestment("FUND", "Growth fund, two years", kFund);
-  ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
   std::string index(records::kIndexRecordLength, '\0');
   records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
   records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);

@@ -28,8 +28,8 @@ class CombinedReportTest : public ReportTest {
   // The portfolio's files, and the index opened in slot 1 as start-up does.
   void WritePortfolio(const std::vector<Investment>& investments) {
     WritePortfolioFiles(dir, investments);
-    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                 records::kIndexRecordLength);
+    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                         records::kIndexRecordLength);
   }
 
   void ChoosePrinter() { console.Press(kDown).Press(kEnter).Press(kEnter); }
@@ -37,7 +37,7 @@ class CombinedReportTest : public ReportTest {
     console.Press(kDown).Press(kDown).Type(name).Press(kEnter);
   }
   void ExpectAllClosed() {
-    EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
+    EXPECT_FALSE(program.session.table.IsOpen(records::kReportSlot));
     EXPECT_EQ(program.ui.windows().count(), 0u);
   }
 };
@@ -117,7 +117,7 @@ TEST_F(CombinedReportTest, OneFileBesideTheSamplesHasItsOwnRate) {
   const std::vector<std::string> combined = Lines(Printed());
 
   // FUNDA, left open, listed alone gives the same rate.
-  ASSERT_EQ(program.currentInvestment.name, "FUNDA   ");
+  ASSERT_EQ(program.session.currentInvestment.name, "FUNDA   ");
   dir.Write("printer.out", "");
   ChoosePrinter();
   TransactionReport(program, false);
@@ -151,11 +151,11 @@ TEST_F(CombinedReportTest, SkipsAFileOfAnotherVersionWithTheWrongFormatAlert) {
   EXPECT_EQ(Lines(written)[Lines(written).size() - 2], "\"IRR:\",  +0.173,\" Cons.\",\"Portfol.\"");
   EXPECT_EQ(dir.Read("OLDFUND.dat"), oldBytes);
 
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.currentInvestment.name, "FUNDB   ");
-  EXPECT_EQ(program.fileNameLine, "Filename: FUNDB.DAT");
-  ASSERT_TRUE(program.transactionKeys.has_value());
-  EXPECT_EQ(program.transactionKeys->size(), 2u);
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(program.session.currentInvestment.name, "FUNDB   ");
+  EXPECT_EQ(program.session.fileNameLine, "Filename: FUNDB.DAT");
+  ASSERT_TRUE(program.session.transactionKeys.has_value());
+  EXPECT_EQ(program.session.transactionKeys->size(), 2u);
   ExpectAllClosed();
 }
 
@@ -167,10 +167,10 @@ TEST_F(CombinedReportTest, AFileThatCannotBeCreatedIsSkippedAndTheLastListedStay
   std::filesystem::remove(dir / "ZFUND.dat");
   platform::FaultyFiles faulty(files);
   shell::Program broken(clock, faulty, ui);
-  broken.today = program.today;
-  broken.todayDay = program.todayDay;
-  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                              records::kIndexRecordLength);
+  broken.session.today = program.session.today;
+  broken.session.todayDay = program.session.todayDay;
+  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                      records::kIndexRecordLength);
   faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + 1});
   console.Press(kEnter);  // on the screen, where nothing is written
   for (int i = 0; i < 8; ++i) console.Idle(milliseconds(1)).Capture().Press(kEnter);
@@ -183,9 +183,9 @@ TEST_F(CombinedReportTest, AFileThatCannotBeCreatedIsSkippedAndTheLastListedStay
   }
   EXPECT_TRUE(told);
   EXPECT_FALSE(dir.Has("ZFUND.dat"));
-  EXPECT_TRUE(broken.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(broken.currentInvestment.name, "FUNDB   ");
-  EXPECT_EQ(broken.fileNameLine, "Filename: FUNDB.DAT");
+  EXPECT_TRUE(broken.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(broken.session.currentInvestment.name, "FUNDB   ");
+  EXPECT_EQ(broken.session.fileNameLine, "Filename: FUNDB.DAT");
 }
 
 TEST_F(CombinedReportTest, AHoldingWithoutCostInRangeIsValuedOnItsLastDay) {
@@ -254,8 +254,8 @@ TEST_F(CombinedReportTest, OnlySampleFilesListNothingAndLeaveTheOpenFile) {
   ChoosePrinter();
   TransactionReport(program, true);
   EXPECT_EQ(Printed(), "\r\n");  // no listing, no rate: the closing line end only
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.currentInvestment.name, "MINE    ");
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(program.session.currentInvestment.name, "MINE    ");
   ExpectAllClosed();
 }
 
@@ -285,7 +285,7 @@ TEST_F(CombinedReportTest, CancelledDialogDoesNothing) {
   console.Press(kEscape);
   TransactionReport(program, true);
   EXPECT_FALSE(dir.Has("printer.out"));
-  EXPECT_FALSE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(program.session.table.IsOpen(records::kInvestmentSlot));
   ExpectAllClosed();
 }
 

@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "platform/error_codes.h"
 #include "report_fixture.h"
+#include "reports/report_choices.h"
 
 namespace kestra::reports {
 namespace {
@@ -43,25 +44,25 @@ class DestinationTest : public ReportTest {
 };
 
 TEST_F(DestinationTest, TheDatedDialogOpensOnScreenWithTheMasksOfNoBound) {
-  program.screen().SetColor(program.colors.fore, program.colors.back);
+  program.screen().SetColor(program.settings.colors.fore, program.settings.colors.back);
   program.screen().ClearScreen();
   console.Capture().Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "List Trans."), nullptr);
   ASSERT_EQ(console.captures().size(), 1u);
   EXPECT_TRUE(
       ::kestra::testing::MatchesGolden("reports/destination_dated.txt", console.captures()[0]));
-  EXPECT_EQ(program.reportDestination, shell::kNoDestination);
-  EXPECT_EQ(program.endDateMask, 99999999);
-  EXPECT_EQ(program.costBasisMethod, 1);
+  EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kNoDestination);
+  EXPECT_EQ(reports::Remembered(program).endDateMask, 99999999);
+  EXPECT_EQ(reports::Remembered(program).costBasisMethod, 1);
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
 TEST_F(DestinationTest, TheWorksheetDialogOpensOnTheFileAfterAReportToAFile) {
-  program.screen().SetColor(program.colors.fore, program.colors.back);
+  program.screen().SetColor(program.settings.colors.fore, program.settings.colors.back);
   program.screen().ClearScreen();
-  program.reportFileName = "RESULTS.TXT";
-  program.beginDateMask = 1011995;
-  program.costBasisMethod = 4;
+  reports::Remembered(program).reportFileName = "RESULTS.TXT";
+  reports::Remembered(program).beginDateMask = 1011995;
+  reports::Remembered(program).costBasisMethod = 4;
   console.Capture().Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "Basis Worksheet"), nullptr);
   EXPECT_TRUE(
@@ -192,7 +193,7 @@ TEST_F(DestinationTest, ArrowsTabAndShiftTabFollowTheTables) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    program.reportFileName = c.fileNamed ? "RESULTS.TXT" : "";
+    reports::Remembered(program).reportFileName = c.fileNamed ? "RESULTS.TXT" : "";
     const After after = RunKeys(c.variant, c.keys);
     EXPECT_EQ(after.focus, c.focus);
     EXPECT_EQ(after.destination, c.destination);
@@ -200,7 +201,7 @@ TEST_F(DestinationTest, ArrowsTabAndShiftTabFollowTheTables) {
 }
 
 TEST_F(DestinationTest, MethodButtonsGoRoundAndAreSelectedByArrows) {
-  program.costBasisMethod = 1;
+  reports::Remembered(program).costBasisMethod = 1;
   const int kToMethod[] = {kTab, kTab, kTab};
   After after =
       RunKeys(DestinationVariant::kWorksheet, {kToMethod[0], kToMethod[1], kToMethod[2], kUp});
@@ -209,7 +210,7 @@ TEST_F(DestinationTest, MethodButtonsGoRoundAndAreSelectedByArrows) {
   after = RunKeys(DestinationVariant::kWorksheet, {kTab, kTab, kTab, kDown, kDown});
   EXPECT_EQ(after.method, kFirstMethodButton + 2);
   // Tab goes back to the selected method, not the first.
-  program.costBasisMethod = 4;
+  reports::Remembered(program).costBasisMethod = 4;
   after = RunKeys(DestinationVariant::kWorksheet, {kTab, kTab, kTab});
   EXPECT_EQ(after.focus, kFirstMethodButton + 3);
 }
@@ -260,9 +261,9 @@ TEST_F(DestinationTest, TheScreenIsTheReportStream) {
   console.Press(kEnter);
   std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(program.reportDestination, shell::kScreenDestination);
-  EXPECT_EQ(program.beginDateMask, 0);
-  EXPECT_EQ(program.endDateMask, 99999999);
+  EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kScreenDestination);
+  EXPECT_EQ(reports::Remembered(program).beginDateMask, 0);
+  EXPECT_EQ(reports::Remembered(program).endDateMask, 99999999);
   EXPECT_EQ(program.ui.windows().count(), 0u);  // no "Printing..." on the screen
   program.screen().Locate(3, 1);
   out->stream().Print("on the screen");
@@ -276,7 +277,7 @@ TEST_F(DestinationTest, ThePrinterIsAskedForAndMayGetAFormFeedFirst) {
   std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
   ASSERT_NE(out, nullptr);
   EXPECT_NE(console.captures()[0].find("List Trans."), std::string::npos);  // the dialog again
-  EXPECT_EQ(program.reportDestination, shell::kPrinterDestination);
+  EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kPrinterDestination);
   ASSERT_EQ(program.ui.windows().count(), 1u);
   EXPECT_NE(program.screen().RowText(0, 12).find("Printing..."), std::string::npos);
   out->stream().Print("page");
@@ -296,30 +297,31 @@ TEST_F(DestinationTest, ThePrinterIsAskedForAndMayGetAFormFeedFirst) {
 TEST_F(DestinationTest, AFileNameEndingInDatIsRefused) {
   for (const char* name : {"results.dat", "RESULTS.Dat", "x.dat   "}) {
     SCOPED_TRACE(name);
-    program.reportFileName = name;  // the dialog opens on the file field
+    reports::Remembered(program).reportFileName = name;  // the dialog opens on the file field
     console.Press(kEnter).Capture().Press(kEnter).Press(kEscape);
     EXPECT_EQ(ChooseReportDestination(program, "List Trans."), nullptr);
     EXPECT_NE(console.captures().back().find("Illegal pathname"), std::string::npos);
-    EXPECT_EQ(program.reportFileName, std::string(name).substr(0, std::string(name).find(' ')));
+    EXPECT_EQ(reports::Remembered(program).reportFileName,
+              std::string(name).substr(0, std::string(name).find(' ')));
   }
   EXPECT_EQ(dir.Names(), std::vector<std::string>{});
   for (const char* name : {"results.dat.txt", "dat"}) {
-    program.reportFileName = name;
+    reports::Remembered(program).reportFileName = name;
     console.Press(kEnter);
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
     ASSERT_NE(out, nullptr) << name;
-    EXPECT_EQ(program.reportDestination, shell::kFileDestination);
+    EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kFileDestination);
     ASSERT_TRUE(out->stream().Close().ok());
     EXPECT_TRUE(dir.Has(name));
   }
 }
 
 TEST_F(DestinationTest, AFieldOfBlanksIsNoFileAndNothingIsSaid) {
-  program.reportFileName = "   ";
+  reports::Remembered(program).reportFileName = "   ";
   console.Press(kEnter).Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "List Trans."), nullptr);
   EXPECT_EQ(console.beeps(), 0);  // no message box
-  EXPECT_EQ(program.reportFileName, "");
+  EXPECT_EQ(reports::Remembered(program).reportFileName, "");
 }
 
 TEST_F(DestinationTest, AnExistingFileIsAppendedToOverwrittenOrLeftAlone) {
@@ -335,7 +337,7 @@ TEST_F(DestinationTest, AnExistingFileIsAppendedToOverwrittenOrLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     dir.Write("old.txt", "old\r\n");
-    program.reportFileName = "OLD.TXT";  // found ignoring case
+    reports::Remembered(program).reportFileName = "OLD.TXT";  // found ignoring case
     console.Press(kEnter).Capture();
     for (const int key : c.keys) console.Press(key);
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
@@ -362,8 +364,8 @@ TEST_F(DestinationTest, MasksAreReadAsNumbersFromTheirFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.begin << " / " << c.end);
-    program.beginDateMask = 0;
-    program.endDateMask = 99999999;
+    reports::Remembered(program).beginDateMask = 0;
+    reports::Remembered(program).endDateMask = 99999999;
     console.Press(kTab);
     ClearField(1);
     console.Type(c.begin).Press(kTab);
@@ -371,13 +373,13 @@ TEST_F(DestinationTest, MasksAreReadAsNumbersFromTheirFields) {
     console.Type(c.end).Press(kEnter);
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "List Trans.");
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(program.beginDateMask, c.beginMask);
-    EXPECT_EQ(program.endDateMask, c.endMask);
+    EXPECT_EQ(reports::Remembered(program).beginDateMask, c.beginMask);
+    EXPECT_EQ(reports::Remembered(program).endDateMask, c.endMask);
   }
 }
 
 TEST_F(DestinationTest, AStreamThatCannotBeOpenedBringsTheDialogBack) {
-  program.reportFileName = "nowhere/report.txt";
+  reports::Remembered(program).reportFileName = "nowhere/report.txt";
   console.Press(kEnter).Capture().Press(kEnter).Capture().Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "List Trans."), nullptr);
   ASSERT_EQ(console.captures().size(), 2u);
@@ -386,7 +388,7 @@ TEST_F(DestinationTest, AStreamThatCannotBeOpenedBringsTheDialogBack) {
       std::string::npos)
       << console.captures()[0];
   EXPECT_NE(console.captures()[1].find("List Trans."), std::string::npos);
-  EXPECT_EQ(program.reportDestination, shell::kNoDestination);
+  EXPECT_EQ(reports::Remembered(program).reportDestination, reports::kNoDestination);
 }
 
 }  // namespace

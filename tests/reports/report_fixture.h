@@ -21,8 +21,8 @@ namespace kestra::reports {
 class ReportTest : public shell::ProgramTest {
  protected:
   ReportTest() {
-    program.today = 19951231;
-    program.todayDay = values::DayNumber(19951231);
+    program.session.today = 19951231;
+    program.session.todayDay = values::DayNumber(19951231);
     ::setenv("KESTRA_PRINTER", (dir / "printer.out").c_str(), 1);
   }
   ~ReportTest() override { ::unsetenv("KESTRA_PRINTER"); }
@@ -32,13 +32,13 @@ class ReportTest : public shell::ProgramTest {
   void OpenInvestment(const std::string& name, const std::string& description,
                       const std::vector<Tx>& txs) {
     dir.Write(name + ".dat", InvestmentFileBytes(records::kFileVersion, txs));
-    program.table.OpenRecordFile(records::kInvestmentSlot, name + ".dat", "R", "RW", "",
-                                 records::kTransactionRecordLength);
-    program.currentInvestment.name = records::NameKey(name);
-    program.currentInvestment.description = description;
-    program.currentInvestment.description.resize(52, ' ');
-    program.fileNameLine = "Filename: " + name + ".DAT";
-    program.descriptionLine = description;
+    program.session.table.OpenRecordFile(records::kInvestmentSlot, name + ".dat", "R", "RW", "",
+                                         records::kTransactionRecordLength);
+    program.session.currentInvestment.name = records::NameKey(name);
+    program.session.currentInvestment.description = description;
+    program.session.currentInvestment.description.resize(52, ' ');
+    program.session.fileNameLine = "Filename: " + name + ".DAT";
+    program.session.descriptionLine = description;
   }
 
   std::string Printed() const { return dir.Has("printer.out") ? dir.Read("printer.out") : ""; }

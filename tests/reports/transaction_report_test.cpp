@@ -10,6 +10,7 @@
 #include "console/golden.h"
 #include "console/keys.h"
 #include "report_fixture.h"
+#include "reports/report_choices.h"
 #include "reports/report_destination.h"
 
 namespace kestra::reports {
@@ -42,7 +43,7 @@ class TransactionReportTest : public ReportTest {
     for (int i = 0; i < characters; ++i) console.Press(kBackspace);
   }
   void ExpectAllClosed() {
-    EXPECT_FALSE(program.table.IsOpen(records::kReportSlot));
+    EXPECT_FALSE(program.session.table.IsOpen(records::kReportSlot));
     EXPECT_EQ(program.ui.windows().count(), 0u);
   }
 };
@@ -65,7 +66,7 @@ TEST_F(TransactionReportTest, WritesTheListingToAFileCommaSeparated) {
   TransactionReport(program, false);
   EXPECT_TRUE(::kestra::testing::MatchesGolden("reports/listing_file.txt",
                                                Visible(dir.Read("GROWTH.TXT"))));
-  EXPECT_EQ(program.reportFileName, "GROWTH.TXT");
+  EXPECT_EQ(reports::Remembered(program).reportFileName, "GROWTH.TXT");
   ExpectAllClosed();
 }
 

@@ -9,17 +9,18 @@ namespace kestra::shell {
 namespace {
 
 TEST_F(ProgramTest, ReadLineEchoesTypingAndEndsTheLine) {
-  program.colors.intense = 14;
+  program.settings.colors.intense = 14;
   program.screen().Locate(5, 10);
   console.Type("12.5x").Press(console::kBackspace).Press(console::kLeft).Press(console::kEnter);
   EXPECT_EQ(ReadLine(program), "12.5");
   EXPECT_EQ(Text(5, 5), "         12.5");
-  EXPECT_EQ(program.screen().At(5, 10).attribute, console::MakeAttribute(14, program.colors.back));
+  EXPECT_EQ(program.screen().At(5, 10).attribute,
+            console::MakeAttribute(14, program.settings.colors.back));
   EXPECT_EQ(program.screen().cursorRow(), 6);
   EXPECT_EQ(program.screen().cursorColumn(), 1);
   EXPECT_FALSE(program.screen().cursorVisible());
   EXPECT_EQ(program.screen().textAttribute(),
-            console::MakeAttribute(program.colors.fore, program.colors.back));
+            console::MakeAttribute(program.settings.colors.fore, program.settings.colors.back));
 }
 
 TEST_F(ProgramTest, ReadLineCanStayOnItsRowAndEscWipesTheLine) {

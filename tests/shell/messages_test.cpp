@@ -25,15 +25,15 @@ TEST_F(ProgramTest, WaitForKeyTakesOnlyAllowedKeysInEitherCase) {
 }
 
 TEST_F(ProgramTest, WaitForKeyShowsItsPromptAndEchoesTheKey) {
-  program.colors.prompt = 2;
-  program.colors.intense = 15;
+  program.settings.colors.prompt = 2;
+  program.settings.colors.intense = 15;
   program.screen().Locate(3, 1);
   console.Type("s");
   EXPECT_EQ(WaitForKey(program, "Select:", "123456789S\x1b"), 'S');
   EXPECT_EQ(Text(3, 3), "Select: S");
   const console::Screen& s = program.screen();
-  EXPECT_EQ(s.At(3, 1).attribute, console::MakeAttribute(2, program.colors.back));
-  EXPECT_EQ(s.At(3, 9).attribute, console::MakeAttribute(15, program.colors.back));
+  EXPECT_EQ(s.At(3, 1).attribute, console::MakeAttribute(2, program.settings.colors.back));
+  EXPECT_EQ(s.At(3, 9).attribute, console::MakeAttribute(15, program.settings.colors.back));
   EXPECT_FALSE(s.cursorVisible());
   console.Press(console::kEnter);
   WaitForKey(program, "Again:", "");
@@ -44,7 +44,7 @@ TEST_F(ProgramTest, AnIdleWaitPlaysTheTuneEvery299SecondsOnlyWithSound) {
   console.Idle(298s).Idle(2s).Idle(299s).Idle(100s).Type("a");
   EXPECT_EQ(WaitForKey(program, "", ""), 'A');
   EXPECT_EQ(console.beeps(), 2);
-  program.soundOff = true;
+  program.settings.soundOff = true;
   console.Idle(1000s).Type("b");
   EXPECT_EQ(WaitForKey(program, "", ""), 'B');
   EXPECT_EQ(console.beeps(), 2);
@@ -63,7 +63,7 @@ TEST_F(ProgramTest, PressAnyKeyAsksAtColumn29AndBlanksTheRowAfter) {
 }
 
 TEST_F(ProgramTest, TheWorkingMessageSitsAtTheMiddleRowUntilItGoes) {
-  program.screenLines = 25;
+  program.settings.screenLines = 25;
   (void)program.display().SetLines(25);
   const std::string before = Dump();
   {
@@ -95,7 +95,7 @@ TEST_F(ProgramTest, AlertsBeepOnlyWithSoundOn) {
   console.Press(console::kEnter);
   EXPECT_EQ(ShowAlert(program, "Invalid Selection"), 1);
   EXPECT_EQ(console.beeps(), 1);
-  program.soundOff = true;
+  program.settings.soundOff = true;
   console.Press(console::kEscape);
   EXPECT_EQ(ShowAlert(program, "Invalid Selection"), 1);
   EXPECT_EQ(console.beeps(), 1);

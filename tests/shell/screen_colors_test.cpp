@@ -48,7 +48,7 @@ TEST_F(ProgramTest, ColorsPageShowsTheChartAndTheNineSettings) {
 
 TEST_F(ProgramTest, ColorsPageChartFillsTheLast16RowsOfAnyScreen) {
   ASSERT_TRUE(display.SetLines(50).ok());
-  program.screenLines = 50;
+  program.settings.screenLines = 50;
   console.Press(console::kEscape);
   ChangeScreenColors(program);
   const console::Screen& s = program.screen();
@@ -96,7 +96,7 @@ TEST_F(ProgramTest, ColorsPageEachItemAsksForItsSettingWithinItsRange) {
   };
   for (const auto& item : items) {
     SCOPED_TRACE(item.key);
-    program.colors = ColourDefaults();
+    program.settings.colors = ColourDefaults();
     const std::string asked = "Select: " + std::string(1, item.key) + "  " + item.request + ": ";
     const std::string tooHigh = std::to_string(item.highest + 1);
     console.Type(std::string(1, item.key));
@@ -107,7 +107,7 @@ TEST_F(ProgramTest, ColorsPageEachItemAsksForItsSettingWithinItsRange) {
     ExpectRowShown(console, 9, asked.substr(0, asked.size() - 1));
     console.Type(std::to_string(item.highest)).Press(console::kEnter).Press(console::kEscape);
     ChangeScreenColors(program);
-    EXPECT_EQ(program.colors.*item.member, item.highest);
+    EXPECT_EQ(program.settings.colors.*item.member, item.highest);
     EXPECT_EQ(console.pending(), 0u);
   }
 }
@@ -126,14 +126,14 @@ TEST_F(ProgramTest, ColorsPageAnswersAreReadAsNumbersRoundedHalvesToEven) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    program.colors = ColourDefaults();
+    program.settings.colors = ColourDefaults();
     const int beepsBefore = console.beeps();
     // A refusal is answered with OK and the request is then left empty; an accepted answer
     // redraws the page, whose key wait ignores both Enters.
     console.Type("1").Type(c.answer).Press(console::kEnter).Press(console::kEnter);
     console.Press(console::kEnter).Press(console::kEscape);
     ChangeScreenColors(program);
-    EXPECT_EQ(program.colors.back, c.back);
+    EXPECT_EQ(program.settings.colors.back, c.back);
     EXPECT_EQ(console.beeps() - beepsBefore, c.refused ? 1 : 0);  // the alert's beep
   }
 }
@@ -143,16 +143,16 @@ TEST_F(ProgramTest, ColorsPageForegroundRefuses40AndAnEmptyAnswerChangesNothing)
   ExpectShownSomewhere(console, "Invalid Selection");
   console.Press(console::kEnter).Press(console::kEnter).Press(console::kEscape);
   ChangeScreenColors(program);
-  EXPECT_EQ(program.colors.fore, 7);
+  EXPECT_EQ(program.settings.colors.fore, 7);
 
   console.Type("2").Press(console::kEnter).Press(console::kEscape);
   ChangeScreenColors(program);
-  EXPECT_EQ(program.colors.fore, 7);
+  EXPECT_EQ(program.settings.colors.fore, 7);
   EXPECT_EQ(console.beeps(), 1);
 }
 
 TEST_F(ProgramTest, ColorsPageEchoesTypingInTheInputColourAndTakesItBack) {
-  program.colors.intense = 14;
+  program.settings.colors.intense = 14;
   console.Type("8").Type("12");
   console.Then([](const console::Screen& shown) {
     const std::string row = shown.RowText(0, 9);
@@ -165,13 +165,13 @@ TEST_F(ProgramTest, ColorsPageEchoesTypingInTheInputColourAndTakesItBack) {
   console.Press(console::kBackspace).Press(console::kBackspace).Type("3").Press(console::kEnter);
   console.Press(console::kEscape);
   ChangeScreenColors(program);
-  EXPECT_EQ(program.colors.column, 3);
+  EXPECT_EQ(program.settings.colors.column, 3);
 }
 
 TEST_F(ProgramTest, ColorsPageTakesTheEndOfInputAsAnEmptyAnswer) {
   console.Type("9").Type("3");  // the script ends while the answer is typed
   ChangeScreenColors(program);
-  EXPECT_EQ(program.colors.prompt, 2);
+  EXPECT_EQ(program.settings.colors.prompt, 2);
 }
 
 TEST_F(ProgramTest, ColorsPageRedrawsTheSettingsInTheNewColoursAfterAChange) {
@@ -192,7 +192,7 @@ TEST_F(ProgramTest, ColorsPageSelectIgnoresOtherKeys) {
   ASSERT_EQ(console.captures().size(), 2u);
   EXPECT_EQ(console.captures()[0], console.captures()[1]);
   EXPECT_FALSE(dir.Has("kestra.cfg"));
-  EXPECT_EQ(program.colors.back, ColourDefaults().back);
+  EXPECT_EQ(program.settings.colors.back, ColourDefaults().back);
 }
 
 TEST_F(ProgramTest, ColorsPageKeySSavesTheNineSettingsAndThePageStays) {
@@ -220,8 +220,8 @@ TEST_F(ProgramTest, ColorsPageEscWithoutSaveKeepsTheChangesForTheRun) {
   console.Type("6").Type("30").Press(console::kEnter);
   console.Type("7").Type("9").Press(console::kEnter).Press(console::kEscape);
   ChangeScreenColors(program);
-  EXPECT_EQ(program.colors.menuback, 2);
-  EXPECT_EQ(program.colors.menufore, 15);
+  EXPECT_EQ(program.settings.colors.menuback, 2);
+  EXPECT_EQ(program.settings.colors.menufore, 15);
   // The menu bar and the windows have the new colours.
   const toolbox::MenuColors& menu = program.menu.colors();
   EXPECT_EQ(menu.fore, 15);
@@ -237,7 +237,7 @@ TEST_F(ProgramTest, ColorsPageEscWithoutSaveKeepsTheChangesForTheRun) {
   // The next start reads the file as it was.
   EXPECT_EQ(dir.Read("kestra.cfg"), saved);
   platform::CapturingSink sink;
-  const ColorSettings next = ReadConfiguration(program.table, sink, false);
+  const ColorSettings next = ReadConfiguration(program.session.table, sink, false);
   EXPECT_EQ(next.fore, 3);
   EXPECT_EQ(next.menuback, ColourDefaults().menuback);
 }

@@ -34,7 +34,7 @@ std::string SelectedOnRow(const Screen& shown, int row) {
 }
 
 TEST_F(ProgramTest, ScreenLinesDialogOpensWithTheCurrentLinesSelected) {
-  program.screen().SetColor(program.colors.fore, program.colors.back);
+  program.screen().SetColor(program.settings.colors.fore, program.settings.colors.back);
   program.screen().ClearScreen();
   const std::string before = DumpText(program.screen(), 1, 25);
   console.Capture().Press(kEscape);
@@ -159,7 +159,7 @@ TEST_F(ProgramTest, ScreenLinesWindowMovesByItsTitleLine) {
 TEST_F(ProgramTest, ScreenLinesOkSetsTheChosenScreenLinesAndCancelChangesNothing) {
   console.Press(kDown).Press(kEnter);
   ChangeScreenLines(program);
-  EXPECT_EQ(program.screenLines, 43);
+  EXPECT_EQ(program.settings.screenLines, 43);
   EXPECT_EQ(program.screen().lines(), 43);
 
   // On 43 lines the window sits round row 21; 43 is selected.
@@ -169,12 +169,12 @@ TEST_F(ProgramTest, ScreenLinesOkSetsTheChosenScreenLinesAndCancelChangesNothing
   });
   console.Press(kDown).Press(kEscape);
   ChangeScreenLines(program);
-  EXPECT_EQ(program.screenLines, 43);
+  EXPECT_EQ(program.settings.screenLines, 43);
   EXPECT_EQ(program.screen().lines(), 43);
 
   console.Press(kUp).Press(kUp).Press(kSpace);
   ChangeScreenLines(program);
-  EXPECT_EQ(program.screenLines, 50);
+  EXPECT_EQ(program.settings.screenLines, 50);
   EXPECT_EQ(program.screen().lines(), 50);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ProgramTest, ScreenLinesTheDisplayCannotShowAreRefusedAndTheDialogComesBa
   console.Then([](const Screen& shown) { EXPECT_EQ(SelectedOnRow(shown, kOptionRow), "25"); });
   console.Press(kEscape);
   ChangeScreenLines(program);
-  EXPECT_EQ(program.screenLines, 25);
+  EXPECT_EQ(program.settings.screenLines, 25);
   EXPECT_EQ(program.screen().lines(), 25);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(console.beeps(), 2);

@@ -210,9 +210,9 @@ TEST_F(InvestmentFilesTest, OpenWithNoInvestmentsCreatesTheFirstIn124Bytes) {
   EXPECT_EQ(index, Header(62) + Entry("FUND1", "Growth fund"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FUND1.dat", "kestra.dat"}));
   EXPECT_EQ(dir.Read("FUND1.dat"), "");
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.currentInvestment.name, "FUND1   ");
-  EXPECT_EQ(program.currentInvestment.description, "Growth fund" + std::string(41, ' '));
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(program.session.currentInvestment.name, "FUND1   ");
+  EXPECT_EQ(program.session.currentInvestment.description, "Growth fund" + std::string(41, ' '));
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -226,25 +226,25 @@ TEST_F(InvestmentFilesTest, OpenNamesTypedInTheListCreateThenFindTheInvestment) 
   EXPECT_TRUE(testing::MatchesGolden("store/open_list_typed_name.txt", console.captures()[0]));
   EXPECT_TRUE(testing::MatchesGolden("store/open_new_file_dialog.txt", console.captures()[1]));
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments() + Entry("fund1", "Growth fund"));
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
   EXPECT_EQ(program.ui.windows().count(), 0u);
 
   // The same name in another case opens the investment without asking for a description.
-  (void)program.table.Close(records::kInvestmentSlot);
-  program.currentInvestment = records::IndexRecord{};
+  (void)program.session.table.Close(records::kInvestmentSlot);
+  program.session.currentInvestment = records::IndexRecord{};
   console.Press(kShiftTab).Type("Fund1").Press(kEnter);
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.currentInvestment.name, "FUND1   ");
-  EXPECT_EQ(program.currentInvestment.description, "Growth fund" + std::string(41, ' '));
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(program.session.currentInvestment.name, "FUND1   ");
+  EXPECT_EQ(program.session.currentInvestment.description, "Growth fund" + std::string(41, ' '));
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments() + Entry("fund1", "Growth fund"));
 
   // A line of the list: the second in name order is BETA.
   console.Press(kDown).Press(kEnter);
   OpenInvestmentCommand(program);
-  EXPECT_EQ(program.currentInvestment.name, "BETA    ");
-  EXPECT_EQ(program.currentInvestment.description, "Bonds" + std::string(47, ' '));
+  EXPECT_EQ(program.session.currentInvestment.name, "BETA    ");
+  EXPECT_EQ(program.session.currentInvestment.description, "Bonds" + std::string(47, ' '));
   EXPECT_TRUE(dir.Has("BETA.dat"));
 }
 
@@ -263,8 +263,8 @@ TEST_F(InvestmentFilesTest, OpenRefusesIllegalNamesTypedInTheList) {
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments());
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "kestra.dat"}));
   // Cancel keeps the investment that was open.
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.currentInvestment.name, "ALPHA   ");
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(program.session.currentInvestment.name, "ALPHA   ");
 }
 
 TEST_F(InvestmentFilesTest, TheFirstInvestmentsNameIsAskedForAgainAsTypedWhileRefused) {
@@ -282,7 +282,7 @@ TEST_F(InvestmentFilesTest, TheFirstInvestmentsNameIsAskedForAgainAsTypedWhileRe
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", "Index fund"));
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
 
   // Cancel ends the command with nothing created.
   StartWithIndex(Header(62));
@@ -301,10 +301,10 @@ TEST_F(InvestmentFilesTest, OpenPicksUpAFileAlreadyOnDisk) {
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", "Made elsewhere"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FUND.DAT", "kestra.dat"}));
   EXPECT_EQ(dir.Read("FUND.DAT"), fund);
-  ASSERT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+  ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
   ASSERT_TRUE(LoadTransactionKeys(program).ok());
-  ASSERT_EQ(program.transactionKeys->size(), 2u);
-  EXPECT_EQ((*program.transactionKeys)[0].recordNumber, 3);
+  ASSERT_EQ(program.session.transactionKeys->size(), 2u);
+  EXPECT_EQ((*program.session.transactionKeys)[0].recordNumber, 3);
 }
 
 TEST_F(InvestmentFilesTest, OpenRefusesAFileOfAnotherVersionAndLeavesNoneOpen) {
@@ -322,7 +322,7 @@ TEST_F(InvestmentFilesTest, OpenRefusesAFileOfAnotherVersionAndLeavesNoneOpen) {
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_TRUE(testing::MatchesGolden("store/wrong_version_alert.txt", console.captures().at(0)));
-  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
   EXPECT_EQ(dir.Read("OLD.dat"), old);
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
@@ -357,7 +357,7 @@ TEST_F(InvestmentFilesTest, ChangeEditsDescriptionsAndTheOpenInvestmentsHeaderFo
 
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("beta", "Tax-free bonds") +
                                         Entry("alpha", "") + Entry("gamma", "Gold"));
-  EXPECT_EQ(program.currentInvestment.description, "Tax-free bonds" + std::string(38, ' '));
+  EXPECT_EQ(program.session.currentInvestment.description, "Tax-free bonds" + std::string(38, ' '));
   EXPECT_EQ(program.ui.windows().count(), 0u);
   shell::RedrawMainScreen(program);
   EXPECT_EQ(Text(2, 3), std::string(31, ' ') + "Filename: BETA.DAT\n" + std::string(33, ' ') +
@@ -396,7 +396,7 @@ TEST_F(InvestmentFilesTest, ChangeDeletesAfterConfirmingAndChainsTheFreedRecords
                                         Entry("alpha", "Stocks") +
                                         freed(Entry("gamma", "Gold"), -1));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "kestra.dat"}));
-  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
 
   // Deleting the last investment ends the command with "No files to change".
   console.Press(kEnter).Press(kShiftTab).Press(kEnter).Press(kEnter);
@@ -482,7 +482,7 @@ TEST_F(InvestmentFilesTest, FilesThatCannotBeUsedAreReportedAndLeaveNothingOpen)
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", ""));
-  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -493,11 +493,11 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   shell::Program broken(clock, faulty, ui);
   dir.Write("kestra.dat", ThreeInvestments());
   dir.Write("ALPHA.dat", "");
-  broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                              records::kIndexRecordLength);
-  broken.table.OpenRecordFile(records::kInvestmentSlot, "ALPHA.dat", "R", "RW", "",
-                              records::kTransactionRecordLength);
-  broken.currentInvestment = records::IndexRecord{5, records::NameKey("alpha"), "Stocks"};
+  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                      records::kIndexRecordLength);
+  broken.session.table.OpenRecordFile(records::kInvestmentSlot, "ALPHA.dat", "R", "RW", "",
+                                      records::kTransactionRecordLength);
+  broken.session.currentInvestment = records::IndexRecord{5, records::NameKey("alpha"), "Stocks"};
   faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
 
   console.Press(kShiftTab).Type("zeta").Press(kEnter).Type("Zeta fund").Press(kEnter);
@@ -506,9 +506,9 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   OpenInvestmentCommand(broken);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_TRUE(faulty.triggered());
-  EXPECT_EQ(broken.currentInvestment.name, "ALPHA   ");
-  EXPECT_EQ(broken.currentInvestment.description, "Stocks");
-  ASSERT_TRUE(broken.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(broken.session.currentInvestment.name, "ALPHA   ");
+  EXPECT_EQ(broken.session.currentInvestment.description, "Stocks");
+  ASSERT_TRUE(broken.session.table.IsOpen(records::kInvestmentSlot));
   EXPECT_FALSE(dir.Has("ZETA.dat"));
   EXPECT_EQ(dir.Read("kestra.dat").substr(0, ThreeInvestments().size()), ThreeInvestments());
 }
@@ -522,7 +522,7 @@ TEST_F(InvestmentFilesTest, ANewEntryInADamagedIndexIsRefusedAndTheIndexLeftAsIt
   console.Press(kEnter);
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  (void)program.table.CloseAll();
+  (void)program.session.table.CloseAll();
   EXPECT_EQ(dir.Read("kestra.dat"), cut);
   EXPECT_FALSE(dir.Has("FUND1.dat"));
 }
@@ -539,7 +539,7 @@ TEST_F(InvestmentFilesTest, ADescriptionInADamagedIndexIsNotWritten) {
   console.Press(kEnter).Press(kEscape);
   ChangeInvestmentsCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  (void)program.table.CloseAll();
+  (void)program.session.table.CloseAll();
   EXPECT_EQ(dir.Read("kestra.dat"), damaged);
 }
 

@@ -22,22 +22,22 @@ class ProgramTablesTest : public shell::ProgramTest {
 
 TEST_F(ProgramTablesTest, LoadingTheIndexSortsItAndForgetsTheTransactionKeys) {
   dir.Write("kestra.dat", IndexFile());
-  program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
-  program.transactionKeys.emplace();
+  program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  program.session.transactionKeys.emplace();
   EXPECT_EQ(IndexTableMissing(program), -1);
   const std::string before = Dump();
   ASSERT_TRUE(LoadIndexTable(program).ok());
   EXPECT_EQ(Dump(), before);  // the working windows are gone again
   EXPECT_EQ(IndexTableMissing(program), 0);
-  EXPECT_FALSE(program.transactionKeys);
-  ASSERT_EQ(program.indexTable->size(), 2u);
-  EXPECT_EQ((*program.indexTable)[0].name, "ALPHA   ");
-  EXPECT_EQ((*program.indexTable)[0].recordNumber, 3);
+  EXPECT_FALSE(program.session.transactionKeys);
+  ASSERT_EQ(program.session.indexTable->size(), 2u);
+  EXPECT_EQ((*program.session.indexTable)[0].name, "ALPHA   ");
+  EXPECT_EQ((*program.session.indexTable)[0].recordNumber, 3);
 
   ASSERT_TRUE(ReadIndexRecord(program, 2).ok());
-  EXPECT_EQ(program.indexRecord.name, "BETA    ");
+  EXPECT_EQ(program.session.indexRecord.name, "BETA    ");
   ASSERT_TRUE(ReadIndexRecord(program, 0).ok());  // the one after
-  EXPECT_EQ(program.indexRecord.name, "ALPHA   ");
+  EXPECT_EQ(program.session.indexRecord.name, "ALPHA   ");
 }
 
 TEST_F(ProgramTablesTest, TransactionRecordsAreReadByNumberOrInTurn) {
@@ -50,14 +50,14 @@ TEST_F(ProgramTablesTest, TransactionRecordsAreReadByNumberOrInTurn) {
     file += Bytes(records::EncodeTransactionRecord(t));
   }
   dir.Write("FUND.dat", file);
-  program.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+  program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
   ASSERT_TRUE(LoadTransactionKeys(program).ok());
-  ASSERT_EQ(program.transactionKeys->size(), 2u);
-  EXPECT_EQ((*program.transactionKeys)[0].recordNumber, 3);
+  ASSERT_EQ(program.session.transactionKeys->size(), 2u);
+  EXPECT_EQ((*program.session.transactionKeys)[0].recordNumber, 3);
   ASSERT_TRUE(ReadTransactionRecord(program, 2).ok());
-  EXPECT_EQ(program.transaction.date, 19950301);
+  EXPECT_EQ(program.session.transaction.date, 19950301);
   ASSERT_TRUE(ReadTransactionRecord(program, 0).ok());
-  EXPECT_EQ(program.transaction.date, 19950101);
+  EXPECT_EQ(program.session.transaction.date, 19950101);
 }
 
 }  // namespace

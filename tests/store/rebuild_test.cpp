@@ -46,7 +46,7 @@ TEST_F(RebuildTest, CancelChangesNothingAndKeepsTheOpenFile) {
   EXPECT_TRUE(testing::MatchesGolden("store/rebuild_alert.txt", console.captures().at(0)));
   EXPECT_EQ(dir.Read("kestra.dat"), index);
   EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);
-  EXPECT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
 }
 
 TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
@@ -59,7 +59,7 @@ TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
   dir.Write("ALPHA.dat", Header(41, 3) + first + Free(41) + second);
   dir.Write("GAMMA.dat", "");
   OpenAsCurrent("alpha", "Stocks");
-  program.fileNameLine = "Filename: ALPHA.DAT";
+  program.session.fileNameLine = "Filename: ALPHA.DAT";
   shell::DrawScreenHeader(program);
 
   console.Press(kEnter).Capture().Type("x");
@@ -73,21 +73,21 @@ TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
   EXPECT_EQ(dir.Read("ALPHA.dat"), Header(41) + first + second);
   EXPECT_EQ(dir.Read("GAMMA.dat"), "");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "GAMMA.dat", "kestra.dat"}));
-  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
-  ASSERT_TRUE(program.table.IsOpen(records::kIndexSlot));
-  ASSERT_TRUE(program.indexTable);
-  ASSERT_EQ(program.indexTable->size(), 3u);
-  EXPECT_EQ((*program.indexTable)[0].name, "ALPHA   ");
-  EXPECT_EQ((*program.indexTable)[0].recordNumber, 4);
-  EXPECT_EQ((*program.indexTable)[2].recordNumber, 2);
+  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  ASSERT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
+  ASSERT_TRUE(program.session.indexTable);
+  ASSERT_EQ(program.session.indexTable->size(), 3u);
+  EXPECT_EQ((*program.session.indexTable)[0].name, "ALPHA   ");
+  EXPECT_EQ((*program.session.indexTable)[0].recordNumber, 4);
+  EXPECT_EQ((*program.session.indexTable)[2].recordNumber, 2);
   EXPECT_EQ(program.ui.windows().count(), 0u);
-  EXPECT_EQ(program.descriptionLine, "Rebuilding data files");
+  EXPECT_EQ(program.session.descriptionLine, "Rebuilding data files");
 }
 
 TEST_F(RebuildTest, AnIndexWithNoInvestmentsIsTheOnlyFilePacked) {
   StartWithIndex(Header(62, 2) + Free(62));
   dir.Write("STRAY.dat", Header(41, 2) + Free(41));
-  program.soundOff = true;
+  program.settings.soundOff = true;
   console.Press(kEnter);
   console.Then([this](const Screen&) {
     EXPECT_EQ(TimesShown(".DAT"), 1);
@@ -99,15 +99,15 @@ TEST_F(RebuildTest, AnIndexWithNoInvestmentsIsTheOnlyFilePacked) {
   EXPECT_EQ(console.beeps(), 0);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62));
   EXPECT_EQ(dir.Read("STRAY.dat"), Header(41, 2) + Free(41));
-  ASSERT_TRUE(program.indexTable);
-  EXPECT_TRUE(program.indexTable->empty());
+  ASSERT_TRUE(program.session.indexTable);
+  EXPECT_TRUE(program.session.indexTable->empty());
 }
 
 TEST_F(RebuildTest, ANameFromADamagedIndexNamesNoFileOutsideTheDirectory) {
   std::string damaged = Entry("x", "Damaged");
   damaged.replace(2, 8, "..\x2fOUT  ");  // "../OUT" as the name
   StartWithIndex(Header(62) + damaged);
-  program.soundOff = true;
+  program.settings.soundOff = true;
   console.Press(kEnter);
   console.Then([this](const Screen&) {
     EXPECT_EQ(TimesShown("Rebuilding ../OUT.DAT Illegal filename"), 1);
@@ -134,10 +134,10 @@ TEST_F(RebuildTest, AMissingIndexIsCreatedAgainEmptySoTheProgramCanGoOn) {
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62));
   EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);  // nothing in the new index names it
-  EXPECT_TRUE(program.table.IsOpen(records::kIndexSlot));
-  EXPECT_EQ(program.table.Handle(records::kInvestmentSlot), 0);
-  ASSERT_TRUE(program.indexTable);
-  EXPECT_TRUE(program.indexTable->empty());
+  EXPECT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
+  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  ASSERT_TRUE(program.session.indexTable);
+  EXPECT_TRUE(program.session.indexTable->empty());
 }
 
 // A rebuild stopped at any point (as by a crash: that operation and all later ones fail) leaves
@@ -158,15 +158,15 @@ TEST_F(RebuildTest, AnInterruptionAnywhereLeavesEachFileOldOrPacked) {
     dir.Write("ALPHA.dat", alpha);
     dir.Write("BETA.dat", beta);
     shell::Program broken(clock, faulty, ui);
-    broken.soundOff = true;
-    broken.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                records::kIndexRecordLength);
+    broken.settings.soundOff = true;
+    broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                        records::kIndexRecordLength);
     faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
     console.Press(kEnter).Type("x");
     RebuildCommand(broken);
     const bool stopped = faulty.triggered();
     faulty.Plan({});
-    (void)broken.table.CloseAll();
+    (void)broken.session.table.CloseAll();
     const std::string nowIndex = dir.Read("kestra.dat");
     EXPECT_TRUE(nowIndex == index || nowIndex == packedIndex);
     const std::string nowAlpha = dir.Read("ALPHA.dat");

@@ -50,18 +50,19 @@ class StoreCommandTest : public shell::ProgramTest {
   // kestra.dat with these bytes, open in slot 1 as start-up leaves it.
   void StartWithIndex(const std::string& bytes) {
     dir.Write("kestra.dat", bytes);
-    program.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                 records::kIndexRecordLength);
-    ASSERT_TRUE(program.table.IsOpen(records::kIndexSlot));
+    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
+                                         records::kIndexRecordLength);
+    ASSERT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
   }
   // An investment made current and open in slot 2, as Open leaves it.
   void OpenAsCurrent(const std::string& typed, const std::string& description) {
-    program.currentInvestment.name = records::NameKey(typed);
-    program.currentInvestment.description.replace(0, description.size(), description);
-    program.table.OpenRecordFile(records::kInvestmentSlot,
-                                 records::InvestmentFileName(program.currentInvestment.name), "R",
-                                 "RW", "", records::kTransactionRecordLength);
-    ASSERT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+    program.session.currentInvestment.name = records::NameKey(typed);
+    program.session.currentInvestment.description.replace(0, description.size(), description);
+    program.session.table.OpenRecordFile(
+        records::kInvestmentSlot,
+        records::InvestmentFileName(program.session.currentInvestment.name), "R", "RW", "",
+        records::kTransactionRecordLength);
+    ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
   }
 
   // Every row of a screen, without trailing blanks, joined by "\n".

@@ -96,8 +96,8 @@ TEST_F(TransactionCommandsTest, AddChangeDeleteAndAddAgainReusesTheFreedRecord) 
 TEST_F(TransactionCommandsTest, SequenceNumbersFollowTheLiveRecordsOfTheirDate) {
   OpenFund();
   const auto append = [this](int32_t date, const char* description) {
-    program.transaction = Transaction(date, 99, description, 0, 0, 0);
-    program.transaction.status = 0;
+    program.session.transaction = Transaction(date, 99, description, 0, 0, 0);
+    program.session.transaction.status = 0;
     const Result<int32_t> number = AppendTransaction(program, true);
     EXPECT_TRUE(number.ok());
     return number.ok() ? *number : -1;
@@ -107,10 +107,10 @@ TEST_F(TransactionCommandsTest, SequenceNumbersFollowTheLiveRecordsOfTheirDate) 
   EXPECT_EQ(append(19950101, "B"), 3);
   EXPECT_EQ(append(19950102, "C"), 4);
   // The first of the date deleted: the next one still follows B.
-  ASSERT_EQ(*records::FreeRecord(program.table, 2, 2), 2);
+  ASSERT_EQ(*records::FreeRecord(program.session.table, 2, 2), 2);
   EXPECT_EQ(append(19950101, "D"), 2);
-  EXPECT_EQ(program.transaction.sequence, 2);
-  EXPECT_EQ(program.transaction.status, 5);
+  EXPECT_EQ(program.session.transaction.sequence, 2);
+  EXPECT_EQ(program.session.transaction.status, 5);
   EXPECT_EQ(FundBytes(),
             Header(-1) + Live(19950101, 2, "D") + Live(19950101, 1, "B") + Live(19950102, 0, "C"));
 }
@@ -139,14 +139,14 @@ TEST_F(TransactionCommandsTest, DuplicatesAreRefusedOnlyForALiveRecordOfTheSameD
     SCOPED_TRACE(::testing::Message()
                  << c.date << " " << c.description << " " << c.allowDuplicates);
     const std::string before = FundBytes();
-    program.transaction = Transaction(c.date, 0, c.description, 999, 1, 1);
+    program.session.transaction = Transaction(c.date, 0, c.description, 999, 1, 1);
     const Result<int32_t> number = AppendTransaction(program, c.allowDuplicates);
     ASSERT_TRUE(number.ok());
     EXPECT_EQ(*number, c.record);
-    EXPECT_EQ(program.transaction.sequence, c.sequence);
+    EXPECT_EQ(program.session.transaction.sequence, c.sequence);
     if (c.record == kDuplicateRefused) {
       EXPECT_EQ(FundBytes(), before);
-      EXPECT_EQ(program.transaction.amount, 100);  // the buffer holds the record found
+      EXPECT_EQ(program.session.transaction.amount, 100);  // the buffer holds the record found
     } else {
       EXPECT_EQ(FundBytes(), before + Live(c.date, c.sequence, c.description, 999, 1, 1));
     }
@@ -271,7 +271,7 @@ TEST_F(TransactionCommandsTest, AFileWithoutTransactionsHasNoEntriesToChange) {
     ChangeTransactions(program);
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(console.pending(), 0u);
-    ASSERT_TRUE(program.table.Close(2).ok());
+    ASSERT_TRUE(program.session.table.Close(2).ok());
   }
 }
 
@@ -301,7 +301,7 @@ TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("FUND.dat", c.file);
-    broken.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+    broken.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
     faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
     c.keys();
     ExpectShown("An error has occured");
@@ -311,7 +311,7 @@ TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
     EXPECT_EQ(ui.windows().count(), 0u);
     EXPECT_EQ(console.pending(), 0u);
     faulty.Plan({});
-    ASSERT_TRUE(broken.table.Close(records::kInvestmentSlot).ok());
+    ASSERT_TRUE(broken.session.table.Close(records::kInvestmentSlot).ok());
   }
 }
 
@@ -319,7 +319,7 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
   // The free list starts at record 3, which holds a transaction: a new one would overwrite it.
   const std::string damaged = Header(3) + buy + early + reinvest;
   const std::string message = "FUND.dat is damaged";
-  program.currentInvestment.name = records::NameKey("fund");
+  program.session.currentInvestment.name = records::NameKey("fund");
 
   // Add says so before anything is typed.
   OpenFund(damaged);
@@ -328,7 +328,7 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
   AddTransactions(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(FundBytes(), damaged);
-  ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
 
   // So do a deletion, which would chain a record to the damaged list, and a change.
   const std::function<void()> changes[] = {
@@ -347,7 +347,7 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
     EXPECT_EQ(console.pending(), 0u);
     EXPECT_EQ(FundBytes(), damaged);
     EXPECT_EQ(ui.windows().count(), 0u);
-    ASSERT_TRUE(program.table.Close(records::kInvestmentSlot).ok());
+    ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
   }
 }
 

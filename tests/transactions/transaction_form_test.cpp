@@ -55,7 +55,9 @@ const std::map<std::string, std::vector<std::string>> kHelpShown = {
 
 class TransactionFormTest : public TransactionsTest {
  protected:
-  TransactionFormTest() { program.transaction = Transaction(19960301, 7, "Old", 0, 0.5, 12.345); }
+  TransactionFormTest() {
+    program.session.transaction = Transaction(19960301, 7, "Old", 0, 0.5, 12.345);
+  }
 
   // The focused field (by the cursor) or button (by its highlight) as shown.
   static std::string FocusShown(const Screen& shown) {
@@ -231,13 +233,13 @@ TEST_F(TransactionFormTest, KeysAndClicksThatEndTheForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const records::TransactionRecord before = program.transaction;
+    const records::TransactionRecord before = program.session.transaction;
     c.keys(console);
     EXPECT_EQ(form.Run(false, c.changeMode, "Form"), c.result);
     // Cancel closes the window; every other ending leaves it to the caller.
     EXPECT_EQ(form.IsOpen(), c.result != kFormCancel);
     EXPECT_EQ(ui.windows().count(), c.result != kFormCancel ? 1u : 0u);
-    const records::TransactionRecord& after = program.transaction;
+    const records::TransactionRecord& after = program.session.transaction;
     if (!c.stored) {
       EXPECT_EQ(after.date, before.date);
       EXPECT_EQ(after.description, before.description);
@@ -248,7 +250,7 @@ TEST_F(TransactionFormTest, KeysAndClicksThatEndTheForm) {
       EXPECT_EQ(after.date, 19950101);
     }
     form.Close();
-    program.transaction = before;
+    program.session.transaction = before;
   }
 }
 
@@ -266,11 +268,11 @@ TEST_F(TransactionFormTest, TypedDatesAreCheckedAndStoredYearFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
-    program.transaction.date = 1;
+    program.session.transaction.date = 1;
     console.Type(c.typed).Press(kEnter);
     if (c.stored) {
       EXPECT_EQ(form.Run(false, false, "Form"), kFormOk);
-      EXPECT_EQ(program.transaction.date, *c.stored);
+      EXPECT_EQ(program.session.transaction.date, *c.stored);
     } else {
       // The message, then the form again on the date field as typed; Esc still cancels.
       console.Then([](const Screen& shown) { EXPECT_TRUE(Shows(shown, "Invalid date")); });
@@ -279,18 +281,18 @@ TEST_F(TransactionFormTest, TypedDatesAreCheckedAndStoredYearFirst) {
       console.Then([&c](const Screen& shown) { EXPECT_EQ(FieldShown(shown, "date"), c.typed); });
       console.Press(kEscape);
       EXPECT_EQ(form.Run(false, false, "Form"), kFormCancel);
-      EXPECT_EQ(program.transaction.date, 1);
+      EXPECT_EQ(program.session.transaction.date, 1);
     }
     form.Close();
   }
 }
 
 TEST_F(TransactionFormTest, DescriptionIsPaddedAndNumbersAreReadFromTheirLeadingPart) {
-  program.transaction.status = 0;  // status and sequence number are the caller's
+  program.session.transaction.status = 0;  // status and sequence number are the caller's
   console.Type("1011995").Press(kTab).Type("Buy").Press(kTab).Type("1 000").Press(kTab);
   console.Type("abc").Press(kTab).Type("-1.5x").Press(kEnter);
   EXPECT_EQ(form.Run(false, false, "Form"), kFormOk);
-  const records::TransactionRecord& t = program.transaction;
+  const records::TransactionRecord& t = program.session.transaction;
   EXPECT_EQ(t.description, "Buy      ");
   EXPECT_EQ(t.amount, 1000);
   EXPECT_EQ(t.price, 0);
@@ -309,20 +311,20 @@ TEST_F(TransactionFormTest, NumbersLeftAsTheyStartedKeepEveryDigitOfTheRecord) {
   // The amount's text is longer than its field's 11 characters; the shares' shows fewer digits
   // than the double holds.
   const double amount = 1234567.891234, price = 0.1 + 0.2, shares = 100.0 / 3.0;
-  program.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
+  program.session.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
   console.Then([](const Screen& shown) { EXPECT_EQ(FieldShown(shown, "amount"), "1234567.891"); });
   console.Press(kEnter);
   EXPECT_EQ(form.Run(false, true, "Change a Record"), kFormOk);
-  EXPECT_EQ(program.transaction.amount, amount);
-  EXPECT_EQ(program.transaction.price, price);
-  EXPECT_EQ(program.transaction.shares, shares);
+  EXPECT_EQ(program.session.transaction.amount, amount);
+  EXPECT_EQ(program.session.transaction.price, price);
+  EXPECT_EQ(program.session.transaction.shares, shares);
 
   // An edited field is read as it now stands.
-  program.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
+  program.session.transaction = Transaction(19960301, 7, "Sale", amount, price, shares);
   console.Press(kTab).Press(kTab).Press(kHome).Press(kDelete).Press(kEnter);
   EXPECT_EQ(form.Run(false, true, "Change a Record"), kFormOk);
-  EXPECT_EQ(program.transaction.amount, 234567.891);
-  EXPECT_EQ(program.transaction.shares, shares);
+  EXPECT_EQ(program.session.transaction.amount, 234567.891);
+  EXPECT_EQ(program.session.transaction.shares, shares);
 }
 
 TEST_F(TransactionFormTest, AfterADeclinedDeletionTheFieldsKeepWhatWasTypedAndDeleteHasTheFocus) {
@@ -334,7 +336,7 @@ TEST_F(TransactionFormTest, AfterADeclinedDeletionTheFieldsKeepWhatWasTypedAndDe
   console.Then([](const Screen& shown) { EXPECT_EQ(FieldShown(shown, "description"), "New"); });
   console.Press(kTab).Press(kTab).Press(kEnter);  // round to the description: OK
   EXPECT_EQ(form.Run(true, true, "Change a Record"), kFormOk);
-  EXPECT_EQ(program.transaction.description, "New      ");
+  EXPECT_EQ(program.session.transaction.description, "New      ");
   EXPECT_EQ(ui.windows().count(), 1u);
 }
 
@@ -343,7 +345,7 @@ TEST_F(TransactionFormTest, AClickInAFieldGivesItTheFocus) {
   ExpectFocus("price");
   console.Type("7").Press(kEnter);
   EXPECT_EQ(form.Run(false, false, "Form"), kFormOk);
-  EXPECT_EQ(program.transaction.price, 7);
+  EXPECT_EQ(program.session.transaction.price, 7);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ namespace kestra::transactions {
 class TransactionsTest : public shell::ProgramTest {
  protected:
   TransactionsTest() {
-    program.screen().SetColor(program.colors.fore, program.colors.back);
+    program.screen().SetColor(program.settings.colors.fore, program.settings.colors.back);
     program.screen().ClearScreen();
   }
 
   // Writes the file (when given bytes) and opens it as the program opens an investment.
   void OpenFund(std::string_view bytes = {}) {
     if (!bytes.empty()) dir.Write("FUND.dat", bytes);
-    program.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
-    ASSERT_TRUE(program.table.IsOpen(records::kInvestmentSlot));
+    program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+    ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
   }
   std::string FundBytes() const { return dir.Read("FUND.dat"); }
 

@@ -43,7 +43,7 @@ TEST(InstructionLinesTest, KeepColumnsSixTo77AndEndAtAnExclamationMark) {
 class InstructionsTest : public shell::ProgramTest {
  protected:
   InstructionsTest() {
-    program.screenLines = 25;
+    program.settings.screenLines = 25;
     (void)program.display().SetLines(25);
   }
   void WriteManual(int lines) {

@@ -13,6 +13,7 @@
 #include "kestra/main_program.h"
 #include "shell/program_fixture.h"
 #include "viewer/instructions.h"
+#include "viewer/instructions_memory.h"
 
 namespace kestra::viewer {
 namespace {
@@ -85,7 +86,7 @@ TEST(Manual, FitsWhatTheViewerReadsWithNothingCutOrDropped) {
 class ManualInTheProgram : public shell::ProgramTest {
  protected:
   ManualInTheProgram() {
-    program.screenLines = 25;
+    program.settings.screenLines = 25;
     (void)program.display().SetLines(25);
     shell::DefineMainMenu(program);
   }
@@ -182,8 +183,8 @@ TEST_F(ManualInTheProgram, LoadsThroughTheInstructionsCommandAndPagesToItsEnd) {
   console.Press(console::kEscape);
   ShowInstructions(program);
 
-  ASSERT_TRUE(program.instructionLines.has_value());
-  EXPECT_EQ(program.instructionLines->size(), text.size());
+  ASSERT_TRUE(viewer::Remembered(program).instructionLines.has_value());
+  EXPECT_EQ(viewer::Remembered(program).instructionLines->size(), text.size());
   EXPECT_NE(first.find(text.front().substr(kHiddenColumns)), std::string::npos) << first;
   EXPECT_NE(first.find("Press Pgdown, or Esc"), std::string::npos) << first;
   EXPECT_NE(last.find("Press Pgup, or Esc"), std::string::npos) << last;
