@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/listing_items.h"
+#include "records/record_file.h"
 #include "records/record_layouts.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
@@ -54,27 +55,24 @@ void AddPoint(ChartData& data, ChartSeries& series, YearState& years, FileState&
 
 constexpr size_t kAllLines = std::numeric_limits<size_t>::max();
 
-// Sequential input goes through a file table of the reading's own, in the slot for short-lived
-// sequential files; the program's own table and its open files are left alone.
-bool OpenForInput(records::FileTable& table, const std::string& name) {
-  table.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                       records::kSequentialBufferSize);
-  return table.IsOpen(records::kSequentialSlot);
+// A listing opened for sequential input; the program's own files are left alone.
+Result<records::RecordFile> OpenForInput(platform::FileServices& files, const std::string& name) {
+  return records::RecordFile::Open(files, name, records::FileMode::kInput, platform::Access::kRead,
+                                   records::kSequentialBufferSize);
 }
 
 // Up to `most` lines of the file; nothing when it cannot be opened. A line that cannot be read
 // ends the file.
 std::optional<std::vector<std::string>> ReadLines(platform::FileServices& files,
                                                   const std::string& name, size_t most) {
-  records::FileTable table(files);
-  if (!OpenForInput(table, name)) return std::nullopt;
+  Result<records::RecordFile> file = OpenForInput(files, name);
+  if (!file) return std::nullopt;
   std::vector<std::string> lines;
   while (lines.size() < most) {
-    auto line = table.ReadLine(records::kSequentialSlot);
+    auto line = file->ReadLine();
     if (!line || !line->has_value()) break;
     lines.push_back(std::move(**line));
   }
-  (void)table.Close(records::kSequentialSlot);
   return lines;
 }
 
@@ -137,12 +135,7 @@ ChartData ReadListings(platform::FileServices& files, std::span<const std::strin
 std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
                                           bool savedListingOnly) {
   if (records::EndsInDat(name)) return SeriesRefusal{SeriesProblem::kIllegalName, name};
-  bool openable = false;
-  if (files.Exists(name)) {
-    records::FileTable table(files);
-    openable = OpenForInput(table, name);
-    (void)table.Close(records::kSequentialSlot);
-  }
+  const bool openable = files.Exists(name) && OpenForInput(files, name).ok();
   if (!openable) return SeriesRefusal{SeriesProblem::kCannotAccess, name};
   if (savedListingOnly && !IsSavedListing(files, name)) {
     return SeriesRefusal{SeriesProblem::kNotASavedListing, name};
@@ -163,9 +156,9 @@ ChartSeriesResult ReadChartSeries(platform::FileServices& files, std::span<const
   return data;
 }
 
-ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
+ChartData ReadChartSeries(records::FileTable& table, std::span<const std::string> names,
                           int element, bool percentChange, bool changesOnly) {
-  return ReadListings(files.files(), names, {element, percentChange, changesOnly});
+  return ReadListings(table.files(), names, {element, percentChange, changesOnly});
 }
 
 ChartArrays ArraysForDrawing(const ChartData& data) {

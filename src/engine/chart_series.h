@@ -94,7 +94,7 @@ ChartSeriesResult ReadChartSeries(platform::FileServices& files, std::span<const
 
 // The same reading through the file services of a file table (none of its slots is used),
 // giving whatever series the files gave, none at all rather than a refusal.
-ChartData ReadChartSeries(records::FileTable& files, std::span<const std::string> names,
+ChartData ReadChartSeries(records::FileTable& table, std::span<const std::string> names,
                           int element, bool percentChange, bool changesOnly);
 
 // The arrays a chart is drawn from: N = the most points of any series (at least 1), point j of
