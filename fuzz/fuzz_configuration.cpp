@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Whatever was read is what Screen Colors saves, and reads back as it was.
   const shell::ColorSettings read = program.settings.colors;
-  if (shell::WriteConfiguration(program.session.table, read)) {
+  if (shell::WriteConfiguration(program.files, read)) {
     platform::CapturingSink sink;
-    if (!Same(shell::ReadConfiguration(program.session.table, sink, false), read)) std::abort();
+    if (!Same(shell::ReadConfiguration(program.files, sink, false), read)) std::abort();
   }
   return 0;
 }

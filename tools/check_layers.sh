@@ -21,7 +21,7 @@ declare -A allowed=(
   [import]="store shell toolbox console engine records platform values"
   [reports]="writers store shell toolbox console engine records platform values"
   [graphs]="charts shell toolbox console engine records platform values"
-  [viewer]="reports writers shell toolbox console platform values"
+  [viewer]="reports writers shell toolbox console records platform values"
   [batch]="writers charts engine records platform values"
   [kestra]="kestra batch viewer graphs reports import transactions store shell writers charts
             terminal toolbox console engine records platform values"

@@ -62,7 +62,7 @@ int RunKestra(Program& program, std::string_view commandLine) {
   screen.SetColor(7, 0);
   screen.ClearScreen();
   program.settings.colors =
-      ReadConfiguration(program.session.table, sink, program.settings.monochrome);
+      ReadConfiguration(program.files, sink, program.settings.monochrome);
 
   const Switches switches = ParseSwitches(commandLine);
   program.settings.soundOff = switches.soundOff;

@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "graphs/graphs_choices.h"
 #include "platform/file_services.h"
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
 #include "values/rounding.h"
@@ -17,6 +17,8 @@
 namespace kestra::graphs {
 
 namespace {
+
+constexpr int kPrintoutRecordLength = 255;
 
 // Switches the chart screen to a mode: the mode must be in the table and the device able to
 // show pictures. The error status of the component: 0 or kBadScreenMode.
@@ -39,14 +41,13 @@ class PictureShown {
 };
 
 void PrintChart(shell::Program& program, const charts::Canvas& canvas, int key) {
-  records::FileTable& files = program.session.table;
-  files.OpenRecordFile(records::kSequentialSlot, platform::kPrinterDevice, "B", "W", "", 255);
-  if (files.IsOpen(records::kSequentialSlot)) {
-    const std::string bytes = charts::HerculesPrintout(charts::HerculesMemory(canvas), key);
-    // Printing reports nothing, as it never did.
-    (void)files.WriteBytes(records::kSequentialSlot, bytes);
-  }
-  (void)files.Close(records::kSequentialSlot);
+  Result<records::RecordFile> printer =
+      records::RecordFile::Open(program.files, platform::kPrinterDevice, records::FileMode::kBinary,
+                                platform::Access::kWrite, kPrintoutRecordLength);
+  if (!printer) return;
+  const std::string bytes = charts::HerculesPrintout(charts::HerculesMemory(canvas), key);
+  // Printing reports nothing, as it never did.
+  (void)printer->WriteBytes(bytes);
 }
 
 }  // namespace

@@ -64,13 +64,8 @@ int16_t FileTable::NextFreeHandle() const {
 void FileTable::OpenRecordFile(int slot, std::string_view name, std::string_view mode,
                                std::string_view access, std::string_view /*reserved*/,
                                int recordLength) {
-  Slot* s = SlotAt(slot);
-  if (s == nullptr) return;
-  if (s->handle > 0) (void)Close(slot);
-
   const std::string modeLetter = values::UpperAscii(mode);
   const std::string accessWord = values::UpperAscii(access);
-  int error = 0;
   std::optional<Access> how;
   if (accessWord == "R") how = Access::kRead;
   if (accessWord == "W") how = Access::kWrite;
@@ -82,28 +77,58 @@ void FileTable::OpenRecordFile(int slot, std::string_view name, std::string_view
        (*fileMode == FileMode::kOutput && *how == Access::kWrite) ||
        (*fileMode == FileMode::kAppend && *how == Access::kReadWrite) ||
        *fileMode == FileMode::kRecords || *fileMode == FileMode::kBinary);
-  if (!combinationAllowed || (*fileMode == FileMode::kRecords && recordLength <= 0))
-    error = platform::kBadFileMode;
+  if (!combinationAllowed) {
+    Refuse(slot, platform::kBadFileMode, recordLength);
+    return;
+  }
+  (void)OpenSlot(slot, name, *fileMode, how, recordLength);
+}
+
+Status FileTable::Open(int slot, std::string_view name, FileMode mode, std::optional<Access> access,
+                       int recordLength) {
+  const int error = OpenSlot(slot, name, mode, access, recordLength);
+  if (error == 0) return {};
+  (void)Close(slot);
+  return Failure{error};
+}
+
+void FileTable::Refuse(int slot, int error, int recordLength) {
+  Slot* s = SlotAt(slot);
+  if (s == nullptr) return;
+  if (s->handle > 0) (void)Close(slot);
+  s->recordLength = static_cast<int16_t>(recordLength);
+  s->handle = static_cast<int16_t>(-error);
+}
+
+int FileTable::OpenSlot(int slot, std::string_view name, FileMode mode,
+                        std::optional<Access> access, int recordLength) {
+  Slot* s = SlotAt(slot);
+  if (s == nullptr) return platform::kBadFileMode;
+  if (s->handle > 0) (void)Close(slot);
+  if (mode == FileMode::kRecords && recordLength <= 0) {
+    Refuse(slot, platform::kBadFileMode, recordLength);
+    return platform::kBadFileMode;
+  }
 
   const int16_t handle = NextFreeHandle();
-  if (error == 0) {
-    Result<RecordFile> opened = Failure{platform::kFeatureUnavailable};
-    if (!accessClausesUnsupported_) {
-      opened = RecordFile::Open(files_, name, *fileMode, how, recordLength);
-      if (!opened && opened.error() == platform::kFeatureUnavailable) {
-        accessClausesUnsupported_ = true;
-      }
+  Result<RecordFile> opened = Failure{platform::kFeatureUnavailable};
+  if (!accessClausesUnsupported_) {
+    opened = RecordFile::Open(files_, name, mode, access, recordLength);
+    if (!opened && opened.error() == platform::kFeatureUnavailable) {
+      accessClausesUnsupported_ = true;
     }
-    if (accessClausesUnsupported_) {
-      opened = RecordFile::Open(files_, name, *fileMode, std::nullopt, recordLength);
-    }
-    if (opened)
-      s->file.emplace(std::move(*opened));
-    else
-      error = opened.error();
   }
+  if (accessClausesUnsupported_) {
+    opened = RecordFile::Open(files_, name, mode, std::nullopt, recordLength);
+  }
+  if (!opened) {
+    Refuse(slot, opened.error(), recordLength);
+    return opened.error();
+  }
+  s->file.emplace(std::move(*opened));
   s->recordLength = static_cast<int16_t>(recordLength);
-  s->handle = error == 0 ? handle : static_cast<int16_t>(-error);
+  s->handle = handle;
+  return 0;
 }
 
 void FileTable::AttachDevice(int slot, std::unique_ptr<platform::File> device, int recordLength) {

@@ -29,7 +29,6 @@ inline constexpr int kIndexSlot = 1;
 inline constexpr int kInvestmentSlot = 2;
 inline constexpr int kReportSlot = 3;
 inline constexpr int kSequentialSlot = 5;
-inline constexpr int kSequentialBufferSize = 512;  // what sequential opens pass as "length"
 
 class FileTable {
  public:
@@ -49,6 +48,11 @@ class FileTable {
   // reported: afterwards Handle(slot) is the new handle or the negated error code.
   void OpenRecordFile(int slot, std::string_view name, std::string_view mode,
                       std::string_view access, std::string_view reserved, int recordLength);
+
+  // Opens `name` into `slot` as RecordFile::Open opens it (without an access, for whatever the
+  // mode needs); on failure the slot is left empty and the error returned.
+  Status Open(int slot, std::string_view name, FileMode mode,
+              std::optional<platform::Access> access, int recordLength);
 
   // Opens `slot` for sequential output to a device the caller provides (the screen, for reports
   // shown there), as mode "O" with access "W" opens a file. Output to a device is not buffered:
@@ -106,6 +110,10 @@ class FileTable {
   Slot* SlotAt(int slot);
   const Slot* SlotAt(int slot) const;
   int16_t NextFreeHandle() const;
+  // The open of a slot: 0, or the error, which the slot's handle then holds negated.
+  int OpenSlot(int slot, std::string_view name, FileMode mode,
+               std::optional<platform::Access> access, int recordLength);
+  void Refuse(int slot, int error, int recordLength);
 
   platform::FileServices& files_;
   std::array<Slot, kSlotCount> slots_;

@@ -23,6 +23,9 @@
 
 namespace kestra::records {
 
+// What sequential opens pass as their record length.
+inline constexpr int kSequentialBufferSize = 512;
+
 enum class FileMode {
   kRecords,  // fixed-length records; a missing file is created
   kBinary,   // bytes at a position; a missing file is created

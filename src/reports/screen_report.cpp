@@ -134,12 +134,11 @@ bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& ent
 
   records::FileTable& table = program.session.table;
   (void)table.Close(kInvestmentSlot);
-  table.OpenRecordFile(kInvestmentSlot, file, "R", readOnly ? "R" : "RW", "",
-                       records::kTransactionRecordLength);
-  if (!table.IsOpen(kInvestmentSlot)) {
-    const int error = -table.Handle(kInvestmentSlot);
-    (void)table.Close(kInvestmentSlot);
-    ShowReadFailure(program, writers::MessageName(name), error);
+  if (Status opened = table.Open(kInvestmentSlot, file, records::FileMode::kRecords,
+                                 readOnly ? platform::Access::kRead : platform::Access::kReadWrite,
+                                 records::kTransactionRecordLength);
+      !opened) {
+    ShowReadFailure(program, writers::MessageName(name), opened.error());
     return false;
   }
   program.session.currentInvestment.name = entry.name;

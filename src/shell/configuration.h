@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/message_sink.h"
-#include "records/file_table.h"
+#include "platform/file_services.h"
 #include "shell/colors.h"
 #include "values/result.h"
 
@@ -14,10 +14,10 @@ inline constexpr const char* kConfigurationFileName = "kestra.cfg";
 // the colour defaults overlaid by kestra.cfg when it opens ("Reading Kestra.cfg" is printed).
 // Values are not range-checked; a value that is not a number or does not fit 16 bits keeps its
 // default, and a short file leaves the later settings at theirs.
-ColorSettings ReadConfiguration(records::FileTable& table, platform::MessageSink& sink,
+ColorSettings ReadConfiguration(platform::FileServices& files, platform::MessageSink& sink,
                                 bool monochrome);
 
 // Creates or overwrites kestra.cfg with the nine settings.
-Status WriteConfiguration(records::FileTable& table, const ColorSettings& colors);
+Status WriteConfiguration(platform::FileServices& files, const ColorSettings& colors);
 
 }  // namespace kestra::shell

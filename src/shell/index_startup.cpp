@@ -24,8 +24,11 @@ IndexStartup CannotOpen(records::FileTable& table, platform::MessageSink& sink, 
 }  // namespace
 
 IndexStartup OpenIndexAtStartup(records::FileTable& table, platform::MessageSink& sink) {
-  table.OpenRecordFile(kIndexSlot, kIndexFileName, "R", "RW", "", records::kIndexRecordLength);
-  if (!table.IsOpen(kIndexSlot)) return CannotOpen(table, sink, -table.Handle(kIndexSlot));
+  if (Status opened = table.Open(kIndexSlot, kIndexFileName, records::FileMode::kRecords,
+                                 platform::Access::kReadWrite, records::kIndexRecordLength);
+      !opened) {
+    return CannotOpen(table, sink, opened.error());
+  }
 
   auto length = table.Length(kIndexSlot);
   if (!length) return CannotOpen(table, sink, length.error());

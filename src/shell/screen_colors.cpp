@@ -146,7 +146,7 @@ void SaveConfiguration(Program& program) {
   Status written;
   {
     WorkingMessage working(program, "Writing Kestra.cfg");
-    written = WriteConfiguration(program.session.table, program.settings.colors);
+    written = WriteConfiguration(program.files, program.settings.colors);
   }
   if (!written) ShowAlert(program, "Error: The file Kestra.cfg could not be written.");
 }

@@ -85,11 +85,10 @@ FileOpening OpenInvestmentFile(Program& program) {
     shell::ShowAlert(program, "Illegal filename");
     return FileOpening::kRefused;
   }
-  table.OpenRecordFile(kInvestmentSlot, file, "R", "RW", "", records::kTransactionRecordLength);
-  if (!table.IsOpen(kInvestmentSlot)) {
-    const int code = -table.Handle(kInvestmentSlot);
-    (void)table.Close(kInvestmentSlot);
-    ShowFileError(program, file, code);
+  if (Status opened = table.Open(kInvestmentSlot, file, records::FileMode::kRecords,
+                                 platform::Access::kReadWrite, records::kTransactionRecordLength);
+      !opened) {
+    ShowFileError(program, file, opened.error());
     return FileOpening::kRefused;
   }
   auto length = table.Length(kInvestmentSlot);

@@ -41,11 +41,11 @@ bool ReopenIndex(shell::Program& program, platform::MessageSink& sink, bool miss
     sink.WriteLine("A new, empty KESTRA.DAT has been created.");
     return true;
   }
-  program.session.table.OpenRecordFile(kIndexSlot, shell::kIndexFileName, "R", "RW", "",
-                                       records::kIndexRecordLength);
-  if (program.session.table.IsOpen(kIndexSlot)) return true;
-  sink.WriteLine("KESTRA.DAT cannot be opened" +
-                 ErrorText(-program.session.table.Handle(kIndexSlot)));
+  const Status opened =
+      program.session.table.Open(kIndexSlot, shell::kIndexFileName, records::FileMode::kRecords,
+                                 platform::Access::kReadWrite, records::kIndexRecordLength);
+  if (opened) return true;
+  sink.WriteLine("KESTRA.DAT cannot be opened" + ErrorText(opened.error()));
   return false;
 }
 

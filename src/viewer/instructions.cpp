@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "platform/directories.h"
+#include "records/record_file.h"
 #include "reports/report_destination.h"
 #include "shell/main_screen.h"
 #include "shell/messages.h"
@@ -38,21 +39,23 @@ bool EndsTheText(const std::string& line) {
 
 // The manual in the data directory, else beside the installed program (its share folder).
 std::vector<std::string> ReadManual(shell::Program& program, bool& opened) {
-  records::FileTable& table = program.session.table;
   std::vector<std::string> fileLines;
+  std::optional<records::RecordFile> manual;
   for (const std::string& name : ManualPlaces()) {
-    table.OpenRecordFile(records::kSequentialSlot, name, "I", "R", "",
-                         records::kSequentialBufferSize);
-    if (table.IsOpen(records::kSequentialSlot)) break;
+    Result<records::RecordFile> file =
+        records::RecordFile::Open(program.files, name, records::FileMode::kInput,
+                                  platform::Access::kRead, records::kSequentialBufferSize);
+    if (!file) continue;
+    manual.emplace(std::move(*file));
+    break;
   }
-  opened = table.IsOpen(records::kSequentialSlot);
+  opened = manual.has_value();
   while (opened) {
-    auto line = table.ReadLine(records::kSequentialSlot);
+    auto line = manual->ReadLine();
     if (!line || !*line || EndsTheText(**line)) break;
     fileLines.push_back(std::move(**line));
     if (static_cast<int>(fileLines.size()) == kMaximumInstructionLines) break;
   }
-  (void)table.Close(records::kSequentialSlot);
   return fileLines;
 }
 

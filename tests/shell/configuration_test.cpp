@@ -12,11 +12,10 @@ namespace {
 class ConfigurationTest : public ::testing::Test {
  protected:
   ColorSettings Read(bool monochrome = false) {
-    return ReadConfiguration(table_, sink_, monochrome);
+    return ReadConfiguration(files_, sink_, monochrome);
   }
   testing::TempDir dir_;
   platform::LocalFiles files_{dir_.path()};
-  records::FileTable table_{files_};
   platform::CapturingSink sink_;
 };
 
@@ -26,24 +25,22 @@ const char kDefaultsFile[] =
     "\"menufore: \",0\r\n";
 
 TEST_F(ConfigurationTest, SavingWritesTheNineLabelledLines) {
-  ASSERT_TRUE(WriteConfiguration(table_, ColourDefaults()).ok());
+  ASSERT_TRUE(WriteConfiguration(files_, ColourDefaults()).ok());
   EXPECT_EQ(dir_.Read("kestra.cfg"), kDefaultsFile);
-  EXPECT_FALSE(table_.IsOpen(records::kSequentialSlot));
 }
 
 TEST_F(ConfigurationTest, AFailedSaveLeavesTheOldFileWhole) {
   dir_.Write("KESTRA.CFG", kDefaultsFile);
   platform::FaultyFiles faulty(files_);
-  records::FileTable table(faulty);
   ColorSettings changed;
   changed.fore = 14;
   for (auto kind : {platform::FaultKind::kFullDisk, platform::FaultKind::kCrash}) {
     faulty.Plan({kind, 2});  // the write of the lines
-    EXPECT_FALSE(WriteConfiguration(table, changed).ok());
+    EXPECT_FALSE(WriteConfiguration(faulty, changed).ok());
     faulty.Plan({});
     EXPECT_EQ(dir_.Read("KESTRA.CFG"), kDefaultsFile);
   }
-  ASSERT_TRUE(WriteConfiguration(table, changed).ok());
+  ASSERT_TRUE(WriteConfiguration(faulty, changed).ok());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"KESTRA.CFG"});
   EXPECT_EQ(dir_.Read("KESTRA.CFG").substr(0, 13), "\"fore: \",14\r\n");
 }
@@ -52,7 +49,7 @@ TEST_F(ConfigurationTest, WhatIsSavedIsReadBack) {
   ColorSettings c;
   c.fore = 14, c.back = 0, c.border = 3, c.intense = 31, c.disabled = 9, c.column = 12,
   c.prompt = 18, c.menuback = 6, c.menufore = 15;
-  ASSERT_TRUE(WriteConfiguration(table_, c).ok());
+  ASSERT_TRUE(WriteConfiguration(files_, c).ok());
   const ColorSettings back = Read();
   EXPECT_EQ(sink_.text(), "Reading Kestra.cfg\n");
   for (const ColorSetting& s : kConfigurationOrder)

@@ -237,7 +237,7 @@ TEST_F(ProgramTest, ColorsPageEscWithoutSaveKeepsTheChangesForTheRun) {
   // The next start reads the file as it was.
   EXPECT_EQ(dir.Read("kestra.cfg"), saved);
   platform::CapturingSink sink;
-  const ColorSettings next = ReadConfiguration(program.session.table, sink, false);
+  const ColorSettings next = ReadConfiguration(program.files, sink, false);
   EXPECT_EQ(next.fore, 3);
   EXPECT_EQ(next.menuback, ColourDefaults().menuback);
 }
