@@ -61,8 +61,7 @@ int RunKestra(Program& program, std::string_view commandLine) {
   console::Screen& screen = program.screen();
   screen.SetColor(7, 0);
   screen.ClearScreen();
-  program.settings.colors =
-      ReadConfiguration(program.files, sink, program.settings.monochrome);
+  program.settings.colors = ReadConfiguration(program.files, sink, program.settings.monochrome);
 
   const Switches switches = ParseSwitches(commandLine);
   program.settings.soundOff = switches.soundOff;

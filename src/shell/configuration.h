@@ -1,8 +1,8 @@
 // kestra.cfg: nine lines, each a quoted label and a value ("fore: ",7), read by position.
 #pragma once
 
-#include "platform/message_sink.h"
 #include "platform/file_services.h"
+#include "platform/message_sink.h"
 #include "shell/colors.h"
 #include "values/result.h"
 
