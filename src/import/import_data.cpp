@@ -114,8 +114,7 @@ void ReportEnd(Program& program, const engine::ImportOutcome& outcome,
 }  // namespace
 
 void ImportData(Program& program) {
-  static ImportSettings settings;
-  ImportData(program, settings);
+  ImportData(program, program.memory.Of<ImportSettings>());
 }
 
 void ImportData(Program& program, ImportSettings& settings) {
