@@ -68,11 +68,25 @@ std::optional<ListingLine> ListingLedger::Post(int32_t storedDate, std::string_v
                                                CashFlow& flow) {
   const bool beforeRange = range_.IsBefore(storedDate);
   if (!beforeRange && !opened_) OpenRange(flow);
-
-  double working = amount;
   lineDate_ = values::ShortDate(values::SwapDateForm(storedDate));
   const bool split = IsSplit(description);
 
+  const double working = PostMoney(amount, price, shares, split, beforeRange, flow);
+  PostPurchase(working, price, shares);
+  PostShares(working, amount, price, shares);
+  if (split) RestateForSplit(shares);
+  PostDistribution(working, amount, price);
+
+  if (beforeRange) return std::nullopt;
+  return LineInRange(storedDate, description, working, price, shares, flow);
+}
+
+// The money the transaction moved: a purchase or service charge adds to the cost (a purchase's
+// shares are its amount at its price); a reinvestment's working amount is its value, though no
+// cash moved; anything else in range is a cash flow.
+double ListingLedger::PostMoney(double amount, double price, double& shares, bool split,
+                                bool beforeRange, CashFlow& flow) {
+  double working = amount;
   if (working > 0) {  // a purchase or a service charge
     acc_.periodPurchases += amount;
     acc_.outOfPocketCost += amount;
@@ -83,60 +97,71 @@ std::optional<ListingLine> ListingLedger::Post(int32_t storedDate, std::string_v
   } else if (!beforeRange) {
     flow.amount += amount;
   }
+  return working;
+}
 
-  if (working > 0 && shares != 0) {
-    acc_.totalPurchases += working;
-    if (price != 0) {
-      acc_.sharesAcquired += shares;
-      buy_.low = std::min(buy_.low, price);
-    }
-    buy_.high = std::max(buy_.high, price);
+void ListingLedger::PostPurchase(double working, double price, double shares) {
+  if (!(working > 0 && shares != 0)) return;  // written so that a NaN amount posts nothing
+  acc_.totalPurchases += working;
+  if (price != 0) {
+    acc_.sharesAcquired += shares;
+    buy_.low = std::min(buy_.low, price);
   }
+  buy_.high = std::max(buy_.high, price);
+}
 
+void ListingLedger::PostShares(double working, double amount, double price, double shares) {
+  if (shares == 0) return;
+  if (shares < 0) {
+    acc_.shareBalance += shares;
+  } else if (working != 0) {
+    acc_.shareBalance += Sign(working) * shares;
+  }
+  if (working < 0) {  // a sale
+    // The proceeds are the record's own amount: a fee in shares typed with a price counts as
+    // a sale of negative shares that brought nothing, so the shares it took stay a loss.
+    acc_.periodSales += amount;
+    acc_.salesTotal += amount;
+    acc_.sharesSold += shares;
+    sell_.low = std::min(sell_.low, price);
+    sell_.high = std::max(sell_.high, price);
+  }
+}
+
+// Counts and prices so far are restated in the new shares; the record holds the new balance.
+void ListingLedger::RestateForSplit(double shares) {
+  splitSeen_ = true;
+  // Each restatement is worked out in extended precision before it is rounded.
+  const Extended balance = acc_.shareBalance;
+  if (balance != 0) {
+    acc_.sharesAcquired = RoundExtended(acc_.sharesAcquired / balance * shares, 3);
+    acc_.sharesSold = RoundExtended(acc_.sharesSold / balance * shares, 3);
+  }
   if (shares != 0) {
-    if (shares < 0) {
-      acc_.shareBalance += shares;
-    } else if (working != 0) {
-      acc_.shareBalance += Sign(working) * shares;
-    }
-    if (working < 0) {  // a sale
-      // The proceeds are the record's own amount: a fee in shares typed with a price counts as
-      // a sale of negative shares that brought nothing, so the shares it took stay a loss.
-      acc_.periodSales += amount;
-      acc_.salesTotal += amount;
-      acc_.sharesSold += shares;
-      sell_.low = std::min(sell_.low, price);
-      sell_.high = std::max(sell_.high, price);
+    for (PriceRange* range : {&buy_, &sell_}) {
+      if (range->low != kNoLowPrice) range->low = RoundExtended(range->low * balance / shares, 2);
+      range->high = RoundExtended(range->high * balance / shares, 2);
     }
   }
+  acc_.shareBalance = shares;
+}
 
-  if (split) {
-    // Counts and prices so far are restated in the new shares; the record holds the new balance.
-    splitSeen_ = true;
-    // Each restatement is worked out in extended precision before it is rounded.
-    const Extended balance = acc_.shareBalance;
-    if (balance != 0) {
-      acc_.sharesAcquired = RoundExtended(acc_.sharesAcquired / balance * shares, 3);
-      acc_.sharesSold = RoundExtended(acc_.sharesSold / balance * shares, 3);
-    }
-    if (shares != 0) {
-      for (PriceRange* range : {&buy_, &sell_}) {
-        if (range->low != kNoLowPrice) range->low = RoundExtended(range->low * balance / shares, 2);
-        range->high = RoundExtended(range->high * balance / shares, 2);
-      }
-    }
-    acc_.shareBalance = shares;
-  }
-
+// A cash dividend; then a balance below the smallest one kept is none, and the last price is
+// the transaction's when it has one.
+void ListingLedger::PostDistribution(double working, double amount, double price) {
   if (working < 0 && price == 0) {  // a cash dividend
     acc_.periodDistributions += amount;
     acc_.cashDistributions += amount;
   }
   if (acc_.shareBalance < kSmallestBalance) acc_.shareBalance = 0;
   if (price != 0) acc_.lastPrice = price;
+}
 
-  if (beforeRange) return std::nullopt;
-
+// A transaction in range: its day is its flow's, the first one opens the report, and its line
+// carries the returns; at a valuation point a new period starts.
+ListingLine ListingLedger::LineInRange(int32_t storedDate, std::string_view description,
+                                       double working, double price, double shares,
+                                       CashFlow& flow) {
   const int32_t day = values::DayNumber(storedDate);
   flow.day = day;
   if (acc_.startDay == 0) acc_.startDay = day;

@@ -106,6 +106,15 @@ class ListingLedger {
  private:
   void OpenRange(CashFlow& flow);
   void TakeOpeningPosition(CashFlow& flow);
+  // The steps of Post, in the order they must run.
+  double PostMoney(double amount, double price, double& shares, bool split, bool beforeRange,
+                   CashFlow& flow);
+  void PostPurchase(double working, double price, double shares);
+  void PostShares(double working, double amount, double price, double shares);
+  void RestateForSplit(double shares);
+  void PostDistribution(double working, double amount, double price);
+  ListingLine LineInRange(int32_t storedDate, std::string_view description, double working,
+                          double price, double shares, CashFlow& flow);
 
   DateRange range_;
   ReturnAccumulators acc_;
