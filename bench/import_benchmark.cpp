@@ -13,6 +13,7 @@
 #include "engine/quotation_import.h"
 #include "platform/file_services.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 
 namespace {
 
@@ -47,7 +48,11 @@ std::string MakeDirectory(int64_t count) {
   std::ofstream source(dir + "/quotes.txt", std::ios::binary);
   source << "Data Retrieval\r\n" << count << ",BENCH\r\n";
   for (int64_t i = 0; i < count; ++i) {
-    const int64_t date = 19000101 + i / 3;
+    // Real dates, 28 days a month, three records to a date.
+    const int64_t k = i / 3;
+    const int64_t date =
+        values::StoredDate(static_cast<int>(1900 + k / 336), static_cast<int>(1 + k / 28 % 12),
+                           static_cast<int>(1 + k % 28));
     switch (i % 3) {
       case 0:
         source << date << ",10.25,0,0\r\n";
