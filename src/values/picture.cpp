@@ -91,9 +91,70 @@ bool IsExactHalf(double magnitude, int decimals) {
 
 // A nonnegative finite number in fixed notation, rounded to `decimals` places, halves away from
 // zero. Integer is empty when the rounded number is below 1.
+//
+// Most numbers a report prints are worked out exactly in integers: x = m * 2^e, so x * 10^d =
+// m * 10^d * 2^e, which for m below 2^53 and d up to 3 fits 64 bits before the shift; the bits
+// shifted out say whether it lies below, at or above a half. That is the same rounding as the
+// general path below (the correctly rounded decimal, a half going away from zero), without
+// printing through to_chars.
 class FixedDigits {
  public:
   FixedDigits(double magnitude, int decimals) {
+    if (!Exactly(magnitude, decimals)) Printed(magnitude, decimals);
+    const std::string_view text(first_, static_cast<std::size_t>(last_ - first_));
+    const std::size_t point = text.find('.');
+    integer = text.substr(0, point);
+    if (point != std::string_view::npos) fraction = text.substr(point + 1);
+    if (integer == "0") integer = {};
+  }
+
+  FixedDigits(const FixedDigits&) = delete;  // the views point into this object
+  FixedDigits& operator=(const FixedDigits&) = delete;
+
+  std::string_view integer;
+  std::string_view fraction;
+
+ private:
+  static constexpr int kMostExactDecimals = 3;
+  static constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+  // The integer way, where it applies.
+  bool Exactly(double magnitude, int decimals) {
+    if (decimals < 0 || decimals > kMostExactDecimals) return false;
+    const auto bits = std::bit_cast<uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;  // zero and subnormals: the general path
+    const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int exponent = biased - 1075;
+    if (exponent > 0) return false;  // 2^53 and beyond
+    const int shift = -exponent;
+    if (shift > 63) return false;
+    const uint64_t scaled = significand * kPowersOfTen[decimals];
+    uint64_t rounded = scaled >> shift;
+    if (shift > 0) {
+      const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+      const uint64_t half = uint64_t{1} << (shift - 1);
+      if (rest >= half) ++rounded;  // a half goes away from zero
+    }
+    // Digits from the right: the decimals, the point, the integer part (at least one digit).
+    char* end = local_.data() + local_.size();
+    char* p = end;
+    for (int i = 0; i < decimals; ++i) {
+      *--p = static_cast<char>('0' + rounded % 10);
+      rounded /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + rounded % 10);
+      rounded /= 10;
+    } while (rounded != 0);
+    first_ = p;
+    last_ = end;
+    return true;
+  }
+
+  // The general way: the correctly rounded decimal from to_chars, a half rounded up by hand.
+  void Printed(double magnitude, int decimals) {
     // The largest double has 309 integer digits; add the point, one decimal more, a carry.
     const std::size_t size = 312 + static_cast<std::size_t>(decimals);
     char* begin = local_.data();
@@ -121,22 +182,14 @@ class FixedDigits {
     } else {
       last = std::to_chars(first, end, magnitude, std::chars_format::fixed, decimals).ptr;
     }
-    const std::string_view text(first, static_cast<std::size_t>(last - first));
-    const std::size_t point = text.find('.');
-    integer = text.substr(0, point);
-    if (point != std::string_view::npos) fraction = text.substr(point + 1);
-    if (integer == "0") integer = {};
+    first_ = first;
+    last_ = last;
   }
 
-  FixedDigits(const FixedDigits&) = delete;  // the views point into this object
-  FixedDigits& operator=(const FixedDigits&) = delete;
-
-  std::string_view integer;
-  std::string_view fraction;
-
- private:
   std::array<char, 400> local_;
   std::string heap_;
+  const char* first_ = nullptr;
+  const char* last_ = nullptr;
 };
 
 void AppendNumber(std::string& out, const NumberField& field, double x) {

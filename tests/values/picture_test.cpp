@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,52 @@ TEST(Picture, HandlesVeryLongFieldsAndHugeNumbers) {
             "058955863276687817154045895351438246423432132688946418276846754670353751698604991057"
             "655128207624549009038932894407586850845513394230458323690322294816580855933212334827"
             "4797826204144723168738177180919299881250404026184124858368.00");
+}
+
+// The decimal a number prints as, worked out from its exact expansion: the correctly rounded
+// value at `decimals` places, a half rounded away from zero. Positive numbers only.
+std::string ExactlyRounded(double x, int decimals) {
+  std::vector<char> full(1500);
+  std::snprintf(full.data(), full.size(), "%.1100f", x);
+  std::string exact(full.data());
+  exact.erase(exact.find_last_not_of('0') + 1);
+  const size_t point = exact.find('.');
+  const bool half =
+      exact.size() - point - 1 == static_cast<size_t>(decimals) + 1 && exact.back() == '5';
+  std::vector<char> text(1500);
+  std::snprintf(text.data(), text.size(), "%.*f", decimals,
+                half ? std::nextafter(x, std::numeric_limits<double>::infinity()) : x);
+  return text.data();
+}
+
+TEST(Picture, EveryNumberPrintsAsItsExactValueRounded) {
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> numbers = {0.0005,
+                                 0.0015,
+                                 1.0005,
+                                 2.5,
+                                 0.5,
+                                 1e-5,
+                                 0.125,
+                                 9.9995,
+                                 999999.9995,
+                                 4503599627370.4955,
+                                 9007199254740.991};
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 4);
+    numbers.push_back(unit(random) * scale);
+    numbers.push_back(static_cast<double>(random() % 100000000) / 2000);  // halves and cents
+  }
+  for (int decimals = 0; decimals <= 4; ++decimals) {
+    const std::string picture = std::string(20, '#') + (decimals > 0 ? "." : "") +
+                                std::string(static_cast<size_t>(decimals), '#');
+    for (const double x : numbers) {
+      std::string shown = FormatPicture(picture, x);
+      shown.erase(0, shown.find_first_not_of(' '));
+      ASSERT_EQ(shown, ExactlyRounded(x, decimals)) << x << " to " << decimals;
+    }
+  }
 }
 
 }  // namespace
