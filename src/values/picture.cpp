@@ -8,6 +8,7 @@
 // last kept digit.
 #include "values/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -216,6 +217,7 @@ void AppendNumber(std::string& out, const NumberField& field, double x) {
   const bool zero = count == 0 && (prefix < width || field.decimals == 0);
   const std::size_t used =
       prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
+  out.reserve(out.size() + std::max(used, width) + digits.fraction.size() + 3);
   if (used > width) {
     out += '%';
   } else {
@@ -240,6 +242,11 @@ void AppendNumber(std::string& out, const NumberField& field, double x) {
 std::string FormatPicture(std::string_view picture, std::span<const PictureItem> items) {
   std::string out;
   out.reserve(picture.size() + 8);
+  AppendPicture(out, picture, items);
+  return out;
+}
+
+void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items) {
   std::size_t next = 0;
   bool anyField = false;
   std::size_t i = 0;
@@ -275,7 +282,15 @@ std::string FormatPicture(std::string_view picture, std::span<const PictureItem>
       ++i;
     }
   }
-  return out;
+}
+
+void AppendPicture(std::string& out, std::string_view picture,
+                   std::initializer_list<PictureItem> items) {
+  AppendPicture(out, picture, std::span<const PictureItem>(items.begin(), items.size()));
+}
+
+void AppendPicture(std::string& out, std::string_view picture, const PictureItem& item) {
+  AppendPicture(out, picture, std::span<const PictureItem>(&item, 1));
 }
 
 std::string FormatPicture(std::string_view picture, std::initializer_list<PictureItem> items) {

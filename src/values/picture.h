@@ -52,4 +52,10 @@ std::string FormatPicture(std::string_view picture, std::span<const PictureItem>
 std::string FormatPicture(std::string_view picture, std::initializer_list<PictureItem> items);
 std::string FormatPicture(std::string_view picture, const PictureItem& item);
 
+// The same, appended to `out`: a line built field by field without a string for each.
+void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items);
+void AppendPicture(std::string& out, std::string_view picture,
+                   std::initializer_list<PictureItem> items);
+void AppendPicture(std::string& out, std::string_view picture, const PictureItem& item);
+
 }  // namespace kestra::values

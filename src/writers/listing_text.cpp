@@ -33,12 +33,19 @@ std::string Quoted(const std::string& text) {
 }
 
 // Period, Cumul and Avg Ann of a row: each figure shown, or an empty quoted text.
+void AppendCsvFigures(std::string& text, const engine::ReturnFigures& figures) {
+  for (const std::optional<float>& figure : {figures.period, figures.cumul, figures.avgAnn}) {
+    if (engine::FigureShown(figure)) {
+      values::AppendPicture(text, "_,+##.###", static_cast<double>(*figure));
+    } else {
+      text += ",\"\"";
+    }
+  }
+}
+
 std::string CsvFigures(const engine::ReturnFigures& figures) {
   std::string text;
-  for (const std::optional<float>& figure : {figures.period, figures.cumul, figures.avgAnn}) {
-    text += engine::FigureShown(figure) ? FormatPicture("_,+##.###", static_cast<double>(*figure))
-                                        : std::string(",\"\"");
-  }
+  AppendCsvFigures(text, figures);
   return text;
 }
 
@@ -73,10 +80,17 @@ std::string PrintedCumulOrAvgAnn(float figure) {
 }
 
 std::string CsvTransactionRow(const engine::ListingLine& line) {
-  return FormatPicture("######_,", line.lineDate) + Quoted(line.description) +
-         FormatPicture("_,+#######.##_,+#######.##_,+#######.###_,+#######.###_,+#######.##",
-                       {line.amount, line.price, line.shares, line.balance, line.value}) +
-         CsvFigures(line.figures) + kCrLf;
+  std::string text;
+  text.reserve(128);
+  values::AppendPicture(text, "######_,", line.lineDate);
+  text += '"';
+  text += line.description;
+  text += '"';
+  values::AppendPicture(text, "_,+#######.##_,+#######.##_,+#######.###_,+#######.###_,+#######.##",
+                        {line.amount, line.price, line.shares, line.balance, line.value});
+  AppendCsvFigures(text, line.figures);
+  text += kCrLf;
+  return text;
 }
 
 std::string CsvValueTodayRows(const engine::ListingLine& line) {

@@ -1,5 +1,6 @@
 #include "writers/report_stream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error_codes.h"
@@ -22,13 +23,12 @@ void ReportStream::Print(std::string_view text) {
     error_ = written.error();
     return;
   }
-  for (const char c : text) {
-    if (c == '\r' || c == '\n') {
-      column_ = 1;
-    } else if (c != kFormFeed) {
-      ++column_;
-    }
-  }
+  // The column counts from the last line end; a form feed takes no column.
+  const size_t lineEnd = text.find_last_of("\r\n");
+  const std::string_view tail = lineEnd == std::string_view::npos ? text : text.substr(lineEnd + 1);
+  if (lineEnd != std::string_view::npos) column_ = 1;
+  column_ += static_cast<int>(tail.size() -
+                              static_cast<size_t>(std::count(tail.begin(), tail.end(), kFormFeed)));
 }
 
 void ReportStream::Tab(int column) {
