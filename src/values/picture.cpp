@@ -102,10 +102,16 @@ class FixedDigits {
  public:
   FixedDigits(double magnitude, int decimals) {
     if (!Exactly(magnitude, decimals)) Printed(magnitude, decimals);
+    // to_chars and the integer way both write the decimals last, after a point when there are
+    // any.
     const std::string_view text(first_, static_cast<std::size_t>(last_ - first_));
-    const std::size_t point = text.find('.');
-    integer = text.substr(0, point);
-    if (point != std::string_view::npos) fraction = text.substr(point + 1);
+    const auto places = static_cast<std::size_t>(decimals);
+    if (places == 0) {
+      integer = text;
+    } else {
+      integer = text.substr(0, text.size() - places - 1);
+      fraction = text.substr(text.size() - places);
+    }
     if (integer == "0") integer = {};
   }
 
