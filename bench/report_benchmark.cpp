@@ -6,12 +6,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -95,35 +98,112 @@ void ReportPeakMemory(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Reads a file in pieces, handing each to `take`: the benchmark's own reading adds nothing to
+// the peak memory it reports.
+template <class Take>
+size_t ReadInPieces(const std::string& path, Take take) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> piece(1 << 16);
+  size_t total = 0;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    const auto got = static_cast<size_t>(in.gcount());
+    take(std::string_view(piece.data(), got));
+    total += got;
+  }
+  return total;
+}
+
+// FNV-1a over a file's bytes, as hex.
+std::string HashOfFile(const std::string& path) {
+  uint64_t hash = 14695981039346656037ull;
+  ReadInPieces(path, [&hash](std::string_view bytes) {
+    for (const char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
+  });
+  std::ostringstream text;
+  text << std::hex << hash;
+  return text.str();
+}
+
+double CpuSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The CPU time of a plain sequential read of every data file, the best of three: what the
+// figures are divided by, so that they travel between machines.
+double PlainReadSeconds(const std::string& dir) {
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const double start = CpuSeconds();
+    size_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().extension() == ".dat") {
+        bytes += ReadInPieces(entry.path().string(), [](std::string_view) {});
+      }
+    }
+    benchmark::DoNotOptimize(bytes);
+    best = std::min(best, CpuSeconds() - start);
+  }
+  return std::max(best, 1e-6);
+}
+
+// Runs a batch report to `output` in the directory. Each figure is also given as a multiple of
+// the plain read of the same files, and the report's bytes are checked against the hash they
+// had when the benchmark was written (the program must never change them).
 void RunBatchReport(benchmark::State& state, const std::string& dir,
-                    const std::vector<std::string>& args, int64_t transactions) {
+                    const std::vector<std::string>& args, int64_t transactions,
+                    const std::string& output, const std::string& expectedHash) {
   platform::LocalFiles files(dir);
   platform::FixedClock clock(platform::DateTime{2000, 1, 1, 12, 0, 0});
   std::ostringstream out;
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};
+  const double plainRead = PlainReadSeconds(dir);
+  const double start = CpuSeconds();
   for (auto _ : state) {
     if (batch::RunBatch(args, env) != batch::kDone) state.SkipWithError(err.str().c_str());
   }
+  const double perRun = (CpuSeconds() - start) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * transactions);
   state.counters["transactions_per_s"] = benchmark::Counter(
       static_cast<double>(transactions), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_plain_read"] = perRun / plainRead;
   ReportPeakMemory(state);
+  const std::string hash = HashOfFile(dir + "/" + output);
+  state.SetLabel("output " + hash);
+  if (hash != expectedHash) state.SkipWithError(("the report's bytes changed: " + hash).c_str());
 }
+
+// The reports' bytes, by the program before any speed work.
+const std::string kListHash = "c57f976270171826";
+const std::string kCombinedHash = "757364d80c4e1758";
+const std::string kCombinedTenHash = "4cfdbbbea7bc10a7";
 
 void BM_ListMillionTransactionsToAFile(benchmark::State& state) {
   ScratchDirectory dir;
   WritePortfolio(dir.path(), 1, 1'000'000);
-  RunBatchReport(state, dir.path(), {"list", "F100000", "--csv", "--out", "list.csv"}, 1'000'000);
+  RunBatchReport(state, dir.path(), {"list", "F100000", "--csv", "--out", "list.csv"}, 1'000'000,
+                 "list.csv", kListHash);
 }
 BENCHMARK(BM_ListMillionTransactionsToAFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CombinedHundredInvestments(benchmark::State& state) {
   ScratchDirectory dir;
   WritePortfolio(dir.path(), 100, 10'000);
-  RunBatchReport(state, dir.path(), {"combined", "--csv", "--out", "all.csv"}, 1'000'000);
+  RunBatchReport(state, dir.path(), {"combined", "--csv", "--out", "all.csv"}, 1'000'000, "all.csv",
+                 kCombinedHash);
 }
 BENCHMARK(BM_CombinedHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CombinedTenInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 10, 10'000);
+  RunBatchReport(state, dir.path(), {"combined", "--csv", "--out", "ten.csv"}, 100'000, "ten.csv",
+                 kCombinedTenHash);
+}
+BENCHMARK(BM_CombinedTenInvestments)->Unit(benchmark::kMillisecond);
 
 void BM_RateOverMillionFlows(benchmark::State& state) {
   constexpr int32_t kFirstDay = 2444240;  // 1 January 1980
