@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "values/number_text.h"
 
@@ -252,41 +254,96 @@ std::string FormatPicture(std::string_view picture, std::span<const PictureItem>
   return out;
 }
 
-void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items) {
-  std::size_t next = 0;
+namespace {
+
+// A picture read once: literal runs and fields in order, as the picture is walked.
+struct PictureToken {
+  enum Kind { kLiteral, kText, kNumber } kind = kLiteral;
+  std::string literal;
+  NumberField field;
+};
+
+struct CompiledPicture {
+  std::string text;
+  std::vector<PictureToken> tokens;
   bool anyField = false;
-  std::size_t i = 0;
-  while (true) {
-    if (i == picture.size()) {
-      // Without fields the items have nowhere to go; the picture is printed once.
-      if (!anyField || next == items.size()) break;
-      i = 0;
+};
+
+CompiledPicture Compile(std::string_view picture) {
+  CompiledPicture compiled;
+  compiled.text = std::string(picture);
+  const auto literal = [&compiled](char c) {
+    if (compiled.tokens.empty() || compiled.tokens.back().kind != PictureToken::kLiteral) {
+      compiled.tokens.emplace_back();
     }
+    compiled.tokens.back().literal += c;
+  };
+  for (std::size_t i = 0; i < picture.size();) {
     const char c = picture[i];
-    if (c == '&' || StartsNumberField(picture, i)) {
-      anyField = true;
-      if (next == items.size()) break;
-      const PictureItem& item = items[next++];
-      if (c == '&') {
-        ++i;
-        out += item.IsText() ? std::string(item.Text())
-                             : NumberText(item.Number(), Precision::kDouble);
-        continue;
-      }
-      NumberField field;
-      i = ParseNumberField(picture, i, field);
-      if (item.IsText()) {
-        out += item.Text();
-      } else {
-        AppendNumber(out, field, item.Number());
-      }
+    if (c == '&') {
+      compiled.tokens.push_back(PictureToken{PictureToken::kText, {}, {}});
+      ++i;
+    } else if (StartsNumberField(picture, i)) {
+      PictureToken token{PictureToken::kNumber, {}, {}};
+      i = ParseNumberField(picture, i, token.field);
+      compiled.tokens.push_back(token);
     } else if (c == '_' && i + 1 < picture.size()) {
-      out += picture[i + 1];
+      literal(picture[i + 1]);
       i += 2;
     } else {
-      out += c;
+      literal(c);
       ++i;
     }
+  }
+  compiled.anyField = std::any_of(compiled.tokens.begin(), compiled.tokens.end(),
+                                  [](const PictureToken& t) { return t.kind != t.kLiteral; });
+  return compiled;
+}
+
+// The pictures a run prints through are few and printed through again and again: each is read
+// once per thread and kept (up to a bound; past it a picture is read each time).
+const CompiledPicture& CompiledOf(std::string_view picture, CompiledPicture& uncached) {
+  constexpr std::size_t kMostKept = 128;
+  thread_local std::vector<std::unique_ptr<CompiledPicture>> kept;
+  for (const std::unique_ptr<CompiledPicture>& compiled : kept) {
+    if (compiled->text == picture) return *compiled;
+  }
+  if (kept.size() == kMostKept) {
+    uncached = Compile(picture);
+    return uncached;
+  }
+  kept.push_back(std::make_unique<CompiledPicture>(Compile(picture)));
+  return *kept.back();
+}
+
+}  // namespace
+
+void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items) {
+  CompiledPicture uncached;
+  const CompiledPicture& compiled = CompiledOf(picture, uncached);
+  std::size_t next = 0;
+  while (true) {
+    for (const PictureToken& token : compiled.tokens) {
+      if (token.kind == PictureToken::kLiteral) {
+        out += token.literal;
+        continue;
+      }
+      if (next == items.size()) return;
+      const PictureItem& item = items[next++];
+      if (token.kind == PictureToken::kText) {
+        if (item.IsText()) {
+          out += item.Text();
+        } else {
+          out += NumberText(item.Number(), Precision::kDouble);
+        }
+      } else if (item.IsText()) {
+        out += item.Text();
+      } else {
+        AppendNumber(out, token.field, item.Number());
+      }
+    }
+    // Without fields the items have nowhere to go; the picture is printed once.
+    if (!compiled.anyField || next == items.size()) return;
   }
 }
 
