@@ -225,24 +225,30 @@ void AppendNumber(std::string& out, const NumberField& field, double x) {
   const bool zero = count == 0 && (prefix < width || field.decimals == 0);
   const std::size_t used =
       prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
-  out.reserve(out.size() + std::max(used, width) + digits.fraction.size() + 3);
+  // The field is written in place: its length is known before any of it is.
+  const std::size_t pad = used > width ? 1 : width - used;  // the "%" or the blanks
+  const std::size_t total =
+      pad + used + (field.point ? 1 + digits.fraction.size() : 0) + (field.minus ? 1 : 0);
+  const std::size_t at = out.size();
+  out.resize(at + total);
+  char* p = out.data() + at;
   if (used > width) {
-    out += '%';
+    *p++ = '%';
   } else {
-    out.append(width - used, ' ');
+    p = std::fill_n(p, pad, ' ');
   }
-  if (sign != '\0') out += sign;
-  if (field.dollar) out += '$';
-  if (zero) out += '0';
+  if (sign != '\0') *p++ = sign;
+  if (field.dollar) *p++ = '$';
+  if (zero) *p++ = '0';
   for (std::size_t i = 0; i < count; ++i) {
-    if (field.commas && i > 0 && (count - i) % 3 == 0) out += ',';
-    out += digits.integer[i];
+    if (field.commas && i > 0 && (count - i) % 3 == 0) *p++ = ',';
+    *p++ = digits.integer[i];
   }
   if (field.point) {
-    out += '.';
-    out += digits.fraction;
+    *p++ = '.';
+    p = std::copy(digits.fraction.begin(), digits.fraction.end(), p);
   }
-  if (field.minus) out += negative ? '-' : ' ';
+  if (field.minus) *p++ = negative ? '-' : ' ';
 }
 
 }  // namespace
