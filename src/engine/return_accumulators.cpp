@@ -18,7 +18,28 @@ std::optional<float> Ratio(Extended n, Extended d) {
 
 // base ^ f - 1 stored as a single; empty for a negative base under a fractional power, for 0
 // under a negative one, and for results beyond single range.
+//
+// The figure is the extended-precision power rounded to a single. Most of the time a power in
+// double precision decides it as surely: the two powers differ from the true one by far less
+// than 2^-40 of it (the base rounded to a double moves the power by at most |f| * 2^-53 of it,
+// and |f| = 365.25 / days is at most 365.25; each library power is within a few units of its
+// last place), so when everything within 2^-40 of the double's result rounds to one single, the
+// extended power rounds to it too. Otherwise the extended power is worked out.
 std::optional<float> Annualized(Extended base, float f) {
+  const double shortBase = static_cast<double>(base);
+  if (std::isnormal(shortBase) && shortBase > 0 && std::fabs(f) <= 365.25f) {
+    const double power = std::pow(shortBase, static_cast<double>(f));
+    if (std::isfinite(power)) {
+      const Extended result = static_cast<Extended>(power) - 1;
+      const Extended margin = static_cast<Extended>(power) * 0x1p-40L + 0x1p-70L;
+      const Extended low = result - margin;
+      const Extended high = result + margin;
+      if (std::fabs(low) < kSingleOverflow && std::fabs(high) < kSingleOverflow &&
+          static_cast<float>(low) == static_cast<float>(high)) {
+        return static_cast<float>(low);
+      }
+    }
+  }
   return ToSingle(std::pow(base, static_cast<Extended>(f)) - 1);
 }
 

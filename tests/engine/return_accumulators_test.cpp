@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
+#include "engine/single_precision.h"
 #include "values/dates.h"
 
 namespace kestra::engine {
@@ -319,6 +324,41 @@ TEST(AnnualizeToEndDay, KeepsTheEarlierValueWhereItCannotAnnualize) {
     EXPECT_EQ(AnnualizeToEndDay(acc, c.endDay), std::nullopt);
     EXPECT_EQ(acc.annualizedReturn, 0.042f);
   }
+}
+
+// Every annualized figure is the extended-precision power rounded to a single, whichever way it
+// is worked out: held against the power itself over a wide spread of holdings and periods,
+// returns near 0 and values near single-precision boundaries among them.
+TEST(AnnualizeToEndDay, IsTheExtendedPowerRoundedToASingle) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    ReturnAccumulators acc;
+    acc.startDay = kStart;
+    acc.outOfPocketCost = std::round(unit(random) * 1e6) / 100 + 0.01;
+    acc.cashDistributions = -std::round(unit(random) * 1e4) / 100;
+    acc.salesTotal = i % 3 == 0 ? -std::round(unit(random) * 1e5) / 100 : 0;
+    acc.shareBalance = std::round(unit(random) * 1e6) / 1000;
+    // Prices that leave the holding worth about its cost, so returns near 0 come up often.
+    const double spread = i % 2 == 0 ? 0.001 : 2;
+    acc.lastPrice = std::max(0.0, acc.outOfPocketCost / std::max(acc.shareBalance, 0.001) *
+                                      (1 + spread * (unit(random) - 0.5)));
+    const int32_t days = 1 + static_cast<int32_t>(random() % 20000);
+    const float f = YearFactor(kStart + days, kStart);
+    const long double value = static_cast<long double>(acc.shareBalance) * acc.lastPrice;
+    const long double base = (value - acc.cashDistributions - acc.salesTotal) /
+                             static_cast<long double>(acc.outOfPocketCost);
+    const std::optional<float> expected = ToSingle(std::pow(base, static_cast<long double>(f)) - 1);
+    const std::optional<float> got = AnnualizeToEndDay(acc, kStart + days);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << i;
+    if (expected) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected))
+          << "base " << static_cast<double>(base) << " over " << days << " days";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100000);
 }
 
 }  // namespace
