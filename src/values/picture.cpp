@@ -127,6 +127,20 @@ class FixedDigits {
   static constexpr int kMostExactDecimals = 3;
   static constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
 
+  // Writes the last two digits of `n` before `p` and drops them from `n`.
+  static char* TwoDigits(char* p, uint64_t& n) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto pair = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    p -= 2;
+    p[0] = kPairs[pair];
+    p[1] = kPairs[pair + 1];
+    return p;
+  }
+
   // The integer way, where it applies.
   bool Exactly(double magnitude, int decimals) {
     if (decimals < 0 || decimals > kMostExactDecimals) return false;
@@ -145,18 +159,23 @@ class FixedDigits {
       const uint64_t half = uint64_t{1} << (shift - 1);
       if (rest >= half) ++rounded;  // a half goes away from zero
     }
-    // Digits from the right: the decimals, the point, the integer part (at least one digit).
+    // Digits from the right, two at a time where two are left: the decimals, the point, the
+    // integer part (at least one digit).
     char* end = local_.data() + local_.size();
     char* p = end;
-    for (int i = 0; i < decimals; ++i) {
+    int places = decimals;
+    for (; places >= 2; places -= 2) p = TwoDigits(p, rounded);
+    if (places == 1) {
       *--p = static_cast<char>('0' + rounded % 10);
       rounded /= 10;
     }
     if (decimals > 0) *--p = '.';
-    do {
-      *--p = static_cast<char>('0' + rounded % 10);
-      rounded /= 10;
-    } while (rounded != 0);
+    while (rounded >= 100) p = TwoDigits(p, rounded);
+    if (rounded >= 10) {
+      p = TwoDigits(p, rounded);
+    } else {
+      *--p = static_cast<char>('0' + rounded);
+    }
     first_ = p;
     last_ = end;
     return true;
