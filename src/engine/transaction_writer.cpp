@@ -96,9 +96,15 @@ void TransactionWriter::GrowDates() {
 
 void TransactionWriter::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
   if (records::GetInt16(bytes, 0) == 0) return;
+  NoteAt(recordNumber, bytes, FirstSlotOf(View(KeyOf(bytes))),
+         DateSlotOf(records::GetInt32(bytes, kDateOffset)));
+}
+
+void TransactionWriter::NoteAt(int32_t recordNumber, const records::TransactionBytes& bytes,
+                               size_t firstSlot, size_t dateSlot) {
   const int32_t date = records::GetInt32(bytes, kDateOffset);
   const int32_t sequence = records::GetInt16(bytes, kSequenceOffset);
-  DateSlot& d = dateSlots_[DateSlotOf(date)];
+  DateSlot& d = dateSlots_[dateSlot];
   if (!d.used) {
     d = DateSlot{date, std::max(0, sequence + 1), true};
     if (++dates_ * 2 > dateSlots_.size()) GrowDates();
@@ -107,7 +113,7 @@ void TransactionWriter::Note(int32_t recordNumber, const records::TransactionByt
   }
 
   const Key key = KeyOf(bytes);
-  const size_t slot = FirstSlotOf(View(key));
+  const size_t slot = firstSlot;
   if (firstSlots_[slot].index == kEmpty) {
     firstSlots_[slot] = {static_cast<int32_t>(firsts_.size()), Check(View(key))};
     firsts_.push_back(First{recordNumber, bytes});
@@ -138,14 +144,17 @@ Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
   fresh.description.resize(records::kTransactionDescriptionLength, ' ');
   records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
 
+  // The slots of its key and date are found once, for the duplicate check and for noting it.
+  const size_t firstSlot = FirstSlotOf(View(KeyOf(bytes)));
   if (!allowDuplicates) {
-    const int32_t index = firstSlots_[FirstSlotOf(View(KeyOf(bytes)))].index;
+    const int32_t index = firstSlots_[firstSlot].index;
     if (index != kEmpty) {
       record = records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
       return kDuplicateRefused;
     }
   }
-  const DateSlot& d = dateSlots_[DateSlotOf(fresh.date)];
+  const size_t dateSlot = DateSlotOf(fresh.date);
+  const DateSlot& d = dateSlots_[dateSlot];
   const int32_t sequence = d.used ? d.nextSequence : 0;
   fresh.sequence =
       static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
@@ -159,8 +168,9 @@ Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
     return Failure{written.error()};
   }
   // The allocator hands out only free records or new ones (a damaged free list is refused), so
-  // no key learnt before is overwritten.
-  Note(*number, bytes);
+  // no key learnt before is overwritten; nothing has changed the tables since the slots were
+  // found.
+  NoteAt(*number, bytes, firstSlot, dateSlot);
   return *number;
 }
 

@@ -66,6 +66,9 @@ class TransactionWriter {
 
   void Clear();
   void Note(int32_t recordNumber, const records::TransactionBytes& bytes);
+  // Note, with the record's key and date slots already found.
+  void NoteAt(int32_t recordNumber, const records::TransactionBytes& bytes, size_t firstSlot,
+              size_t dateSlot);
   // The slot of the key's first record (kEmpty in it when there is none).
   size_t FirstSlotOf(std::string_view key) const;
   size_t DateSlotOf(int32_t date) const;
