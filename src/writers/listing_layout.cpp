@@ -118,7 +118,9 @@ void ListingPrinter::TransactionLine(const engine::ListingLine& line) {
   ++lineCount_;
   Check(PageCheck::kTransaction);
   if (out_.ToFile()) {
-    out_.Print(CsvTransactionRow(line));
+    row_.clear();  // one buffer for every row, its room kept
+    AppendCsvTransactionRow(row_, line);
+    out_.Print(row_);
     return;
   }
   out_.SetColor(colors_.intense, colors_.back);

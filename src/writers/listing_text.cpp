@@ -82,6 +82,11 @@ std::string PrintedCumulOrAvgAnn(float figure) {
 std::string CsvTransactionRow(const engine::ListingLine& line) {
   std::string text;
   text.reserve(128);
+  AppendCsvTransactionRow(text, line);
+  return text;
+}
+
+void AppendCsvTransactionRow(std::string& text, const engine::ListingLine& line) {
   values::AppendPicture(text, "######_,", line.lineDate);
   text += '"';
   text += line.description;
@@ -90,7 +95,6 @@ std::string CsvTransactionRow(const engine::ListingLine& line) {
                         {line.amount, line.price, line.shares, line.balance, line.value});
   AppendCsvFigures(text, line.figures);
   text += kCrLf;
-  return text;
 }
 
 std::string CsvValueTodayRows(const engine::ListingLine& line) {

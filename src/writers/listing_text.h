@@ -36,6 +36,8 @@ std::string PrintedCumulOrAvgAnn(float figure);
 
 // --- comma-separated layout (report files); every row ends with CR LF ---
 std::string CsvTransactionRow(const engine::ListingLine& line);
+// The same row appended to `text`.
+void AppendCsvTransactionRow(std::string& text, const engine::ListingLine& line);
 // The "Value Today" row followed by an empty line.
 std::string CsvValueTodayRows(const engine::ListingLine& line);
 // The six heading lines. `dateTime` is the date, two blanks, the title, two blanks and the time;
