@@ -3,12 +3,22 @@
 // about twice as long on the doubled history; methods 2 and 5 sort the lot table at every sale
 // and grow faster.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/basis_ledger.h"
+#include "engine/investment_reading.h"
+#include "engine/loaders.h"
+#include "platform/file_services.h"
+#include "records/record_file.h"
+#include "records/record_layouts.h"
 
 namespace {
 
@@ -37,9 +47,58 @@ std::vector<Tx> History(int cycles) {
   return txs;
 }
 
+double CpuSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The CPU time of reading the history as an investment file and sorting its keys, every record
+// read once in key order: what the worksheet is measured against (the best of three).
+double ReadAndSortSeconds(const std::vector<Tx>& txs) {
+  using namespace kestra;
+  std::string dir = (std::filesystem::temp_directory_path() / "kestra-bench-XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) std::abort();
+  std::string file(records::kTransactionRecordLength, '\0');
+  records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);
+  records::PutInt32({file.data(), file.size()}, 2, records::kEndOfChain);
+  for (const Tx& tx : txs) {
+    records::TransactionRecord t;
+    t.date = tx.date;
+    t.description = "Trade    ";
+    t.amount = tx.amount;
+    t.price = tx.price;
+    t.shares = tx.shares;
+    const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
+    file.append(bytes.begin(), bytes.end());
+  }
+  std::ofstream(dir + "/FUND.dat", std::ios::binary)
+      .write(file.data(), static_cast<std::streamsize>(file.size()));
+  platform::LocalFiles files(dir);
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const double start = CpuSeconds();
+    auto opened =
+        records::RecordFile::Open(files, "FUND.dat", records::FileMode::kRecords,
+                                  platform::Access::kRead, records::kTransactionRecordLength);
+    if (!opened) std::abort();
+    auto keys = engine::LoadTransactionKeys(*opened);
+    if (!keys) std::abort();
+    double sum = 0;
+    for (const engine::TransactionKey& key : *keys) {
+      auto t = engine::ReadTransaction(*opened, key.recordNumber);
+      if (t) sum += t->amount;
+    }
+    benchmark::DoNotOptimize(sum);
+    best = std::min(best, CpuSeconds() - start);
+  }
+  std::filesystem::remove_all(dir);
+  return std::max(best, 1e-6);
+}
+
 void BM_BasisWorksheet(benchmark::State& state) {
   const auto method = static_cast<BasisMethod>(state.range(0));
   const std::vector<Tx> txs = History(static_cast<int>(state.range(1)));
+  const double readAndSort = ReadAndSortSeconds(txs);
+  const double start = CpuSeconds();
   int64_t rows = 0;
   for (auto _ : state) {
     BasisLedger ledger(method);
@@ -52,6 +111,8 @@ void BM_BasisWorksheet(benchmark::State& state) {
     if (ledger.unmatched()) state.SkipWithError("a sale was unmatched");
     benchmark::DoNotOptimize(ledger.ComputeRemainingBasis(29991231));
   }
+  const double perRun = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+  state.counters["x_read_and_sort"] = perRun / readAndSort;
   state.SetLabel(std::string(kestra::engine::BasisMethodName(method)));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(txs.size()));
   state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
