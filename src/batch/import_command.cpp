@@ -101,9 +101,7 @@ class CommandLineDecider final : public engine::BlockDecider {
                        records::DamageMessage(refusal.fileName, refusal.damage));
         break;
       case engine::TargetProblem::kWrongVersion:
-        Tell(err_, block + "the file " + Trimmed(refusal.nameKey) +
-                       ".dat is the wrong format.  Convert your data files to version" +
-                       ErrorText(records::kFileVersion) + ", using KESMEND.EXE, and try again.");
+        Tell(err_, records::WrongVersionMessage(Trimmed(refusal.nameKey), block + "the file "));
         break;
     }
   }

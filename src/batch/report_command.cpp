@@ -7,6 +7,7 @@
 #include "batch/stream_device.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/dates.h"
 #include "values/text.h"
@@ -15,12 +16,6 @@
 #include "writers/transaction_report.h"
 
 namespace kestra::batch {
-
-namespace {
-
-constexpr int kStreamRecordLength = 512;
-
-}  // namespace
 
 void BatchFrontEnd::GivePrices(std::optional<double> any, std::map<std::string, double> byName) {
   price_ = any;
@@ -46,7 +41,7 @@ double BatchFrontEnd::TodaysPrice(const engine::PriceQuestion& question) {
 std::string BatchFrontEnd::RefusalText(const engine::DirectoryError& error) const {
   switch (error.problem) {
     case engine::Problem::kWrongVersion:
-      return writers::WrongVersionText(values::TrimRight(error.file));
+      return records::WrongVersionMessage(values::TrimRight(error.file));
     case engine::Problem::kCannotRead:
       return writers::ReadFailureText(writers::MessageName(error.file), error.code);
     default:
@@ -108,7 +103,7 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   Result<records::RecordFile> output =
       request.outFile
           ? records::RecordFile::Open(env.files, *request.outFile, records::FileMode::kOutput,
-                                      platform::Access::kWrite, kStreamRecordLength)
+                                      platform::Access::kWrite, records::kSequentialBufferSize)
           : records::RecordFile::OnDevice(std::make_unique<StreamDevice>(env.out));
   if (!output) {
     frontEnd.Tell(

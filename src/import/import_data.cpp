@@ -12,7 +12,6 @@
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
 #include "store/investment_files.h"
-#include "values/number_text.h"
 
 namespace kestra::import {
 
@@ -33,10 +32,6 @@ std::string TrimRight(std::string_view text) {
 // Blank names and data files are refused as sources.
 bool IllegalSourceName(std::string_view name) {
   return name.empty() || records::EndsInDat(name);
-}
-
-std::string Number(int n) {
-  return values::NumberText(n, values::Precision::kSingle);
 }
 
 // Each block's target asked for in the block dialog, with "Working..." while its records are
@@ -83,11 +78,7 @@ class DialogDecider final : public engine::BlockDecider {
         shell::ShowAlert(program_, records::DamageMessage(refusal.fileName, refusal.damage));
         break;
       case engine::TargetProblem::kWrongVersion:
-        shell::ShowAlert(program_, "The file " + TrimRight(refusal.nameKey) +
-                                       ".dat is the wrong format.  Convert your data files to "
-                                       "version" +
-                                       Number(records::kFileVersion) +
-                                       ", using KESMEND.EXE, and try again.");
+        shell::ShowAlert(program_, records::WrongVersionMessage(TrimRight(refusal.nameKey)));
         break;
     }
   }

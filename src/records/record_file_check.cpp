@@ -3,6 +3,7 @@
 #include "platform/error_codes.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
+#include "values/number_text.h"
 
 namespace kestra::records {
 namespace {
@@ -28,6 +29,13 @@ std::optional<std::string> BadLink(int32_t link, int32_t count) {
 
 bool IsChainLink(int32_t link, int32_t recordCount) {
   return link == kEndOfChain || (link >= 2 && link <= recordCount);
+}
+
+std::string WrongVersionMessage(std::string_view name, std::string_view lead) {
+  return std::string(lead) + std::string(name) +
+         ".dat is the wrong format.  Convert your data files to version" +
+         values::NumberText(kFileVersion, values::Precision::kSingle) +
+         ", using KESMEND.EXE, and try again.";
 }
 
 std::string DamageMessage(std::string_view file, std::string_view what) {

@@ -35,6 +35,11 @@ Status CheckBeforeWriting(FileTable& table, int slot);
 // and how to repair it.
 std::string DamageMessage(std::string_view file, std::string_view what);
 
+// What a person is told of an investment file of another version, `name` without trailing
+// blanks: "The file NAME.dat is the wrong format.  Convert your data files to version 5, using
+// KESMEND.EXE, and try again." A message that leads into it gives its own `lead`.
+std::string WrongVersionMessage(std::string_view name, std::string_view lead = "The file ");
+
 // Whether `link`, read from a file, stand in its free list: the end of the
 // chain, or a data record of the file.
 bool IsChainLink(int32_t link, int32_t recordCount);

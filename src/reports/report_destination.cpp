@@ -25,8 +25,6 @@ namespace {
 using toolbox::Dialog;
 using toolbox::Outcome;
 
-constexpr int kStreamRecordLength = 512;
-
 // Inside columns of the dated and worksheet windows, and of the plain one.
 constexpr int kWideLeft = 21;
 constexpr int kWideRight = 59;
@@ -304,9 +302,10 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
         shell::ShowAlert(program, "Illegal pathname");
         continue;
       }
-      const bool exists = records::RecordFile::Open(program.files, name, records::FileMode::kInput,
-                                                    platform::Access::kRead, kStreamRecordLength)
-                              .ok();
+      const bool exists =
+          records::RecordFile::Open(program.files, name, records::FileMode::kInput,
+                                    platform::Access::kRead, records::kSequentialBufferSize)
+              .ok();
       if (exists) {
         const int answer = shell::ShowAlert(program, "This file already exists.", "Append",
                                             "Overwrite", "Cancel", 43);
@@ -322,7 +321,7 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
         destination == writers::Destination::kScreen
             ? records::RecordFile::OnDevice(std::make_unique<ScreenDevice>(program.screen()))
             : records::RecordFile::Open(program.files, name, mode, std::nullopt,
-                                        kStreamRecordLength);
+                                        records::kSequentialBufferSize);
     if (!output) {
       shell::ShowAlert(
           program, writers::ReportFailureText(

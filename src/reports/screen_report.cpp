@@ -3,6 +3,7 @@
 #include "engine/data_directory.h"
 #include "platform/error_codes.h"
 #include "records/file_table.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "reports/report_choices.h"
 #include "shell/line_input.h"
@@ -128,7 +129,7 @@ bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& ent
   }
   if (*version != records::kFileVersion) {
     // The alert File/Open shows for such a file.
-    shell::ShowAlert(program, writers::WrongVersionText(name));
+    shell::ShowAlert(program, records::WrongVersionMessage(name));
     return false;
   }
 

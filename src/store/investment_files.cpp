@@ -12,7 +12,6 @@
 #include "store/program_tables.h"
 #include "toolbox/dialog.h"
 #include "toolbox/list_dialog.h"
-#include "values/number_text.h"
 #include "values/text.h"
 
 namespace kestra::store {
@@ -106,11 +105,7 @@ FileOpening OpenInvestmentFile(Program& program) {
   }
   if (header->status != records::kFileVersion) {
     (void)table.Close(kInvestmentSlot);
-    shell::ShowAlert(program,
-                     "The file " + name +
-                         ".dat is the wrong format.  Convert your data files to version" +
-                         values::NumberText(records::kFileVersion, values::Precision::kSingle) +
-                         ", using KESMEND.EXE, and try again.");
+    shell::ShowAlert(program, records::WrongVersionMessage(name));
     return FileOpening::kRefused;
   }
   return FileOpening::kOpen;

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "platform/error_codes.h"
-#include "records/record_layouts.h"
-#include "values/number_text.h"
 
 namespace kestra::writers {
 
@@ -75,13 +73,6 @@ std::string ReportFailureText(Destination destination, std::string_view fileName
 std::string ReadFailureText(std::string_view file, int error) {
   return "The file " + std::string(file) + " cannot be read or written (error" +
          platform::ErrorNumberAndWords(error) + ").";
-}
-
-std::string WrongVersionText(std::string_view name) {
-  return "The file " + std::string(name) +
-         ".dat is the wrong format.  Convert your data files to version" +
-         values::NumberText(records::kFileVersion, values::Precision::kSingle) +
-         ", using KESMEND.EXE, and try again.";
 }
 
 }  // namespace kestra::writers

@@ -73,7 +73,5 @@ std::string ReportFailureText(Destination destination, std::string_view fileName
 
 // What the user is told when a file a report reads cannot be used.
 std::string ReadFailureText(std::string_view file, int error);
-// `name` without trailing blanks: "The file NAME.dat is the wrong format. ..."
-std::string WrongVersionText(std::string_view name);
 
 }  // namespace kestra::writers
