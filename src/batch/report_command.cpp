@@ -116,9 +116,9 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
 
   int32_t beginMask = request.beginMask;
   int32_t endMask = request.endMask;
-  const engine::DateRange range = engine::ApplyDateMasks(beginMask, endMask);
-  const int32_t today = values::StoredDate(clock.Now().year, clock.Now().month, clock.Now().day);
-  const engine::ReportDates dates{range, today, values::DayNumber(today)};
+  const platform::DateTime now = clock.Now();
+  const engine::ReportDates dates =
+      engine::DatesOfReport(beginMask, endMask, values::StoredDate(now.year, now.month, now.day));
   const writers::DateMasks masks{beginMask, endMask};
 
   writers::ReportOutcome outcome;

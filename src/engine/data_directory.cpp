@@ -55,10 +55,16 @@ DirectoryResult<DataDirectory> DataDirectory::Open(platform::FileServices& files
   return directory;
 }
 
+NameFault FaultOfNameKey(std::string_view key) {
+  if (key == kReservedKey) return NameFault::kReserved;
+  if (key.find_first_not_of(' ') == std::string_view::npos) return NameFault::kBlank;
+  if (!records::IsSafeName(key)) return NameFault::kUnsafe;
+  return NameFault::kNone;
+}
+
 DirectoryResult<IndexEntry> DataDirectory::Find(std::string_view typedName) const {
   const std::string key = records::NameKey(typedName);
-  if (key == kReservedKey || key.find_first_not_of(' ') == std::string::npos ||
-      !records::IsSafeName(key)) {
+  if (FaultOfNameKey(key) != NameFault::kNone) {
     return DirectoryError{Problem::kIllegalName, 0, key};
   }
   for (const IndexEntry& entry : index_) {

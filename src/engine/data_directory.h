@@ -46,6 +46,11 @@ struct DirectoryError {
 template <class T>
 using DirectoryResult = Result<T, DirectoryError>;
 
+// What keeps a name key from naming an investment, if anything: the index's own name (KESTRA),
+// a blank name, or one that is not a plain file name (it could leave the directory).
+enum class NameFault { kNone, kReserved, kBlank, kUnsafe };
+NameFault FaultOfNameKey(std::string_view key);
+
 // An investment file open for reading.
 class InvestmentFile {
  public:

@@ -1,6 +1,12 @@
 #include "engine/listing_run.h"
 
+#include "values/dates.h"
+
 namespace kestra::engine {
+
+ReportDates DatesOfReport(int32_t& beginMask, int32_t& endMask, int32_t today) {
+  return {ApplyDateMasks(beginMask, endMask), today, values::DayNumber(today)};
+}
 
 Result<ListingResults> RunListing(const InvestmentReading& investment, const ReportDates& dates,
                                   CashFlowTable& table, ListingObserver& observer) {

@@ -34,6 +34,10 @@ struct ReportDates {
   int32_t todayDay = 0;
 };
 
+// The dates of a report asked for with the two date masks (made good in place) on `today`, a
+// stored date.
+ReportDates DatesOfReport(int32_t& beginMask, int32_t& endMask, int32_t today);
+
 // The question a listing asks when it values a holding today.
 struct PriceQuestion {
   std::string nameKey;   // the investment

@@ -166,7 +166,7 @@ Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program)
 engine::ReportDates ReportDatesOf(shell::Program& program) {
   int32_t begin = reports::Remembered(program).beginDateMask;
   int32_t end = reports::Remembered(program).endDateMask;
-  return {engine::ApplyDateMasks(begin, end), program.session.today, program.session.todayDay};
+  return engine::DatesOfReport(begin, end, program.session.today);
 }
 
 writers::DateMasks MasksOf(const shell::Program& program) {

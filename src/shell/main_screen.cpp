@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/program_title.h"
 #include "shell/messages.h"
 #include "values/text.h"
 
@@ -31,7 +32,7 @@ void PrintTitleRow(Program& program) {
   screen.SetColor(program.settings.colors.back, program.settings.colors.fore);
   screen.Print(platform::DateString(now));
   TabTo(screen, 25);
-  screen.Print(ProgramTitle());
+  screen.Print(engine::ProgramTitle());
   TabTo(screen, 73);
   screen.Print(platform::TimeString(now));
 }

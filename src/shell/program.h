@@ -34,9 +34,6 @@ inline constexpr const char* kCompletionTune = "MBl8o1g.l24aa+l16b>dedg";
 inline constexpr char kQuote = 34;
 inline constexpr char kEscapeCharacter = 27;
 
-// "QUILLFUND 5.92": the version as plain number text (" 5"), a point and the release suffix.
-std::string ProgramTitle();
-
 struct Settings {
   ColorSettings colors;
   bool monochrome = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "engine/data_directory.h"
 #include "platform/error_codes.h"
 #include "records/free_list.h"
 #include "records/record_file_check.h"
@@ -28,7 +29,6 @@ namespace {
 enum FieldId { kNameField = 10, kDescriptionField = 11 };
 
 constexpr const char* kIndexName = "Kestra.dat";
-constexpr const char* kReservedKey = "KESTRA  ";
 
 void ShowFileError(Program& program, std::string_view file, int code) {
   if (code == platform::kDamagedFile && file == kIndexName) {
@@ -225,9 +225,16 @@ bool ChangeEntries(Program& program, size_t n) {
 
 int FindInvestment(Program& program, std::string& name) {
   name = records::NameKey(name);
-  if (name == kReservedKey) return kReservedName;
-  if (name.find_first_not_of(' ') == std::string::npos) return kBlankName;
-  if (!records::IsSafeName(name)) return kIllegalName;
+  switch (engine::FaultOfNameKey(name)) {
+    case engine::NameFault::kReserved:
+      return kReservedName;
+    case engine::NameFault::kBlank:
+      return kBlankName;
+    case engine::NameFault::kUnsafe:
+      return kIllegalName;
+    case engine::NameFault::kNone:
+      break;
+  }
   if (IndexTableMissing(program) == 0) {
     const std::vector<engine::IndexEntry>& entries = *program.session.indexTable;
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
+#include "engine/program_title.h"
 #include "program_fixture.h"
 #include "shell/main_screen.h"
 #include "shell/screen_sink.h"
@@ -124,7 +125,7 @@ TEST_F(ProgramTest, TrappedOperationsReportInsteadOfFailing) {
 }
 
 TEST_F(ProgramTest, TheTitleCarriesTheVersionAndRelease) {
-  EXPECT_EQ(ProgramTitle(), "QUILLFUND 5.92");
+  EXPECT_EQ(engine::ProgramTitle(), "QUILLFUND 5.92");
 }
 
 }  // namespace
