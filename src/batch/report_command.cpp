@@ -23,7 +23,7 @@ void BatchFrontEnd::GivePrices(std::optional<double> any, std::map<std::string, 
 }
 
 writers::PageHeading BatchFrontEnd::Heading() const {
-  return {"Filename: " + values::TrimRight(current_.name) + ".DAT",
+  return {"Filename: " + writers::MessageName(current_.name),
           values::TrimRight(current_.description)};
 }
 
@@ -59,9 +59,61 @@ Result<std::optional<engine::InvestmentReading>> BatchFrontEnd::OpenForPortfolio
   }
   open_.emplace(std::move(*opened));
   Heads(entry);
-  if (Status loaded = open_->LoadKeys(); !loaded) return Failure{loaded.error()};
-  return std::optional<engine::InvestmentReading>(open_->Reading());
+  const Result<engine::InvestmentReading> reading = open_->LoadKeys();
+  if (!reading) return Failure{reading.error()};
+  return std::optional<engine::InvestmentReading>(*reading);
 }
+
+namespace {
+
+// The report the request asks for, written to the open stream.
+writers::ReportOutcome WriteRequestedReport(const ReportRequest& request,
+                                            writers::ReportStream& stream,
+                                            const engine::DataDirectory& directory,
+                                            std::optional<engine::InvestmentFile>& investment,
+                                            const engine::ReportDates& dates,
+                                            writers::DateMasks masks, bool& unmatched) {
+  if (request.combined) {
+    return writers::WritePortfolioReport(stream, directory.index(), dates, masks);
+  }
+  const Result<engine::InvestmentReading> reading = investment->LoadKeys();
+  const std::string& nameKey = investment->entry().name;
+  if (!request.basis) return writers::WriteInvestmentReport(stream, reading, nameKey, dates, masks);
+  const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
+      stream, reading, nameKey, static_cast<engine::BasisMethod>(request.method), dates);
+  unmatched = worksheet.unmatched;
+  writers::ReportOutcome outcome;
+  outcome.readError = worksheet.readError;
+  outcome.failedFile = worksheet.failedFile;
+  outcome.writeError = worksheet.writeError;
+  return outcome;
+}
+
+// Tells what went wrong, if anything, and gives the exit status.
+int Conclude(const ReportRequest& request, BatchEnvironment& env, BatchFrontEnd& frontEnd,
+             const writers::ReportOutcome& outcome, bool unmatched) {
+  int writeError = outcome.writeError;
+  if (!request.outFile && writeError == 0) {
+    env.out.flush();
+    if (!env.out) writeError = platform::kDeviceIoError;
+  }
+  if (outcome.readError != 0) {
+    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  } else if (writeError != 0) {
+    frontEnd.Tell(request.outFile ? writers::ReportFailureText(writers::Destination::kFile,
+                                                               *request.outFile, writeError)
+                                  : "The report cannot be written to standard output (error" +
+                                        platform::ErrorNumberAndWords(writeError) + ").");
+  }
+  // The worksheet says so in its last line; a script learns it from the status.
+  if (unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
+  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || unmatched) {
+    return kWrongData;
+  }
+  return kDone;
+}
+
+}  // namespace
 
 int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   const BatchClock clock(env.clock, request.today);
@@ -121,47 +173,10 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
       engine::DatesOfReport(beginMask, endMask, values::StoredDate(now.year, now.month, now.day));
   const writers::DateMasks masks{beginMask, endMask};
 
-  writers::ReportOutcome outcome;
   bool unmatched = false;
-  if (request.combined) {
-    outcome = writers::WritePortfolioReport(stream, directory.index(), dates, masks);
-  } else {
-    const Status loaded = investment->LoadKeys();
-    const Result<engine::InvestmentReading> reading =
-        loaded ? Result<engine::InvestmentReading>(investment->Reading())
-               : Result<engine::InvestmentReading>(Failure{loaded.error()});
-    const std::string& nameKey = investment->entry().name;
-    if (request.basis) {
-      const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
-          stream, reading, nameKey, static_cast<engine::BasisMethod>(request.method), dates);
-      outcome.readError = worksheet.readError;
-      outcome.failedFile = worksheet.failedFile;
-      outcome.writeError = worksheet.writeError;
-      unmatched = worksheet.unmatched;
-    } else {
-      outcome = writers::WriteInvestmentReport(stream, reading, nameKey, dates, masks);
-    }
-  }
-
-  int writeError = outcome.writeError;
-  if (!request.outFile && writeError == 0) {
-    env.out.flush();
-    if (!env.out) writeError = platform::kDeviceIoError;
-  }
-  if (outcome.readError != 0) {
-    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.readError));
-  } else if (writeError != 0) {
-    frontEnd.Tell(request.outFile ? writers::ReportFailureText(writers::Destination::kFile,
-                                                               *request.outFile, writeError)
-                                  : "The report cannot be written to standard output (error" +
-                                        platform::ErrorNumberAndWords(writeError) + ").");
-  }
-  // The worksheet says so in its last line; a script learns it from the status.
-  if (unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
-  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || unmatched) {
-    return kWrongData;
-  }
-  return kDone;
+  const writers::ReportOutcome outcome =
+      WriteRequestedReport(request, stream, directory, investment, dates, masks, unmatched);
+  return Conclude(request, env, frontEnd, outcome, unmatched);
 }
 
 }  // namespace kestra::batch

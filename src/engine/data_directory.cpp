@@ -92,11 +92,11 @@ DirectoryResult<InvestmentFile> DataDirectory::OpenInvestment(const IndexEntry& 
   return InvestmentFile(entry, std::move(*opened));
 }
 
-Status InvestmentFile::LoadKeys() {
+Result<InvestmentReading> InvestmentFile::LoadKeys() {
   auto keys = LoadTransactionKeys(file_);
   if (!keys) return Failure{keys.error()};
   keys_ = std::move(*keys);
-  return {};
+  return Reading();
 }
 
 }  // namespace kestra::engine

@@ -54,8 +54,9 @@ NameFault FaultOfNameKey(std::string_view key);
 // An investment file open for reading.
 class InvestmentFile {
  public:
-  // Loads (again) the live records' keys in key order.
-  Status LoadKeys();
+  // Loads (again) the live records' keys in key order: the investment's reading, or the failure
+  // to read it.
+  Result<InvestmentReading> LoadKeys();
 
   const IndexEntry& entry() const { return entry_; }
   const std::vector<TransactionKey>& keys() const { return keys_; }
