@@ -13,6 +13,10 @@ packages=(
   libpng-dev                  # charts saved as PNG pictures
   tmux                        # end-to-end runs of the programs in a terminal
   clang libclang-rt-14-dev    # the fuzz targets (clang's libFuzzer and sanitizer runtimes)
+  libofx-dev                  # OFX and QFX broker downloads (kestra import-ofx)
+  nlohmann-json3-dev          # JSON exports and reports
+  ledger beancount            # the plain-text ledgers that check kestra's exports
+  chromium                    # renders the HTML report in its test
 )
 
 missing=()
