@@ -1,11 +1,13 @@
-// Design note. A picture is not compiled: it is short, and walking it while printing keeps one
-// pass and no allocation beyond the result. Rounding must start from the exact binary value
+// Design note. A picture is read once per thread into literal runs and fields, and a line is
+// gathered on the stack and appended to its string in large pieces. Rounding must start from the exact binary value
 // (2.675 is stored a little below the half, so it prints 2.67) yet round true halves away from
 // zero (0.125 prints 0.13). std::to_chars already rounds the exact value correctly, except that
 // it breaks ties to even; so ties are found separately. With x = M * 2^E, M odd, x * 10^d is
 // M * 5^d * 2^(E + d), whose fraction is exactly one half only when E + d == -1. Such a value
 // is written with one more decimal (exactly, ending in 5), the 5 dropped and one added to the
-// last kept digit.
+// last kept digit. Most numbers never get that far: they are rounded exactly in 64-bit integers
+// and their field is built right to left (AppendUsualNumber); the general way is kept for the
+// rest and checked against it in the tests.
 #include "values/picture.h"
 
 #include <algorithm>
@@ -14,7 +16,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "values/number_text.h"
@@ -92,14 +96,38 @@ bool IsExactHalf(double magnitude, int decimals) {
   return exponent == -(decimals + 1);
 }
 
-// A nonnegative finite number in fixed notation, rounded to `decimals` places, halves away from
-// zero. Integer is empty when the rounded number is below 1.
-//
 // Most numbers a report prints are worked out exactly in integers: x = m * 2^e, so x * 10^d =
 // m * 10^d * 2^e, which for m below 2^53 and d up to 3 fits 64 bits before the shift; the bits
 // shifted out say whether it lies below, at or above a half. That is the same rounding as the
-// general path below (the correctly rounded decimal, a half going away from zero), without
-// printing through to_chars.
+// general path (the correctly rounded decimal, a half going away from zero), without printing
+// through to_chars. Nothing where it does not apply: subnormals, 2^53 and beyond, values far
+// below the last decimal, more than 3 decimals.
+constexpr int kMostExactDecimals = 3;
+constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+std::optional<uint64_t> ScaledAndRounded(double magnitude, int decimals) {
+  if (decimals < 0 || decimals > kMostExactDecimals) return std::nullopt;
+  const auto bits = std::bit_cast<uint64_t>(magnitude);
+  if (bits == 0) return 0;  // zero, which reports print often, is all zeros
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return std::nullopt;
+  const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int exponent = biased - 1075;
+  if (exponent > 0) return std::nullopt;
+  const int shift = -exponent;
+  if (shift > 63) return std::nullopt;
+  const uint64_t scaled = significand * kPowersOfTen[decimals];
+  uint64_t rounded = scaled >> shift;
+  if (shift > 0) {
+    const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest >= half) ++rounded;  // a half goes away from zero
+  }
+  return rounded;
+}
+
+// A nonnegative finite number in fixed notation, rounded to `decimals` places, halves away from
+// zero. Integer is empty when the rounded number is below 1.
 class FixedDigits {
  public:
   FixedDigits(double magnitude, int decimals) {
@@ -124,9 +152,6 @@ class FixedDigits {
   std::string_view fraction;
 
  private:
-  static constexpr int kMostExactDecimals = 3;
-  static constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
-
   // Writes the last two digits of `n` before `p` and drops them from `n`.
   static char* TwoDigits(char* p, uint64_t& n) {
     static constexpr char kPairs[] =
@@ -143,22 +168,9 @@ class FixedDigits {
 
   // The integer way, where it applies.
   bool Exactly(double magnitude, int decimals) {
-    if (decimals < 0 || decimals > kMostExactDecimals) return false;
-    const auto bits = std::bit_cast<uint64_t>(magnitude);
-    const int biased = static_cast<int>(bits >> 52);
-    if (biased == 0) return false;  // zero and subnormals: the general path
-    const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-    const int exponent = biased - 1075;
-    if (exponent > 0) return false;  // 2^53 and beyond
-    const int shift = -exponent;
-    if (shift > 63) return false;
-    const uint64_t scaled = significand * kPowersOfTen[decimals];
-    uint64_t rounded = scaled >> shift;
-    if (shift > 0) {
-      const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
-      const uint64_t half = uint64_t{1} << (shift - 1);
-      if (rest >= half) ++rounded;  // a half goes away from zero
-    }
+    const std::optional<uint64_t> scaled = ScaledAndRounded(magnitude, decimals);
+    if (!scaled) return false;
+    uint64_t rounded = *scaled;
     // Digits from the right, two at a time where two are left: the decimals, the point, the
     // integer part (at least one digit).
     char* end = local_.data() + local_.size();
@@ -220,10 +232,125 @@ class FixedDigits {
   const char* last_ = nullptr;
 };
 
-void AppendNumber(std::string& out, const NumberField& field, double x) {
+// A line's characters gathered on the stack and appended to the string in large pieces: a
+// report appends a few short pieces per field, and each append to a string checks its
+// capacity and moves its end.
+class Gathered {
+ public:
+  // What a writer may put past the length it asked room for: fields are copied in fixed-size
+  // pieces, which compile to a few stores instead of a call.
+  static constexpr std::size_t kRoom = 64;
+
+  explicit Gathered(std::string& out) : out_(out) {}
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+  ~Gathered() { Flush(); }
+
+  // Room for n characters (and the slack after them); nullptr when the buffer cannot hold them.
+  char* Room(std::size_t n) {
+    if (n + kRoom > buffer_.size()) {
+      Flush();
+      return nullptr;
+    }
+    if (used_ + n + kRoom > buffer_.size()) Flush();
+    return buffer_.data() + used_;
+  }
+  // The characters up to `end` were written into the room.
+  void Took(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+  void Put(std::string_view text) {
+    if (char* p = Room(text.size())) {
+      Took(std::copy(text.begin(), text.end(), p));
+    } else {
+      out_ += text;
+    }
+  }
+
+  // The string itself, everything gathered so far appended to it.
+  std::string& Flushed() {
+    Flush();
+    return out_;
+  }
+
+ private:
+  void Flush() {
+    out_.append(buffer_.data(), used_);
+    used_ = 0;
+  }
+
+  std::array<char, 512> buffer_;
+  std::size_t used_ = 0;
+  std::string& out_;
+};
+
+// The usual field (an exactly rounded number, at most 3 decimals, a field of at most
+// kMostFastWidth positions) is built right to left, where its end is known and its digits come
+// out, and copied to the line in one fixed-size piece. False, with nothing written, for any
+// other: AppendNumber then writes it the general way, to the same rules.
+constexpr std::size_t kMostFastWidth = 40;
+
+bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
+  const auto width = static_cast<std::size_t>(field.leftWidth);
+  if (width > kMostFastWidth || !std::isfinite(x)) return false;
+  const bool negative = x < 0;
+  const std::optional<uint64_t> rounded = ScaledAndRounded(std::fabs(x), field.decimals);
+  if (!rounded) return false;
+  const auto decimals = static_cast<std::size_t>(field.decimals);
+  uint64_t integer = *rounded / kPowersOfTen[decimals];
+  uint64_t fraction = *rounded % kPowersOfTen[decimals];
+
+  // The longest field: the width's pad or digits with their commas (a number below 2^53 has 16
+  // digits and 5 commas), a "%", a sign, "$", the point, 3 decimals and the trailing sign.
+  constexpr std::size_t kLongest = 64;
+  std::array<char, 2 * kLongest + kMostFastWidth> built;
+  char* const end = built.data() + kLongest + kMostFastWidth;
+  char* p = end;
+  if (field.minus) *--p = negative ? '-' : ' ';
+  if (field.point) {
+    for (std::size_t i = 0; i < decimals; ++i) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
+  }
+  std::size_t count = 0;  // integer digits, commas not counted
+  for (; integer != 0; integer /= 10) {
+    if (field.commas && count > 0 && count % 3 == 0) *--p = ',';
+    *--p = static_cast<char>('0' + integer % 10);
+    ++count;
+  }
+  char sign = '\0';
+  if (field.plus) {
+    sign = negative ? '-' : '+';
+  } else if (negative && !field.minus) {
+    sign = '-';
+  }
+  const std::size_t prefix = (sign != '\0' ? 1 : 0) + (field.dollar ? 1 : 0);
+  const bool zero = count == 0 && (prefix < width || field.decimals == 0);
+  if (zero) *--p = '0';
+  if (field.dollar) *--p = '$';
+  if (sign != '\0') *--p = sign;
+  const std::size_t used =
+      prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
+  if (used > width) {
+    *--p = '%';
+  } else {
+    static constexpr char kBlanks[kMostFastWidth + 1] = "                                        ";
+    std::memcpy(p - kMostFastWidth, kBlanks, kMostFastWidth);
+    p -= width - used;
+  }
+  static_assert(kLongest <= Gathered::kRoom);
+  char* const to = out.Room(0);
+  std::memcpy(to, p, kLongest);
+  out.Took(to + (end - p));
+  return true;
+}
+
+void AppendNumber(Gathered& out, const NumberField& field, double x) {
+  if (AppendUsualNumber(out, field, x)) return;
   if (!std::isfinite(x)) {
-    out += '%';
-    out += WrittenNumber(x, Precision::kDouble);
+    out.Put("%");
+    out.Put(WrittenNumber(x, Precision::kDouble));
     return;
   }
   // The sign is the stored value's, even when it rounds to zero; -0 counts as zero.
@@ -244,13 +371,19 @@ void AppendNumber(std::string& out, const NumberField& field, double x) {
   const bool zero = count == 0 && (prefix < width || field.decimals == 0);
   const std::size_t used =
       prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
-  // The field is written in place: its length is known before any of it is.
+  // The field's length is known before any of it is written: it is written in place, in the
+  // gathered line when it fits there, else at the end of the string.
   const std::size_t pad = used > width ? 1 : width - used;  // the "%" or the blanks
   const std::size_t total =
       pad + used + (field.point ? 1 + digits.fraction.size() : 0) + (field.minus ? 1 : 0);
-  const std::size_t at = out.size();
-  out.resize(at + total);
-  char* p = out.data() + at;
+  char* p = out.Room(total);
+  std::string* large = nullptr;
+  if (p == nullptr) {
+    large = &out.Flushed();
+    const std::size_t at = large->size();
+    large->resize(at + total);
+    p = large->data() + at;
+  }
   if (used > width) {
     *p++ = '%';
   } else {
@@ -259,15 +392,20 @@ void AppendNumber(std::string& out, const NumberField& field, double x) {
   if (sign != '\0') *p++ = sign;
   if (field.dollar) *p++ = '$';
   if (zero) *p++ = '0';
-  for (std::size_t i = 0; i < count; ++i) {
-    if (field.commas && i > 0 && (count - i) % 3 == 0) *p++ = ',';
-    *p++ = digits.integer[i];
+  if (field.commas) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0 && (count - i) % 3 == 0) *p++ = ',';
+      *p++ = digits.integer[i];
+    }
+  } else {
+    p = std::copy(digits.integer.begin(), digits.integer.end(), p);
   }
   if (field.point) {
     *p++ = '.';
     p = std::copy(digits.fraction.begin(), digits.fraction.end(), p);
   }
   if (field.minus) *p++ = negative ? '-' : ' ';
+  if (large == nullptr) out.Took(p);
 }
 
 }  // namespace
@@ -343,26 +481,28 @@ const CompiledPicture& CompiledOf(std::string_view picture, CompiledPicture& unc
 
 }  // namespace
 
-void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items) {
+void AppendPicture(std::string& text, std::string_view picture,
+                   std::span<const PictureItem> items) {
   CompiledPicture uncached;
   const CompiledPicture& compiled = CompiledOf(picture, uncached);
+  Gathered out(text);
   std::size_t next = 0;
   while (true) {
     for (const PictureToken& token : compiled.tokens) {
       if (token.kind == PictureToken::kLiteral) {
-        out += token.literal;
+        out.Put(token.literal);
         continue;
       }
       if (next == items.size()) return;
       const PictureItem& item = items[next++];
       if (token.kind == PictureToken::kText) {
         if (item.IsText()) {
-          out += item.Text();
+          out.Put(item.Text());
         } else {
-          out += NumberText(item.Number(), Precision::kDouble);
+          out.Put(NumberText(item.Number(), Precision::kDouble));
         }
       } else if (item.IsText()) {
-        out += item.Text();
+        out.Put(item.Text());
       } else {
         AppendNumber(out, token.field, item.Number());
       }

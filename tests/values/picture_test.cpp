@@ -182,6 +182,57 @@ TEST(Picture, HandlesVeryLongFieldsAndHugeNumbers) {
             "4797826204144723168738177180919299881250404026184124858368.00");
 }
 
+// A field's width decides only its padding: every kind of field prints a number the same in a
+// field of a few positions (the way most report fields are printed) as in one of fifty. The
+// numbers are those a report holds: cents, shares to the thousandth, both signs, zero, values
+// that round to zero, halves, and values near the limits of exact arithmetic.
+TEST(Picture, AFieldsWidthChangesOnlyItsPadding) {
+  std::mt19937_64 random(29);
+  std::vector<double> numbers = {0.0,
+                                 -0.0,
+                                 0.004,
+                                 -0.004,
+                                 0.005,
+                                 -0.0005,
+                                 0.5,
+                                 999.995,
+                                 1234567.891,
+                                 -1234567.891,
+                                 4503599627370.4955,
+                                 9.0e15,
+                                 -9.0e15,
+                                 1e-300};
+  for (int i = 0; i < 600; ++i) {
+    const double sign = random() % 2 == 0 ? 1 : -1;
+    numbers.push_back(sign * static_cast<double>(random() % 1000000000) / 1000);
+    numbers.push_back(sign * std::ldexp(static_cast<double>(random() % (1u << 20)),
+                                        static_cast<int>(random() % 40) - 30));
+  }
+  const std::vector<std::string> leads = {"", "+", "$$", "+$$"};
+  for (const std::string& lead : leads) {
+    for (const bool commas : {false, true}) {
+      for (const std::string point : {"", ".", ".#", ".##", ".###", ".####"}) {
+        for (const std::string trail : {"", "-"}) {
+          const auto field = [&](int digits) {
+            std::string positions(static_cast<size_t>(digits), '#');
+            if (commas) positions.replace(1, 1, ",");
+            return lead + positions + point + trail;
+          };
+          const std::string narrow = field(24);
+          const std::string wide = field(50);
+          for (const double x : numbers) {
+            std::string a = FormatPicture(narrow, x);
+            std::string b = FormatPicture(wide, x);
+            a.erase(0, a.find_first_not_of(' '));
+            b.erase(0, b.find_first_not_of(' '));
+            ASSERT_EQ(a, b) << x << " through \"" << narrow << "\"";
+          }
+        }
+      }
+    }
+  }
+}
+
 // The decimal a number prints as, worked out from its exact expansion: the correctly rounded
 // value at `decimals` places, a half rounded away from zero. Positive numbers only.
 std::string ExactlyRounded(double x, int decimals) {
