@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "records/free_list.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr size_t kDateOffset = 2;
 constexpr size_t kSequenceOffset = 6;
 constexpr size_t kDescriptionOffset = 8;
-constexpr size_t kKeyLength = 4 + records::kTransactionDescriptionLength;
-using Key = std::array<char, kKeyLength>;
+using Key = std::array<char, 4 + records::kTransactionDescriptionLength>;
+constexpr size_t kKeyLength = std::tuple_size_v<Key>;
 
 Key KeyOf(const records::TransactionBytes& bytes) {
   Key key;
@@ -25,21 +26,17 @@ Key KeyOf(const records::TransactionBytes& bytes) {
   return key;
 }
 
-uint64_t Hash(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash ^ (hash >> 29);
-}
-
-uint32_t Check(std::string_view key) {
-  return static_cast<uint32_t>(Hash(key) >> 32);
-}
-
-std::string_view View(const Key& key) {
-  return {key.data(), key.size()};
+// The key's 13 bytes as two words, mixed: a multiply per word instead of one per byte. Its low
+// bits place a key in the table, so a table can grow without reading a key again.
+uint32_t HashOf(const Key& key) {
+  static_assert(kKeyLength > 8 && kKeyLength <= 16);
+  uint64_t low = 0;
+  uint64_t high = 0;
+  std::memcpy(&low, key.data(), 8);
+  std::memcpy(&high, key.data() + 8, kKeyLength - 8);
+  uint64_t h = (low ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ high ^ (h >> 31)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>(h ^ (h >> 29) ^ (h >> 47));
 }
 
 uint64_t HashDate(int32_t date) {
@@ -58,16 +55,12 @@ void TransactionWriter::Clear() {
   dates_ = 0;
 }
 
-size_t TransactionWriter::FirstSlotOf(std::string_view key) const {
-  const uint64_t hash = Hash(key);
-  const uint32_t check = static_cast<uint32_t>(hash >> 32);
+size_t TransactionWriter::FirstSlotOf(const Key& key, uint32_t hash) const {
   const size_t mask = firstSlots_.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const FirstSlot& s = firstSlots_[slot];
     if (s.index == kEmpty) return slot;
-    if (s.check == check && View(KeyOf(firsts_[static_cast<size_t>(s.index)].bytes)) == key) {
-      return slot;
-    }
+    if (s.hash == hash && KeyOf(firsts_[static_cast<size_t>(s.index)].bytes) == key) return slot;
   }
 }
 
@@ -79,10 +72,16 @@ size_t TransactionWriter::DateSlotOf(int32_t date) const {
 }
 
 void TransactionWriter::GrowFirsts() {
-  firstSlots_.assign(firstSlots_.size() * 2, FirstSlot{});
-  for (size_t i = 0; i < firsts_.size(); ++i) {
-    const Key key = KeyOf(firsts_[i].bytes);
-    firstSlots_[FirstSlotOf(View(key))] = {static_cast<int32_t>(i), Check(View(key))};
+  // The keys are distinct and their hashes kept: each goes to the first free slot from its
+  // hash's place in the larger table.
+  std::vector<FirstSlot> old(firstSlots_.size() * 2);
+  old.swap(firstSlots_);
+  const size_t mask = firstSlots_.size() - 1;
+  for (const FirstSlot& s : old) {
+    if (s.index == kEmpty) continue;
+    size_t slot = s.hash & mask;
+    while (firstSlots_[slot].index != kEmpty) slot = (slot + 1) & mask;
+    firstSlots_[slot] = s;
   }
 }
 
@@ -96,12 +95,14 @@ void TransactionWriter::GrowDates() {
 
 void TransactionWriter::Note(int32_t recordNumber, const records::TransactionBytes& bytes) {
   if (records::GetInt16(bytes, 0) == 0) return;
-  NoteAt(recordNumber, bytes, FirstSlotOf(View(KeyOf(bytes))),
+  const Key key = KeyOf(bytes);
+  const uint32_t hash = HashOf(key);
+  NoteAt(recordNumber, bytes, FirstSlotOf(key, hash), hash,
          DateSlotOf(records::GetInt32(bytes, kDateOffset)));
 }
 
 void TransactionWriter::NoteAt(int32_t recordNumber, const records::TransactionBytes& bytes,
-                               size_t firstSlot, size_t dateSlot) {
+                               size_t firstSlot, uint32_t hash, size_t dateSlot) {
   const int32_t date = records::GetInt32(bytes, kDateOffset);
   const int32_t sequence = records::GetInt16(bytes, kSequenceOffset);
   DateSlot& d = dateSlots_[dateSlot];
@@ -112,10 +113,9 @@ void TransactionWriter::NoteAt(int32_t recordNumber, const records::TransactionB
     d.nextSequence = std::max(d.nextSequence, sequence + 1);
   }
 
-  const Key key = KeyOf(bytes);
   const size_t slot = firstSlot;
   if (firstSlots_[slot].index == kEmpty) {
-    firstSlots_[slot] = {static_cast<int32_t>(firsts_.size()), Check(View(key))};
+    firstSlots_[slot] = {static_cast<int32_t>(firsts_.size()), hash};
     firsts_.push_back(First{recordNumber, bytes});
     if (firsts_.size() * 2 > firstSlots_.size()) GrowFirsts();
   } else {
@@ -145,7 +145,9 @@ Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
   records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
 
   // The slots of its key and date are found once, for the duplicate check and for noting it.
-  const size_t firstSlot = FirstSlotOf(View(KeyOf(bytes)));
+  const Key key = KeyOf(bytes);
+  const uint32_t hash = HashOf(key);
+  const size_t firstSlot = FirstSlotOf(key, hash);
   if (!allowDuplicates) {
     const int32_t index = firstSlots_[firstSlot].index;
     if (index != kEmpty) {
@@ -170,7 +172,7 @@ Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
   // The allocator hands out only free records or new ones (a damaged free list is refused), so
   // no key learnt before is overwritten; nothing has changed the tables since the slots were
   // found.
-  NoteAt(*number, bytes, firstSlot, dateSlot);
+  NoteAt(*number, bytes, firstSlot, hash, dateSlot);
   return *number;
 }
 

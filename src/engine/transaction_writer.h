@@ -22,6 +22,7 @@
 // million records std::unordered_map's scattered nodes made every lookup a cache miss.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,14 @@ class TransactionWriter {
     int32_t recordNumber = 0;
     records::TransactionBytes bytes{};
   };
-  // An index into firsts_ (kEmpty for none) with bits of its key's hash, so that a probe
-  // reads the record only when they match.
+  // An index into firsts_ (kEmpty for none) with its key's hash, so that a probe reads the
+  // record only when they match and the table grows without reading any.
   struct FirstSlot {
     int32_t index = kEmpty;
-    uint32_t check = 0;
+    uint32_t hash = 0;
   };
+  static constexpr size_t kKeyLength = 4 + records::kTransactionDescriptionLength;
+  using Key = std::array<char, kKeyLength>;  // date and description, side by side
   struct DateSlot {
     int32_t date = 0;
     int32_t nextSequence = 0;
@@ -68,9 +71,9 @@ class TransactionWriter {
   void Note(int32_t recordNumber, const records::TransactionBytes& bytes);
   // Note, with the record's key and date slots already found.
   void NoteAt(int32_t recordNumber, const records::TransactionBytes& bytes, size_t firstSlot,
-              size_t dateSlot);
+              uint32_t hash, size_t dateSlot);
   // The slot of the key's first record (kEmpty in it when there is none).
-  size_t FirstSlotOf(std::string_view key) const;
+  size_t FirstSlotOf(const Key& key, uint32_t hash) const;
   size_t DateSlotOf(int32_t date) const;
   void GrowFirsts();
   void GrowDates();
