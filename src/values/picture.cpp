@@ -1,13 +1,13 @@
 // Design note. A picture is read once per thread into literal runs and fields, and a line is
-// gathered on the stack and appended to its string in large pieces. Rounding must start from the exact binary value
-// (2.675 is stored a little below the half, so it prints 2.67) yet round true halves away from
-// zero (0.125 prints 0.13). std::to_chars already rounds the exact value correctly, except that
-// it breaks ties to even; so ties are found separately. With x = M * 2^E, M odd, x * 10^d is
-// M * 5^d * 2^(E + d), whose fraction is exactly one half only when E + d == -1. Such a value
-// is written with one more decimal (exactly, ending in 5), the 5 dropped and one added to the
-// last kept digit. Most numbers never get that far: they are rounded exactly in 64-bit integers
-// and their field is built right to left (AppendUsualNumber); the general way is kept for the
-// rest and checked against it in the tests.
+// gathered on the stack and appended to its string in large pieces. Rounding must start from the
+// exact binary value (2.675 is stored a little below the half, so it prints 2.67) yet round true
+// halves away from zero (0.125 prints 0.13). std::to_chars already rounds the exact value
+// correctly, except that it breaks ties to even; so ties are found separately. With x = M * 2^E, M
+// odd, x * 10^d is M * 5^d * 2^(E + d), whose fraction is exactly one half only when E + d == -1.
+// Such a value is written with one more decimal (exactly, ending in 5), the 5 dropped and one added
+// to the last kept digit. Most numbers never get that far: they are rounded exactly in 64-bit
+// integers and their field is built right to left (AppendUsualNumber); the general way is kept for
+// the rest and checked against it in the tests.
 #include "values/picture.h"
 
 #include <algorithm>
@@ -104,6 +104,23 @@ bool IsExactHalf(double magnitude, int decimals) {
 // below the last decimal, more than 3 decimals.
 constexpr int kMostExactDecimals = 3;
 constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+// 1 to 10^15: an integer below 2^53 has as many digits as the powers it is not below.
+constexpr uint64_t kPowersOfTenUpTo16[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000};
 
 std::optional<uint64_t> ScaledAndRounded(double magnitude, int decimals) {
   if (decimals < 0 || decimals > kMostExactDecimals) return std::nullopt;
@@ -296,29 +313,29 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   const std::optional<uint64_t> rounded = ScaledAndRounded(std::fabs(x), field.decimals);
   if (!rounded) return false;
   const auto decimals = static_cast<std::size_t>(field.decimals);
-  uint64_t integer = *rounded / kPowersOfTen[decimals];
-  uint64_t fraction = *rounded % kPowersOfTen[decimals];
+  // Divided by a constant in each case: a multiply, where a division by a variable takes tens
+  // of cycles.
+  uint64_t integer = *rounded;
+  switch (decimals) {
+    case 1:
+      integer /= 10;
+      break;
+    case 2:
+      integer /= 100;
+      break;
+    case 3:
+      integer /= 1000;
+      break;
+    default:
+      break;
+  }
+  uint64_t fraction = *rounded - integer * kPowersOfTen[decimals];
 
-  // The longest field: the width's pad or digits with their commas (a number below 2^53 has 16
-  // digits and 5 commas), a "%", a sign, "$", the point, 3 decimals and the trailing sign.
-  constexpr std::size_t kLongest = 64;
-  std::array<char, 2 * kLongest + kMostFastWidth> built;
-  char* const end = built.data() + kLongest + kMostFastWidth;
-  char* p = end;
-  if (field.minus) *--p = negative ? '-' : ' ';
-  if (field.point) {
-    for (std::size_t i = 0; i < decimals; ++i) {
-      *--p = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    *--p = '.';
-  }
+  // The integer digits are counted first, so that the field's end is known and it is written
+  // straight into the gathered line, right to left. (Built elsewhere and copied, its bytes
+  // were read back in wide pieces just after being stored one at a time, which stalls.)
   std::size_t count = 0;  // integer digits, commas not counted
-  for (; integer != 0; integer /= 10) {
-    if (field.commas && count > 0 && count % 3 == 0) *--p = ',';
-    *--p = static_cast<char>('0' + integer % 10);
-    ++count;
-  }
+  while (count < std::size(kPowersOfTenUpTo16) && integer >= kPowersOfTenUpTo16[count]) ++count;
   char sign = '\0';
   if (field.plus) {
     sign = negative ? '-' : '+';
@@ -327,22 +344,38 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   }
   const std::size_t prefix = (sign != '\0' ? 1 : 0) + (field.dollar ? 1 : 0);
   const bool zero = count == 0 && (prefix < width || field.decimals == 0);
+  const std::size_t used =
+      prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
+  const std::size_t pad = used > width ? 1 : width - used;  // the "%" or the blanks
+  const std::size_t total = pad + used + (field.point ? 1 + decimals : 0) + (field.minus ? 1 : 0);
+  // At most the width's 40 positions (digits and commas of a number below 2^53 take 21), the
+  // point, 3 decimals and the trailing sign.
+  static_assert(kMostFastWidth + 5 <= Gathered::kRoom);
+  char* const to = out.Room(0);
+  if (used > width) {
+    *to = '%';
+  } else {
+    static constexpr char kBlanks[kMostFastWidth + 1] = "                                        ";
+    std::memcpy(to, kBlanks, kMostFastWidth);
+  }
+  char* p = to + total;
+  if (field.minus) *--p = negative ? '-' : ' ';
+  if (field.point) {
+    for (std::size_t i = 0; i < decimals; ++i) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (field.commas && i > 0 && i % 3 == 0) *--p = ',';
+    *--p = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  }
   if (zero) *--p = '0';
   if (field.dollar) *--p = '$';
   if (sign != '\0') *--p = sign;
-  const std::size_t used =
-      prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
-  if (used > width) {
-    *--p = '%';
-  } else {
-    static constexpr char kBlanks[kMostFastWidth + 1] = "                                        ";
-    std::memcpy(p - kMostFastWidth, kBlanks, kMostFastWidth);
-    p -= width - used;
-  }
-  static_assert(kLongest <= Gathered::kRoom);
-  char* const to = out.Room(0);
-  std::memcpy(to, p, kLongest);
-  out.Took(to + (end - p));
+  out.Took(to + total);
   return true;
 }
 
