@@ -10,6 +10,8 @@
 //                        [--allow-duplicates] [--delete-source]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
+//   kestra export [NAME...] --format csv|json|ledger|beancount [--out FILE]
+//                 [--cash-account ACCOUNT] [--currency WORD]
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -32,8 +34,8 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list", "combined", "basis", "import",
-                                                     "chart"};
+inline constexpr std::string_view kCommandWords[] = {"list",   "combined", "basis",
+                                                     "import", "chart",    "export"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -75,12 +77,24 @@ struct ChartRequest {
   std::string png;
 };
 
+// An export asked for: the investments (all of the index when none is named), the form, the
+// output and the journals' cash account and currency.
+enum class ExportFormat { kCsv, kJson, kLedger, kBeancount };
+struct ExportRequest {
+  std::vector<std::string> names;  // as typed
+  ExportFormat format = ExportFormat::kCsv;
+  std::optional<std::string> outFile;
+  std::string cashAccount;
+  std::string currency;
+};
+
 // What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
   std::optional<ReportRequest> request;
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
+  std::optional<ExportRequest> exportRequest;
   int status = kDone;
 };
 
