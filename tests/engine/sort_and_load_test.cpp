@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/loaders.h"
@@ -59,6 +60,26 @@ TEST(ExchangeSort, SortUniqueKeysAgreesWithItEvenWhenKeysRepeat) {
       ASSERT_EQ(keys[i].recordNumber, expected[i].recordNumber) << "round " << round << " at " << i;
       ASSERT_EQ(generic[i].recordNumber, expected[i].recordNumber) << "round " << round;
     }
+  }
+}
+
+// Many keys, as a long history holds, with dates of both signs and years apart and sequences
+// of both signs: sorted by date, then sequence, like a few.
+TEST(SortTransactionKeys, SortsAHistoryOfManyKeysByDateThenSequence) {
+  std::mt19937 random(11);
+  std::vector<TransactionKey> keys;
+  for (int32_t n = 2; n < 70002; ++n) {  // (n % 200, n / 200) tells the keys apart
+    const int32_t date = (random() % 50 == 0 ? -1 : 1) * ((1900 + n % 200) * 10000 + 101);
+    keys.push_back({date, static_cast<int16_t>(n / 200 - 175), n});
+  }
+  std::shuffle(keys.begin(), keys.end(), random);
+  std::vector<TransactionKey> expected = keys;
+  std::sort(expected.begin(), expected.end(), [](const TransactionKey& a, const TransactionKey& b) {
+    return a.date != b.date ? a.date < b.date : a.sequence < b.sequence;
+  });
+  SortTransactionKeys(keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(keys[i].recordNumber, expected[i].recordNumber) << "at " << i;
   }
 }
 
