@@ -42,4 +42,10 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env);
 // a PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
 int RunChart(const ChartRequest& request, BatchEnvironment& env);
 
+// Works out the returns over periods of the investments asked (or of every one but the sample
+// files, and of the portfolio) and writes them as a table, comma-separated rows or JSON on
+// standard output, or, with --html, the report page to its file. An investment that cannot be
+// opened is told and left out, and the status is then kWrongData.
+int RunReturns(const ReturnsRequest& request, BatchEnvironment& env);
+
 }  // namespace kestra::batch

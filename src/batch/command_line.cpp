@@ -8,6 +8,7 @@
 #include "engine/chart_series.h"
 #include "engine/date_range.h"
 #include "engine/program_title.h"
+#include "performance/periods.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
 
@@ -35,7 +36,9 @@ constexpr const char* kExamples =
     "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101\n"
     "  kestra basis fund --method 1 --csv --out basis.csv\n"
     "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
-    "  kestra chart fund.csv bonds.csv --element balance --png chart.png";
+    "  kestra chart fund.csv bonds.csv --element balance --png chart.png\n"
+    "  kestra returns --periods 1y,all --json     money- and time-weighted returns\n"
+    "  kestra report --html portfolio.html        a page to look at in a browser";
 
 constexpr const char* kDatesHelp =
     "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
@@ -307,6 +310,96 @@ std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostre
   return request;
 }
 
+struct ReturnsTexts {
+  std::vector<std::string> names;
+  std::string periods = std::string(performance::kDefaultPeriods);
+  std::string today;
+  std::vector<std::string> prices;
+  bool csv = false;
+  bool json = false;
+  std::string html;
+};
+
+constexpr const char* kReturnsFooter =
+    "Money-weighted: the listing's internal rate of return over the period, a yearly rate,\n"
+    "the same as kestra list NAME --begin B --end TODAY (kestra combined for the portfolio).\n"
+    "Time-weighted: the returns of the sub-periods between the days money was put in or taken\n"
+    "out, chained; per year (365.25 days) for periods longer than a year. A period that begins\n"
+    "before the first transaction says where the history starts. The manual (section 22)\n"
+    "gives every definition.";
+
+void AddPricesOption(CLI::App& command, ReturnsTexts& texts) {
+  command
+      .add_option("--today", texts.today,
+                  "Today's date, the end of every period (default: the clock's)")
+      ->type_name("YYYYMMDD");
+  command
+      .add_option("--price", texts.prices,
+                  "Today's share price of an investment; once for each (default: its last share "
+                  "price)")
+      ->type_name("NAME=P")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void AddReturnsOptions(CLI::App& command, ReturnsTexts& texts) {
+  command.add_option("NAME", texts.names,
+                     "Investments, as typed in the Open dialog (default: every one but the sample "
+                     "files, and the portfolio)");
+  command
+      .add_option("--periods", texts.periods,
+                  "The periods, each ending today: ytd, Ny (N years, 1 to 99) and all (from the "
+                  "first transaction)")
+      ->type_name("LIST")
+      ->capture_default_str();
+  AddPricesOption(command, texts);
+  auto* csv = command.add_flag("--csv", texts.csv, "Comma-separated rows, returns as fractions");
+  command.add_flag("--json", texts.json, "A JSON document, returns as fractions")->excludes(csv);
+  command.footer(kReturnsFooter);
+}
+
+void AddHtmlReportOptions(CLI::App& command, ReturnsTexts& texts) {
+  command
+      .add_option("--html", texts.html,
+                  "Write the page to FILE, replacing it; a name ending in .DAT is refused")
+      ->type_name("FILE")
+      ->required();
+  AddPricesOption(command, texts);
+  command.footer(
+      "One self-contained page (no scripts, nothing fetched): the returns over ytd, 1y, 3y, 5y,\n"
+      "10y and all of every investment but the sample files and of the portfolio, and charts\n"
+      "of each investment's value and of the portfolio's value against the money put in.");
+}
+
+std::optional<ReturnsRequest> MakeReturnsRequest(const ReturnsTexts& texts, std::ostream& err) {
+  ReturnsRequest request;
+  request.names = texts.names;
+  const auto refuse = [&err](const std::string& message) {
+    err << "kestra: " << message << "\n";
+    return std::nullopt;
+  };
+  if (!performance::ReadPeriods(texts.periods)) {
+    return refuse("--periods " + texts.periods +
+                  " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
+  }
+  request.periods = texts.periods;
+  if (!texts.today.empty()) {
+    request.today = ReadToday(texts.today);
+    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
+  }
+  for (const std::string& text : texts.prices) {
+    const size_t equals = text.find('=');
+    const std::optional<double> price =
+        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
+    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
+    request.prices.emplace_back(text.substr(0, equals), *price);
+  }
+  if (texts.csv) request.form = ReturnsForm::kCsv;
+  if (texts.json) request.form = ReturnsForm::kJson;
+  if (!texts.html.empty()) request.html = texts.html;
+  return request;
+}
+
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
@@ -333,6 +426,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   Texts basisTexts;
   ImportTexts importTexts;
   ChartTexts chartTexts;
+  ReturnsTexts returnsTexts;
+  ReturnsTexts reportTexts;
   CLI::App* list = app.add_subcommand(
       "list", "The transaction listing of one investment, ending with its internal rate of return");
   list->add_option("NAME", listTexts.name, "The investment, as typed in the Open dialog")
@@ -363,6 +458,14 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "A chart of the share price, share balance or balance over the years of up to 15 saved "
       "listings, drawn as a PNG picture");
   AddChartOptions(*chart, chartTexts);
+  CLI::App* returns = app.add_subcommand(
+      "returns",
+      "Money-weighted and time-weighted returns over periods ending today, of each investment "
+      "and of the portfolio");
+  AddReturnsOptions(*returns, returnsTexts);
+  CLI::App* report = app.add_subcommand(
+      "report", "An HTML page of the returns and charts of the investments and the portfolio");
+  AddHtmlReportOptions(*report, reportTexts);
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
@@ -376,8 +479,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     } else {
       err << "kestra: unknown command '" << first << "'\n";
     }
-    err << "The commands are list, combined, basis, import and chart; kestra --help tells "
-           "more.\n";
+    err << "The commands are list, combined, basis, import, chart, returns and report; kestra "
+           "--help tells more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -400,7 +503,11 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
-  if (importCommand->parsed()) {
+  if (returns->parsed()) {
+    parsed.returns = MakeReturnsRequest(returnsTexts, err);
+  } else if (report->parsed()) {
+    parsed.returns = MakeReturnsRequest(reportTexts, err);
+  } else if (importCommand->parsed()) {
     parsed.import = MakeImportRequest(importTexts, err);
   } else if (chart->parsed()) {
     parsed.chart = MakeChartRequest(chartTexts, err);
@@ -411,7 +518,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   } else {
     parsed.request = MakeRequest(listTexts, Report::kList, err);
   }
-  if (!parsed.request && !parsed.import && !parsed.chart) parsed.status = kWrongCommandLine;
+  if (!parsed.request && !parsed.import && !parsed.chart && !parsed.returns)
+    parsed.status = kWrongCommandLine;
   return parsed;
 }
 

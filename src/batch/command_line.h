@@ -10,6 +10,9 @@
 //                        [--allow-duplicates] [--delete-source]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
+//   kestra returns [NAME...] [--periods ytd,1y,3y,5y,10y,all] [--today YYYYMMDD]
+//                  [--price NAME=P]... [--csv|--json]
+//   kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]...
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -32,8 +35,8 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list", "combined", "basis", "import",
-                                                     "chart"};
+inline constexpr std::string_view kCommandWords[] = {"list",  "combined", "basis", "import",
+                                                     "chart", "returns",  "report"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -75,12 +78,25 @@ struct ChartRequest {
   std::string png;
 };
 
+// Returns over periods asked for: the investments as typed (none: every one but the sample
+// files, and the portfolio), the periods' names, today, today's prices and the form.
+enum class ReturnsForm { kText, kCsv, kJson };
+struct ReturnsRequest {
+  std::vector<std::string> names;
+  std::string periods;  // checked
+  std::optional<int32_t> today;
+  std::vector<std::pair<std::string, double>> prices;  // NAME as typed, P
+  ReturnsForm form = ReturnsForm::kText;
+  std::optional<std::string> html;  // the HTML report's file, instead of a table
+};
+
 // What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
   std::optional<ReportRequest> request;
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
+  std::optional<ReturnsRequest> returns;  // returns, and report --html
   int status = kDone;
 };
 
