@@ -213,8 +213,10 @@ std::string HtmlReport(const performance::ReturnsOutcome& outcome, int32_t today
     const std::string name = values::TrimRight(h.entry.name);
     const std::string description = values::TrimRight(h.entry.description);
     page += "<figure class=\"investment-chart\">";
-    page += SvgChart(description.empty() ? name : name + ": " + description, {line},
-                     h.history.empty() ? "" : IsoDate(h.history.firstDate()), IsoDate(today));
+    std::string title = name;
+    if (!description.empty()) title.append(": ").append(description);
+    page += SvgChart(title, {line}, h.history.empty() ? "" : IsoDate(h.history.firstDate()),
+                     IsoDate(today));
     if (!h.history.empty()) {
       page += "<figcaption>From " + IsoDate(h.history.firstDate()) + " to " + IsoDate(today) +
               "</figcaption>";
