@@ -42,4 +42,9 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env);
 // a PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
 int RunChart(const ChartRequest& request, BatchEnvironment& env);
 
+// The holdings or the realized gains of the portfolio (sample files left out), on standard
+// output. A file of another version is skipped and told, a cost basis the lots cannot give is
+// told; either makes the status kWrongData after the output.
+int RunAnalysis(const AnalysisRequest& request, BatchEnvironment& env);
+
 }  // namespace kestra::batch
