@@ -4,8 +4,11 @@
 //                    [--out FILE]
 //   kestra combined [--begin MMDDYYYY] [--end MMDDYYYY] [--price NAME=P]... [--today YYYYMMDD]
 //                   [--csv] [--out FILE]
-//   kestra basis NAME --method N [--begin MMDDYYYY] [--end MMDDYYYY] [--today YYYYMMDD] [--csv]
-//                     [--out FILE]
+//   kestra basis NAME --method N|lifo|hifo [--begin MMDDYYYY] [--end MMDDYYYY]
+//                     [--today YYYYMMDD] [--csv] [--out FILE]
+//   kestra holdings [--today YYYYMMDD] [--price NAME=P]... [--method N|lifo|hifo]
+//                   [--csv|--json]
+//   kestra gains --year YYYY [--method N|lifo|hifo] [--csv]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
@@ -35,15 +38,15 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list",  "combined", "basis", "import",
-                                                     "chart", "returns",  "report"};
+inline constexpr std::string_view kCommandWords[] = {
+    "list", "combined", "basis", "import", "chart", "returns", "report", "holdings", "gains"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
 // A report asked for on the command line, its texts checked.
 struct ReportRequest {
   bool combined = false;
-  bool basis = false;  // the basis worksheet, by `method` (1-5)
+  bool basis = false;  // the basis worksheet, by `method` (1-5, or an engine::BasisMethod beyond)
   int method = 0;
   std::string name;  // list, basis: the investment as typed
   int32_t beginMask = 0;
@@ -78,6 +81,18 @@ struct ChartRequest {
   std::string png;
 };
 
+// The holdings (`holdings`) or the realized gains of a year (`gains`) of the portfolio.
+struct AnalysisRequest {
+  enum class Kind { kHoldings, kGains };
+  enum class Form { kTable, kCsv, kJson };
+  Kind kind = Kind::kHoldings;
+  int method = 1;                                      // an engine::BasisMethod
+  int year = 0;                                        // gains
+  std::vector<std::pair<std::string, double>> prices;  // holdings: NAME (as typed), P
+  std::optional<int32_t> today;                        // stored date YYYYMMDD
+  Form form = Form::kTable;
+};
+
 // Returns over periods asked for: the investments as typed (none: every one but the sample
 // files, and the portfolio), the periods' names, today, today's prices and the form.
 enum class ReturnsForm { kText, kCsv, kJson };
@@ -97,6 +112,7 @@ struct ParsedCommandLine {
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
   std::optional<ReturnsRequest> returns;  // returns, and report --html
+  std::optional<AnalysisRequest> analysis;
   int status = kDone;
 };
 

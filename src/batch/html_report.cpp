@@ -180,13 +180,55 @@ std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& h
   return {value, money};
 }
 
-std::string HtmlReport(const performance::ReturnsOutcome& outcome, int32_t today) {
+std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
+  const auto cell = [](const std::string& text) { return "<td class=\"n\">" + text + "</td>"; };
+  const auto rate = [](const std::optional<analysis::Rate>& r) -> std::string {
+    if (!r) return "-";
+    if (r->failed) return "Overflow";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(r->perYear) * 100);
+    return text;
+  };
+  std::string out =
+      "<table id=\"holdings\"><thead><tr><th>Investment</th><th>Shares</th><th>Price</th>"
+      "<th>Price date</th><th>Value</th><th>Cost basis</th><th>Unrealized gain</th>"
+      "<th>Oldest lot</th><th>Long term</th><th>IRR</th></tr></thead><tbody>\n";
+  for (const analysis::HoldingRow& row : holdings.rows) {
+    char shares[32];
+    std::snprintf(shares, sizeof shares, "%.3f", row.shares);
+    char longTerm[32] = "-";
+    if (row.longTermPercent)
+      std::snprintf(longTerm, sizeof longTerm, "%.1f%%", *row.longTermPercent);
+    out += "<tr><td>" + HtmlEscaped(values::TrimRight(row.nameKey)) + "</td>" + cell(shares) +
+           cell(row.priceDate != 0 ? Money(row.price) : "-") + "<td>" +
+           (row.priceDate != 0 ? IsoDate(row.priceDate) : "") + "</td>" + cell(Money(row.value)) +
+           cell(row.costBasis ? Money(*row.costBasis) : "n/a") +
+           cell(row.unrealizedGain ? Money(*row.unrealizedGain) : "n/a") + "<td>" +
+           (row.oldestLot != 0 ? IsoDate(row.oldestLot) : "") + "</td>" + cell(longTerm) +
+           cell(rate(row.rate)) + "</tr>\n";
+  }
+  const analysis::HoldingsTotals& t = holdings.totals;
+  out += "<tr class=\"portfolio\"><td>Total</td><td></td><td></td><td></td>" +
+         cell(Money(t.value)) + cell(Money(t.costBasis)) + cell(Money(t.unrealizedGain)) + "<td>" +
+         (t.oldestLot != 0 ? IsoDate(t.oldestLot) : "") + "</td><td></td>" + cell(rate(t.rate)) +
+         "</tr>\n";
+  return out + "</tbody></table>\n";
+}
+
+std::string HtmlReport(const analysis::Holdings& holdings,
+                       const performance::ReturnsOutcome& outcome, int32_t today) {
   const int32_t todayDay = values::DayNumber(today);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<title>kestra report " +
       IsoDate(today) + "</title><style>" + kStyle + "</style></head><body>\n";
   page += "<h1>Investments on " + IsoDate(today) + "</h1>\n";
+  page += "<h2>Holdings</h2>\n";
+  page += HoldingsTableHtml(holdings);
+  page +=
+      "<p class=\"note\">Cost basis by the first-in, first-out cost of the lots still held; "
+      "IRR: the listing's internal rate of return since the first transaction, a yearly rate "
+      "(Combined IRR on the total).</p>\n";
   page += "<h2>Returns</h2>\n";
   page += ReturnsTableHtml(outcome.rows);
   page +=

@@ -1,5 +1,6 @@
 // The report page: one self-contained HTML file (inline style, inline SVG charts, no scripts,
-// nothing fetched) that any browser shows as it is: the returns over periods of every
+// nothing fetched) that any browser shows as it is: the holdings valued today, the returns over
+// periods of every
 // investment and of the portfolio, a chart of each investment's value over time, and one of the
 // portfolio's value against the money put in. Every text from the data is escaped.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/holdings.h"
 #include "performance/period_returns.h"
 
 namespace kestra::batch {
@@ -33,6 +35,10 @@ std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines
 std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& holdings,
                                       int32_t todayDay);
 
-std::string HtmlReport(const performance::ReturnsOutcome& outcome, int32_t today);
+// The holdings table: a row per investment and the portfolio's totals.
+std::string HoldingsTableHtml(const analysis::Holdings& holdings);
+
+std::string HtmlReport(const analysis::Holdings& holdings,
+                       const performance::ReturnsOutcome& outcome, int32_t today);
 
 }  // namespace kestra::batch

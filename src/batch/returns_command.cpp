@@ -4,6 +4,7 @@
 // to its file.
 #include <map>
 
+#include "analysis/holdings.h"
 #include "batch/batch_directory.h"
 #include "batch/batch_run.h"
 #include "batch/html_report.h"
@@ -31,6 +32,34 @@ int WriteWholeFile(platform::FileServices& files, const std::string& name,
   }
   return 0;
 }
+
+// The portfolio's investments for the holdings, opened as the returns open them (a refusal was
+// told there already) and valued at the prices of --price.
+class DirectorySource final : public analysis::InvestmentSource {
+ public:
+  DirectorySource(engine::DataDirectory& directory, const std::map<std::string, double>& prices)
+      : directory_(directory), prices_(prices) {}
+
+  Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
+    open_.reset();
+    auto opened = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
+    if (!opened) return std::optional<engine::InvestmentReading>();
+    open_.emplace(std::move(*opened));
+    const Result<engine::InvestmentReading> reading = open_->LoadKeys();
+    if (!reading) return Failure{reading.error()};
+    return std::optional<engine::InvestmentReading>(*reading);
+  }
+  std::optional<double> GivenPrice(std::string_view nameKey) const override {
+    const auto given = prices_.find(std::string(nameKey));
+    if (given == prices_.end()) return std::nullopt;
+    return given->second;
+  }
+
+ private:
+  engine::DataDirectory& directory_;
+  const std::map<std::string, double>& prices_;
+  std::optional<engine::InvestmentFile> open_;
+};
 
 }  // namespace
 
@@ -83,8 +112,17 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
     return kWrongData;
   }
 
+  bool unmatched = false;
   if (request.html) {
-    const std::string page = HtmlReport(outcome, asked.today);
+    DirectorySource source(directory, asked.prices);
+    const analysis::Holdings holdings = analysis::ComputeHoldings(
+        directory.index(), asked.today, engine::BasisMethod::kCostFifo, source);
+    for (const std::string& nameKey : holdings.problems.unmatched) {
+      Tell(env.err, writers::MessageName(nameKey) +
+                        ": Error: # shares sold exceeds # shares bought (its cost basis is n/a).");
+    }
+    if (!holdings.problems.unmatched.empty()) unmatched = true;
+    const std::string page = HtmlReport(holdings, outcome, asked.today);
     if (const int error = WriteWholeFile(env.files, *request.html, page); error != 0) {
       Tell(env.err, "The file " + *request.html + " cannot be written (error" +
                         platform::ErrorNumberAndWords(error) + ").");
@@ -102,7 +140,7 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
     Tell(env.err, "The returns cannot be written to standard output.");
     return kWrongData;
   }
-  return outcome.refused.empty() ? kDone : kWrongData;
+  return outcome.refused.empty() && !unmatched ? kDone : kWrongData;
 }
 
 }  // namespace kestra::batch

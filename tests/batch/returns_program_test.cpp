@@ -1,7 +1,7 @@
 // kestra returns and kestra report --html as a user runs them: on the sample portfolio the
 // money-weighted figures are those kestra list and kestra combined print for the same dates,
 // wrong command lines and data get their statuses, and the report page renders in a real browser
-// (headless chromium) with its tables and charts.
+// (headless chromium) with its holdings and returns tables and its charts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -210,8 +210,9 @@ TEST(HtmlReport, EscapesTheDataAndRendersInABrowser) {
 
   const ProgramRun dom = RunIn(dir, chromium + "--dump-dom " + url);
   ASSERT_EQ(dom.status, 0) << dom.err;
-  for (const char* text : {"<th>Money-weighted</th>", "<td>FUND</td>", "<td>BONDS</td>",
-                           "<td>Portfolio</td>", "Time-weighted", "Money put in"}) {
+  for (const char* text :
+       {"<th>Cost basis</th>", "<td>Total</td>", "<th>Money-weighted</th>", "<td>FUND</td>",
+        "<td>BONDS</td>", "<td>Portfolio</td>", "Time-weighted", "Money put in"}) {
     EXPECT_NE(dom.out.find(text), std::string::npos) << text;
   }
   // Every chart has a line of more than one point.
