@@ -61,10 +61,13 @@ std::string PeriodNote(const PeriodFigures& f) {
     case Coverage::kCovered:
       break;
   }
-  if (!f.moneyWeighted) return "no transaction in the period: the listing has no rate";
-  if (*f.moneyWeighted == engine::kRateFailed) return "the rate was not found (Overflow)";
-  if (!f.timeWeighted) return "nothing held in the period";
-  return "";
+  std::string note;
+  if (!f.moneyWeighted) note = "no transaction in the period: the listing has no rate";
+  if (f.moneyWeighted && *f.moneyWeighted == engine::kRateFailed) {
+    note = "the rate was not found (Overflow)";
+  }
+  if (!f.timeWeighted) note += std::string(note.empty() ? "" : "; ") + "nothing held in the period";
+  return note;
 }
 
 std::string MoneyWeightedText(const PeriodFigures& f) {

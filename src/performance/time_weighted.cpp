@@ -13,7 +13,7 @@ std::optional<ChainedReturn> ChainTimeWeighted(double openingValue,
     if (start != 0) {
       growth *= (end.value - end.flow) / start;
       ++chained.subPeriods;
-    } else if (end.flow > 0) {
+    } else if (end.flow > 0 && end.value > 0) {
       growth *= end.value / end.flow;
       ++chained.subPeriods;
     }

@@ -9,10 +9,12 @@
 // net money put in on its last day (dividends and sales negative),
 //   r = (V1 - F) / V0 - 1,
 // so a cash dividend counts as paid out at the end of its sub-period. A sub-period that starts
-// with nothing held and ends with money put in measures that money from the start of its day:
+// with nothing held and ends holding what money put in that day bought measures that money from
+// the start of its day:
 //   r = V1 / F - 1.
-// One that starts with nothing held and has no money put in has nothing to measure and is left
-// out. The period's return is (1 + r1) x (1 + r2) x ... - 1.
+// One that starts with nothing held and ends with nothing held, or with no money put in, has
+// nothing to measure and is left out (a charge paid while nothing is held is no loss of a
+// holding). The period's return is (1 + r1) x (1 + r2) x ... - 1.
 #pragma once
 
 #include <cstdint>

@@ -68,6 +68,11 @@ TEST(TimeWeighted, NothingHeldIsLeftOutAndMoneyIntoNothingIsMeasuredFromItsDay) 
   ASSERT_TRUE(chained);
   EXPECT_EQ(chained->subPeriods, 3);
   EXPECT_NEAR(chained->cumulative, 1.10 * 1.0 * 1.10 - 1, 1e-12);
+  // A charge paid while nothing is held is no return of a holding.
+  chained = ChainTimeWeighted(
+      1000, std::vector<ValuedDay>{{1, 0, -1100}, {2, 0, 25}, {3, 500, 500}, {4, 550, 0}});
+  ASSERT_TRUE(chained);
+  EXPECT_NEAR(chained->cumulative, 1.10 * 1.10 - 1, 1e-12);
   // Nothing ever held.
   EXPECT_FALSE(ChainTimeWeighted(0, std::vector<ValuedDay>{{1, 0, 0}}).has_value());
 }
