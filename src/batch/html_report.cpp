@@ -170,9 +170,7 @@ std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& h
     double total = 0;
     for (const performance::Holding& h : holdings) {
       total += h.history.On(day).value();
-      for (const performance::HoldingDay& d : h.history.days()) {
-        if (d.day == day) putIn += d.flow;
-      }
+      putIn += h.history.FlowOn(day);
     }
     value.points.emplace_back(day, total);
     money.points.emplace_back(day, putIn);

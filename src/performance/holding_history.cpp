@@ -18,6 +18,12 @@ HoldingDay HoldingHistory::On(int32_t day) const {
   return held;
 }
 
+double HoldingHistory::FlowOn(int32_t day) const {
+  const auto found = std::lower_bound(days_.begin(), days_.end(), day,
+                                      [](const HoldingDay& h, int32_t d) { return h.day < d; });
+  return found != days_.end() && found->day == day ? found->flow : 0;
+}
+
 void HoldingHistory::PriceToday(int32_t today, int32_t todayDay, double price) {
   if (days_.empty() || days_.back().day > todayDay) return;
   if (days_.back().day < todayDay) {

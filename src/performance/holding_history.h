@@ -42,6 +42,9 @@ class HoldingHistory {
   // moved; shares 0 before the first one.
   HoldingDay On(int32_t day) const;
 
+  // The money put in (+) or taken out (-) on `day`.
+  double FlowOn(int32_t day) const;
+
   // Today's price given for the holding: from the end of `todayDay` on, it values the shares.
   void PriceToday(int32_t today, int32_t todayDay, double price);
 

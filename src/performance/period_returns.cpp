@@ -77,13 +77,6 @@ class DirectoryPortfolio final : public engine::PortfolioObserver {
   std::unique_ptr<SilentListing> listing_;
 };
 
-double FlowOn(const HoldingHistory& history, int32_t day) {
-  const auto& days = history.days();
-  const auto found = std::lower_bound(days.begin(), days.end(), day,
-                                      [](const HoldingDay& h, int32_t d) { return h.day < d; });
-  return found != days.end() && found->day == day ? found->flow : 0;
-}
-
 // The figures of one period for a set of holdings; `rate` gives the listing's rate from a begin
 // mask.
 template <class RateOfMask>
@@ -141,7 +134,7 @@ std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_
     ValuedDay valued{day, 0, 0};
     for (const Holding& h : holdings) {
       valued.value += h.history.On(day).value();
-      valued.flow += FlowOn(h.history, day);
+      valued.flow += h.history.FlowOn(day);
     }
     days.push_back(valued);
   }
