@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/portfolio_walk.h"
+#include "analysis/ledger_run.h"
 #include "engine/internal_rate.h"
 #include "engine/listing_run.h"
 #include "engine/rate_inputs.h"

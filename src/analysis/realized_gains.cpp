@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "analysis/portfolio_walk.h"
+#include "analysis/ledger_run.h"
 #include "engine/rate_inputs.h"
 #include "values/rounding.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/portfolio_walk.h"
+#include "analysis/ledger_run.h"
 
 namespace kestra::analysis {
 

@@ -1,16 +1,13 @@
-// The walk both analyses make over a portfolio: the index in name order, sample files left out
-// as Combined IRR leaves them, each investment opened through the source, and the basis ledger
-// of one investment run over all its transactions.
+// The basis ledger of one investment run over all its transactions, as the worksheet runs it,
+// for the analyses that need its rows or its remaining basis.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <span>
+#include <vector>
 
-#include "analysis/investment_source.h"
 #include "engine/basis_ledger.h"
 #include "engine/investment_reading.h"
-#include "engine/tables.h"
 #include "values/result.h"
 
 namespace kestra::analysis {
