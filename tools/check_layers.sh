@@ -9,13 +9,15 @@ declare -A allowed=(
   [platform]="values"
   [records]="platform values"
   [engine]="records platform values"
+  [analysis]="engine records platform values"
   [console]="values"
   [terminal]="console platform values"
   [toolbox]="console values"
   [charts]="engine console platform values"
-  [writers]="engine console records platform values"
+  [writers]="analysis engine console records platform values"
   [convert]="records platform values"
   [exports]="engine records platform values"
+  [performance]="engine records platform values"
   [shell]="toolbox console engine records platform values"
   [store]="shell toolbox console engine records platform values"
   [transactions]="store shell toolbox console engine records platform values"
@@ -23,9 +25,11 @@ declare -A allowed=(
   [reports]="writers store shell toolbox console engine records platform values"
   [graphs]="charts shell toolbox console engine records platform values"
   [viewer]="reports writers shell toolbox console records platform values"
-  [batch]="exports writers charts engine records platform values"
   [kestra]="kestra batch exports viewer graphs reports import transactions store shell writers charts
             terminal toolbox console engine records platform values"
+  [batch]="exports performance writers charts analysis engine records platform values"
+  [kestra]="kestra batch viewer graphs reports import transactions store shell writers charts
+            analysis terminal toolbox console engine records platform values"
   [kesmend]="convert records platform values"
 )
 

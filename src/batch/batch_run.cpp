@@ -7,6 +7,8 @@ int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
   if (parsed.import) return RunImport(*parsed.import, env);
   if (parsed.chart) return RunChart(*parsed.chart, env);
   if (parsed.exportRequest) return RunExport(*parsed.exportRequest, env);
+  if (parsed.returns) return RunReturns(*parsed.returns, env);
+  if (parsed.analysis) return RunAnalysis(*parsed.analysis, env);
   if (!parsed.request) return parsed.status;
   return RunReport(*parsed.request, env);
 }

@@ -47,4 +47,16 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env);
 // changed, and the output is opened only once the whole export has been made.
 int RunExport(const ExportRequest& request, BatchEnvironment& env);
 
+// Works out the returns over periods of the investments asked (or of every one but the sample
+// files, and of the portfolio) and writes them as a table, comma-separated rows or JSON on
+// standard output, or, with --html, the report page to its file. An investment that cannot be
+// opened is told and left out, and the status is then kWrongData; so it is when a holding's cost
+// basis cannot be worked out for the page (a sale of more shares than its lots held).
+int RunReturns(const ReturnsRequest& request, BatchEnvironment& env);
+
+// The holdings or the realized gains of the portfolio (sample files left out), on standard
+// output. A file of another version is skipped and told, a cost basis the lots cannot give is
+// told; either makes the status kWrongData after the output.
+int RunAnalysis(const AnalysisRequest& request, BatchEnvironment& env);
+
 }  // namespace kestra::batch

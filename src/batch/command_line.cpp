@@ -5,12 +5,15 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/basis_ledger.h"
 #include "engine/chart_series.h"
 #include "engine/date_range.h"
 #include "engine/program_title.h"
 #include "exports/journal_names.h"
+#include "performance/periods.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -22,7 +25,8 @@ constexpr const char* kDescription =
     "With a command it does one job of the menus on the data files in the current directory and\n"
     "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
     "a file exactly as the menus write it, an import of a quotation download into the\n"
-    "investments, or a chart of saved listings drawn as a PNG picture.\n"
+    "investments, or a chart of saved listings drawn as a PNG picture; or figures the menus do\n"
+    "not have: the holdings valued today (holdings) and the gains realized in a year (gains).\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
@@ -37,7 +41,18 @@ constexpr const char* kExamples =
     "  kestra basis fund --method 1 --csv --out basis.csv\n"
     "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
     "  kestra chart fund.csv bonds.csv --element balance --png chart.png\n"
-    "  kestra export --format beancount --out kestra.beancount";
+    "  kestra export --format beancount --out kestra.beancount\n"
+    "  kestra basis fund --method lifo\n"
+    "  kestra holdings --price fund=12.5 --method hifo --json\n"
+    "  kestra gains --year 1995 --method 1 --csv\n"
+    "  kestra returns --periods 1y,all --json     money- and time-weighted returns\n"
+    "  kestra report --html portfolio.html        a page to look at in a browser";
+
+constexpr const char* kMethodHelp =
+    "The cost-basis method: 1 \"Cost, FIFO\", 2 \"Cost, Dynamic\", 3 \"Average, Single "
+    "category\", 4 \"Average, Dbl category, FIFO\", 5 \"Average, Dbl category, Dynamic\", lifo "
+    "\"Cost, LIFO\" (the newest lot first), hifo \"Cost, HIFO\" (the highest cost per share "
+    "first, the older of equal ones)";
 
 constexpr const char* kDatesHelp =
     "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
@@ -87,6 +102,15 @@ std::optional<double> ReadPrice(std::string_view text) {
   return values::ReadNumber(text);
 }
 
+// A cost-basis method as typed: 1-5, lifo or hifo (either case).
+std::optional<int> ReadMethod(std::string_view text) {
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') return text[0] - '0';
+  const std::string word = values::UpperAscii(text);
+  if (word == "LIFO") return static_cast<int>(engine::BasisMethod::kCostLifo);
+  if (word == "HIFO") return static_cast<int>(engine::BasisMethod::kCostHighest);
+  return std::nullopt;
+}
+
 enum class Report { kList, kCombined, kBasis };
 
 void AddReportOptions(CLI::App& command, Texts& texts, Report report) {
@@ -96,13 +120,7 @@ void AddReportOptions(CLI::App& command, Texts& texts, Report report) {
   command.add_option("--end", texts.end, "End date mask, MMDDYYYY (default: no bound)")
       ->type_name("MMDDYYYY");
   if (report == Report::kBasis) {
-    command
-        .add_option("--method", texts.method,
-                    "The cost-basis method: 1 \"Cost, FIFO\", 2 \"Cost, Dynamic\", 3 \"Average, "
-                    "Single category\", 4 \"Average, Dbl category, FIFO\", 5 \"Average, Dbl "
-                    "category, Dynamic\"")
-        ->type_name("N")
-        ->required();
+    command.add_option("--method", texts.method, kMethodHelp)->type_name("N|lifo|hifo")->required();
   } else if (combined) {
     command
         .add_option("--price", texts.prices,
@@ -143,10 +161,9 @@ std::optional<ReportRequest> MakeRequest(const Texts& texts, Report report, std:
     return std::nullopt;
   };
   if (request.basis) {
-    if (texts.method.size() != 1 || texts.method[0] < '1' || texts.method[0] > '5') {
-      return refuse("--method " + texts.method + " is not a method 1-5.");
-    }
-    request.method = texts.method[0] - '0';
+    const std::optional<int> method = ReadMethod(texts.method);
+    if (!method) return refuse("--method " + texts.method + " is not a method 1-5.");
+    request.method = *method;
   }
   if (!texts.begin.empty()) {
     const std::optional<int32_t> mask = ReadMask(texts.begin);
@@ -309,6 +326,170 @@ std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostre
   return request;
 }
 
+struct AnalysisTexts {
+  std::string method;
+  std::vector<std::string> prices;
+  std::string today;
+  std::string year;
+  bool csv = false;
+  bool json = false;
+};
+
+void AddAnalysisOptions(CLI::App& command, AnalysisTexts& texts, AnalysisRequest::Kind kind) {
+  if (kind == AnalysisRequest::Kind::kGains) {
+    command.add_option("--year", texts.year, "The calendar year whose sales are shown")
+        ->type_name("YYYY")
+        ->required();
+  } else {
+    command
+        .add_option("--price", texts.prices,
+                    "Today's share price of an investment, as combined takes it; once for each "
+                    "such investment (default: its last share price)")
+        ->type_name("NAME=P")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command
+        .add_option("--today", texts.today,
+                    "Today's date: the day the holdings are valued and the holding terms "
+                    "reckoned from (default: the clock's)")
+        ->type_name("YYYYMMDD");
+  }
+  command.add_option("--method", texts.method, std::string(kMethodHelp) + " (default: 1)")
+      ->type_name("N|lifo|hifo");
+  CLI::Option* csv = command.add_flag("--csv", texts.csv,
+                                      "Comma-separated lines for a spreadsheet (default: a table)");
+  if (kind == AnalysisRequest::Kind::kHoldings) {
+    command.add_flag("--json", texts.json, "A JSON document")->excludes(csv);
+  }
+}
+
+std::optional<AnalysisRequest> MakeAnalysisRequest(const AnalysisTexts& texts,
+                                                   AnalysisRequest::Kind kind, std::ostream& err) {
+  AnalysisRequest request;
+  request.kind = kind;
+  request.form = texts.json  ? AnalysisRequest::Form::kJson
+                 : texts.csv ? AnalysisRequest::Form::kCsv
+                             : AnalysisRequest::Form::kTable;
+  const auto refuse = [&err](const std::string& message) {
+    err << "kestra: " << message << "\n";
+    return std::nullopt;
+  };
+  if (!texts.method.empty()) {
+    const std::optional<int> method = ReadMethod(texts.method);
+    if (!method) return refuse("--method " + texts.method + " is not a method 1-5, lifo or hifo.");
+    request.method = *method;
+  }
+  if (kind == AnalysisRequest::Kind::kGains) {
+    if (!AllDigits(texts.year) || texts.year.size() != 4) {
+      return refuse("--year " + texts.year + " is not a year YYYY.");
+    }
+    request.year = std::stoi(texts.year);
+  }
+  for (const std::string& text : texts.prices) {
+    const size_t equals = text.find('=');
+    const std::optional<double> price =
+        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
+    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
+    request.prices.emplace_back(text.substr(0, equals), *price);
+  }
+  if (!texts.today.empty()) {
+    request.today = ReadToday(texts.today);
+    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
+  }
+  return request;
+}
+
+struct ReturnsTexts {
+  std::vector<std::string> names;
+  std::string periods = std::string(performance::kDefaultPeriods);
+  std::string today;
+  std::vector<std::string> prices;
+  bool csv = false;
+  bool json = false;
+  std::string html;
+};
+
+constexpr const char* kReturnsFooter =
+    "Money-weighted: the listing's internal rate of return over the period, a yearly rate,\n"
+    "the same as kestra list NAME --begin B --end TODAY (kestra combined for the portfolio).\n"
+    "Time-weighted: the returns of the sub-periods between the days money was put in or taken\n"
+    "out, chained; per year (365.25 days) for periods longer than a year. A period that begins\n"
+    "before the first transaction says where the history starts. The manual (section 22)\n"
+    "gives every definition.";
+
+void AddPricesOption(CLI::App& command, ReturnsTexts& texts) {
+  command
+      .add_option("--today", texts.today,
+                  "Today's date, the end of every period (default: the clock's)")
+      ->type_name("YYYYMMDD");
+  command
+      .add_option("--price", texts.prices,
+                  "Today's share price of an investment; once for each (default: its last share "
+                  "price)")
+      ->type_name("NAME=P")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void AddReturnsOptions(CLI::App& command, ReturnsTexts& texts) {
+  command.add_option("NAME", texts.names,
+                     "Investments, as typed in the Open dialog (default: every one but the sample "
+                     "files, and the portfolio)");
+  command
+      .add_option("--periods", texts.periods,
+                  "The periods, each ending today: ytd, Ny (N years, 1 to 99) and all (from the "
+                  "first transaction)")
+      ->type_name("LIST")
+      ->capture_default_str();
+  AddPricesOption(command, texts);
+  auto* csv = command.add_flag("--csv", texts.csv, "Comma-separated rows, returns as fractions");
+  command.add_flag("--json", texts.json, "A JSON document, returns as fractions")->excludes(csv);
+  command.footer(kReturnsFooter);
+}
+
+void AddHtmlReportOptions(CLI::App& command, ReturnsTexts& texts) {
+  command
+      .add_option("--html", texts.html,
+                  "Write the page to FILE, replacing it; a name ending in .DAT is refused")
+      ->type_name("FILE")
+      ->required();
+  AddPricesOption(command, texts);
+  command.footer(
+      "One self-contained page (no scripts, nothing fetched): the holdings (cost basis by method\n"
+      "1), the returns over ytd, 1y, 3y, 5y, 10y and all of every investment but the sample\n"
+      "files and of the portfolio, and charts of each investment's value and of the\n"
+      "portfolio's value against the money put in.");
+}
+
+std::optional<ReturnsRequest> MakeReturnsRequest(const ReturnsTexts& texts, std::ostream& err) {
+  ReturnsRequest request;
+  request.names = texts.names;
+  const auto refuse = [&err](const std::string& message) {
+    err << "kestra: " << message << "\n";
+    return std::nullopt;
+  };
+  if (!performance::ReadPeriods(texts.periods)) {
+    return refuse("--periods " + texts.periods +
+                  " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
+  }
+  request.periods = texts.periods;
+  if (!texts.today.empty()) {
+    request.today = ReadToday(texts.today);
+    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
+  }
+  for (const std::string& text : texts.prices) {
+    const size_t equals = text.find('=');
+    const std::optional<double> price =
+        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
+    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
+    request.prices.emplace_back(text.substr(0, equals), *price);
+  }
+  if (texts.csv) request.form = ReturnsForm::kCsv;
+  if (texts.json) request.form = ReturnsForm::kJson;
+  if (!texts.html.empty()) request.html = texts.html;
+  return request;
+}
+
 struct ExportTexts {
   std::vector<std::string> names;
   std::string format;
@@ -456,6 +637,41 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "Every transaction of the investments written for other programs: as CSV, as JSON, or as "
       "a journal for ledger or beancount");
   AddExportOptions(*exportCommand, exportTexts);
+  ReturnsTexts returnsTexts;
+  ReturnsTexts reportTexts;
+  CLI::App* returns = app.add_subcommand(
+      "returns",
+      "Money-weighted and time-weighted returns over periods ending today, of each investment "
+      "and of the portfolio");
+  AddReturnsOptions(*returns, returnsTexts);
+  CLI::App* report = app.add_subcommand(
+      "report",
+      "An HTML page of the holdings, the returns and charts of the investments and the "
+      "portfolio");
+  AddHtmlReportOptions(*report, reportTexts);
+  AnalysisTexts holdingsTexts;
+  AnalysisTexts gainsTexts;
+  CLI::App* holdings = app.add_subcommand(
+      "holdings",
+      "Every investment but the sample files valued today: shares, price, value, the cost basis "
+      "of the shares held, the unrealized gain, the oldest lot, the part held long term and the "
+      "internal rate of return since the first transaction, and the portfolio's totals");
+  AddAnalysisOptions(*holdings, holdingsTexts, AnalysisRequest::Kind::kHoldings);
+  holdings->footer(
+      "The value and the rate are those kestra list NAME gives with the same price, the last\n"
+      "line's rate the one kestra combined gives; the cost basis is the basis worksheet's total\n"
+      "basis. A cost basis the lots cannot give (a sale of more shares than they held) shows\n"
+      "n/a, and the exit status is 2.");
+  CLI::App* gainsCommand = app.add_subcommand(
+      "gains",
+      "The gains realized by the sales of one year, investment by investment, each sale split "
+      "into the lots the basis worksheet takes its shares from, with short- and long-term totals "
+      "of proceeds, basis and gain");
+  AddAnalysisOptions(*gainsCommand, gainsTexts, AnalysisRequest::Kind::kGains);
+  gainsCommand->footer(
+      "A sale's gain is the one its basis worksheet shows; its proceeds and basis are shared\n"
+      "among its lots by their shares (to the cent, the rest to the last lot). A sale of more\n"
+      "shares than the lots hold, and every later one, is left out; the exit status is 2.");
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
@@ -469,8 +685,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     } else {
       err << "kestra: unknown command '" << first << "'\n";
     }
-    err << "The commands are list, combined, basis, import, chart and export; kestra --help "
-           "tells more.\n";
+    err << "The commands are list, combined, basis, import, chart, export, holdings, gains, "
+           "returns and report; kestra --help tells more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -495,6 +711,14 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
 
   if (exportCommand->parsed()) {
     parsed.exportRequest = MakeExportRequest(exportTexts, err);
+  } else if (returns->parsed()) {
+    parsed.returns = MakeReturnsRequest(returnsTexts, err);
+  } else if (report->parsed()) {
+    parsed.returns = MakeReturnsRequest(reportTexts, err);
+  } else if (holdings->parsed()) {
+    parsed.analysis = MakeAnalysisRequest(holdingsTexts, AnalysisRequest::Kind::kHoldings, err);
+  } else if (gainsCommand->parsed()) {
+    parsed.analysis = MakeAnalysisRequest(gainsTexts, AnalysisRequest::Kind::kGains, err);
   } else if (importCommand->parsed()) {
     parsed.import = MakeImportRequest(importTexts, err);
   } else if (chart->parsed()) {
@@ -506,8 +730,10 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   } else {
     parsed.request = MakeRequest(listTexts, Report::kList, err);
   }
-  if (!parsed.request && !parsed.import && !parsed.chart && !parsed.exportRequest)
+  if (!parsed.request && !parsed.import && !parsed.chart && !parsed.exportRequest &&
+      !parsed.analysis && !parsed.returns) {
     parsed.status = kWrongCommandLine;
+  }
   return parsed;
 }
 

@@ -4,14 +4,20 @@
 //                    [--out FILE]
 //   kestra combined [--begin MMDDYYYY] [--end MMDDYYYY] [--price NAME=P]... [--today YYYYMMDD]
 //                   [--csv] [--out FILE]
-//   kestra basis NAME --method N [--begin MMDDYYYY] [--end MMDDYYYY] [--today YYYYMMDD] [--csv]
-//                     [--out FILE]
+//   kestra basis NAME --method N|lifo|hifo [--begin MMDDYYYY] [--end MMDDYYYY]
+//                     [--today YYYYMMDD] [--csv] [--out FILE]
+//   kestra holdings [--today YYYYMMDD] [--price NAME=P]... [--method N|lifo|hifo]
+//                   [--csv|--json]
+//   kestra gains --year YYYY [--method N|lifo|hifo] [--csv]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
 //   kestra export [NAME...] --format csv|json|ledger|beancount [--out FILE]
 //                 [--cash-account ACCOUNT] [--currency WORD]
+//   kestra returns [NAME...] [--periods ytd,1y,3y,5y,10y,all] [--today YYYYMMDD]
+//                  [--price NAME=P]... [--csv|--json]
+//   kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]...
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -34,15 +40,16 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list",   "combined", "basis",
-                                                     "import", "chart",    "export"};
+inline constexpr std::string_view kCommandWords[] = {"list",     "combined", "basis",   "import",
+                                                     "chart",    "export",   "returns", "report",
+                                                     "holdings", "gains"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
 // A report asked for on the command line, its texts checked.
 struct ReportRequest {
   bool combined = false;
-  bool basis = false;  // the basis worksheet, by `method` (1-5)
+  bool basis = false;  // the basis worksheet, by `method` (1-5, or an engine::BasisMethod beyond)
   int method = 0;
   std::string name;  // list, basis: the investment as typed
   int32_t beginMask = 0;
@@ -88,6 +95,30 @@ struct ExportRequest {
   std::string currency;
 };
 
+// The holdings (`holdings`) or the realized gains of a year (`gains`) of the portfolio.
+struct AnalysisRequest {
+  enum class Kind { kHoldings, kGains };
+  enum class Form { kTable, kCsv, kJson };
+  Kind kind = Kind::kHoldings;
+  int method = 1;                                      // an engine::BasisMethod
+  int year = 0;                                        // gains
+  std::vector<std::pair<std::string, double>> prices;  // holdings: NAME (as typed), P
+  std::optional<int32_t> today;                        // stored date YYYYMMDD
+  Form form = Form::kTable;
+};
+
+// Returns over periods asked for: the investments as typed (none: every one but the sample
+// files, and the portfolio), the periods' names, today, today's prices and the form.
+enum class ReturnsForm { kText, kCsv, kJson };
+struct ReturnsRequest {
+  std::vector<std::string> names;
+  std::string periods;  // checked
+  std::optional<int32_t> today;
+  std::vector<std::pair<std::string, double>> prices;  // NAME as typed, P
+  ReturnsForm form = ReturnsForm::kText;
+  std::optional<std::string> html;  // the HTML report's file, instead of a table
+};
+
 // What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
@@ -95,6 +126,8 @@ struct ParsedCommandLine {
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
   std::optional<ExportRequest> exportRequest;
+  std::optional<ReturnsRequest> returns;  // returns, and report --html
+  std::optional<AnalysisRequest> analysis;
   int status = kDone;
 };
 

@@ -46,6 +46,8 @@ void Clean(BasisPool& pool) {
 }  // namespace
 
 std::string_view BasisMethodName(BasisMethod method) {
+  if (method == BasisMethod::kCostLifo) return "Cost, LIFO";
+  if (method == BasisMethod::kCostHighest) return "Cost, HIFO";
   const int number = static_cast<int>(method);
   if (number < 1 || number > kBasisMethodCount) return {};
   return kMethodNames[static_cast<size_t>(number - 1)];
@@ -132,6 +134,8 @@ void BasisLedger::Split(std::string_view description, double amount, double newB
   Emit(description, amount, newBalance, 0, 0, kNoTermText, {});
 
   // Shares and costs have all moved: the shortcuts start again from the table.
+  queue_.clear();
+  queuedLots_ = 0;
   cursor_ = 0;
   sortedBy_.reset();
   FollowAllLots();
@@ -173,6 +177,10 @@ void BasisLedger::SellShares(std::string_view description, double amount, double
       Sort(shortAverage_ > longAverage_ ? LotOrder::kShortTermFirst : LotOrder::kLongTermFirst);
       Match();
       Settle(true);
+      break;
+    case BasisMethod::kCostLifo:
+    case BasisMethod::kCostHighest:
+      MatchInMethodOrder();
       break;
   }
   if (toSell_ > 0) unmatched_ = true;
@@ -221,6 +229,8 @@ void BasisLedger::Consume(size_t index) {
   switch (method_) {
     case BasisMethod::kCostFifo:
     case BasisMethod::kCostDynamic:
+    case BasisMethod::kCostLifo:
+    case BasisMethod::kCostHighest:
       basis = lot.cost;
       break;
     case BasisMethod::kAverageSingle:
@@ -255,6 +265,7 @@ void BasisLedger::Consume(size_t index) {
   const double gain = toSell_ != 0 ? 0 : std::fabs(saleAmount_) - saleCost_;
   const std::string_view term = lot.date < threshold_ ? kLongTermText : kShortTermText;
   Emit(rowDescription_, rowAmount_, taken, basis, gain, term, mark);
+  rows_.back().lotDate = lot.date;
   rowDescription_ = kBlankDescription;
   rowAmount_ = 0;
 }

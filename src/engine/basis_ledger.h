@@ -50,11 +50,16 @@ enum class BasisMethod : int16_t {
   kAverageSingle = 3,
   kAverageDoubleFifo = 4,
   kAverageDoubleDynamic = 5,
+  // Beyond the dialog's five, numbered apart from them so that no remembered choice of the
+  // menus (1-5) ever names one.
+  kCostLifo = 11,     // the newest lot first, at its own cost
+  kCostHighest = 12,  // the lot of the highest cost per share first (the older of equal ones)
 };
 inline constexpr int kBasisMethodCount = 5;
 
 // "Cost, FIFO", "Cost, Dynamic", "Average, Single category", "Average, Dbl category, FIFO",
-// "Average, Dbl category, Dynamic"; empty for a number outside 1-5.
+// "Average, Dbl category, Dynamic", and "Cost, LIFO", "Cost, HIFO" for the two further methods;
+// empty for any other number.
 std::string_view BasisMethodName(BasisMethod method);
 
 inline constexpr std::string_view kLongTermText = "Long ";
@@ -73,6 +78,7 @@ struct BasisRow {
   double gain = 0;               // a sale's whole gain, on its last row
   std::string_view term = kNoTermText;  // kLongTermText, kShortTermText or kNoTermText
   std::string_view mark;                // kAdjustMark or empty
+  int32_t lotDate = 0;  // a sale's row: the stored date of the lot the shares came from
 };
 
 // The report form prints a row's date unless it is a further row of a sale.
@@ -146,7 +152,9 @@ class BasisLedger {
   const BasisPool& shortPool() const { return short_; }
 
  private:
-  bool IsAverage() const { return method_ >= BasisMethod::kAverageSingle; }
+  bool IsAverage() const {
+    return method_ >= BasisMethod::kAverageSingle && method_ <= BasisMethod::kAverageDoubleDynamic;
+  }
   // Methods 3 and 4 never reorder the table, so lots can be followed by their place in it.
   bool FollowsLots() const {
     return scan_ == Scan::kShortcuts &&
@@ -171,6 +179,10 @@ class BasisLedger {
   void FollowAllLots();
   void TakeCrossingLots();
   void DropSettledLots();
+  // The further methods (basis_newest_highest.cpp): the lots in the order each sale takes them.
+  void MatchInMethodOrder();
+  std::optional<size_t> NextLotInMethodOrder();
+  void QueueNewLots();
 
   BasisMethod method_;
   Scan scan_;
@@ -206,6 +218,10 @@ class BasisLedger {
   std::vector<size_t> following_;     // methods 3, 4: lots that can change, in table order
   using DatedLot = std::pair<int32_t, size_t>;  // merged short-term lot: date, place
   std::priority_queue<DatedLot, std::vector<DatedLot>, std::greater<>> waiting_;
+  // LIFO: a stack of lots that may have shares, newest on top; HIFO: a heap of them by cost.
+  // Lots join at the next sale; a split, which restates every lot, empties both.
+  std::vector<size_t> queue_;
+  size_t queuedLots_ = 0;  // lots_ before this place have joined queue_
 };
 
 }  // namespace kestra::engine

@@ -76,6 +76,9 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"import --help", 0, "--target SYMBOL=NAME", ""},
       {"chart --help", 0, "--element price|shares|balance", ""},
       {"basis funda --method 4 --csv", 0, "\"bl catego\",\"ry, FIFO \"", ""},
+      {"basis funda --method lifo", 0, "Basis Worksheet: Cost, LIFO", ""},
+      {"holdings --help", 0, "Usage: kestra holdings [OPTIONS]", ""},
+      {"gains --help", 0, "--year YYYY", ""},
       // The command line is wrong.
       {"list", 1, "", "NAME is required"},
       {"list funda --bogus", 1, "", "--bogus"},
@@ -108,6 +111,8 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
        "a chart takes at most 15 files."},
       {"basis funda", 1, "", "--method is required"},
       {"basis funda --method 6", 1, "", "--method 6 is not a method 1-5."},
+      {"gains --year 1995 --method 11", 1, "", "--method 11 is not a method 1-5, lifo or hifo."},
+      {"holdings --bogus", 1, "", "--bogus"},
       {"basis funda --method 1x", 1, "", "--method 1x is not a method 1-5."},
       {"basis funda --method 1 --price 5", 1, "", "--price"},
       {"basis funda --method 1 --end 1321995", 1, "", "--end 1321995 is not a date MMDDYYYY."},
@@ -122,6 +127,9 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"chart nosuch.csv --png c.png", 2, "", "Can't access nosuch.csv"},
       {"chart kestra.dat --png c.png", 1, "", "Illegal pathname: kestra.dat"},
       {"combined", 2, "Consolidated Portfolio", "The file OLDFUND.dat is the wrong format."},
+      {"holdings --price held=12", 2, "\r\nHELD ", "The file OLDFUND.dat is the wrong format."},
+      {"gains --year 1995 --csv", 2, "\"FUNDA\",1995-03-01,",
+       "The file OLDFUND.dat is the wrong format."},
       {"list funda --out nodir/report.txt", 2, "",
        "The file nodir/report.txt cannot be written (error"},
   };

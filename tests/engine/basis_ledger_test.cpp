@@ -24,6 +24,14 @@ constexpr BasisMethod kDoubleDynamic = BasisMethod::kAverageDoubleDynamic;
 const std::vector<BasisMethod> kAllMethods = {kFifo, kDynamic, kSingle, kDoubleFifo,
                                               kDoubleDynamic};
 const std::vector<BasisMethod> kAverageMethods = {kSingle, kDoubleFifo, kDoubleDynamic};
+// The five and the two further cost methods, for the checks every method must pass.
+const std::vector<BasisMethod> kEveryMethod = {kFifo,
+                                               kDynamic,
+                                               kSingle,
+                                               kDoubleFifo,
+                                               kDoubleDynamic,
+                                               BasisMethod::kCostLifo,
+                                               BasisMethod::kCostHighest};
 
 struct Tx {
   int32_t date;
@@ -540,7 +548,7 @@ std::string Exactly(const RemainingBasis& remaining) {
 TEST(BasisLedger, ShortcutsGiveExactlyWhatVisitingEveryLotGives) {
   // The cursor, the skipped sorts and the lots followed by methods 3 and 4 only leave out work
   // that cannot change anything: rows, lots, pools and remaining basis agree bit for bit.
-  for (BasisMethod method : kAllMethods) {
+  for (BasisMethod method : kEveryMethod) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       const bool odd = seed % 2 == 0;
       SCOPED_TRACE(MethodText(method) + " seed " + std::to_string(seed) + (odd ? " odd" : ""));
@@ -579,7 +587,7 @@ TEST(BasisLedger, DollarsOfTheLotsEqualTheBasisSoldPlusTheBasisRemaining) {
   // After every transaction of random histories: the dollars of every lot ever made equal the
   // basis of the complete sales plus the remaining basis. Pools drop at most half a cent at a
   // change, which bounds what may go missing.
-  for (BasisMethod method : kAllMethods) {
+  for (BasisMethod method : kEveryMethod) {
     for (uint32_t seed = 1; seed <= 30; ++seed) {
       SCOPED_TRACE(MethodText(method) + " seed " + std::to_string(seed));
       Rng rng{std::mt19937(seed)};

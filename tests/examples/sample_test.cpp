@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/file_services.h"
 #include "records/file_table.h"
 #include "support/temp_dir.h"
+#include "values/csv_text.h"
 
 namespace kestra::examples {
 namespace {
@@ -167,6 +169,87 @@ TEST_F(SampleTest, SavedListingsChartAsOneSeriesEach) {
   EXPECT_EQ(data.series[1].x.size(), 84u);  // seven years of month-end closes
   EXPECT_GT(data.xMinimum, 2018.0f);        // 15 January 2018
   EXPECT_LT(data.xMaximum, 2025.01f);       // 31 December 2024
+}
+
+// A number as the reports print it: "$17,658.81", "0.185", or "0.012-" (minus trailing).
+double Printed(std::string text) {
+  std::string digits;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+  }
+  const double x = digits.empty() ? 0 : std::stod(digits);
+  const bool negative = text.find('-') != std::string::npos;
+  return negative ? -x : x;
+}
+
+// The text after `label` on the last line that has it, up to the line's end.
+std::string After(const std::string& report, const std::string& label) {
+  const size_t at = report.rfind(label);
+  if (at == std::string::npos) return "";
+  const size_t start = at + label.size();
+  return report.substr(start, report.find('\r', start) - start);
+}
+
+// The comma-separated lines of a report, split into their items.
+std::vector<std::vector<std::string>> Cells(const std::string& csv) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream text(csv);
+  for (std::string line; std::getline(text, line);) lines.push_back(values::SplitWrittenLine(line));
+  return lines;
+}
+
+TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
+  const ProgramRun holdings = Kestra("holdings --csv");
+  ASSERT_EQ(holdings.status, 0) << holdings.err;
+  EXPECT_EQ(holdings.err, "");
+  const std::vector<std::vector<std::string>> rows = Cells(holdings.out);
+  ASSERT_EQ(rows.size(), 5u) << holdings.out;  // the heading, three investments, the total
+  const char* const names[] = {"GROWTH", "INCOME", "RETIRE"};  // SP_500 is a sample file
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_EQ(rows[i + 1][0], names[i]);
+    const std::string listing = Kestra(std::string("list ") + names[i]).out;
+    EXPECT_NEAR(Printed(rows[i + 1][11]), Printed(After(listing, "Internal Rate of Return =")),
+                0.0005);
+    // "Value Today   price   shares   value ...": the value is the third figure.
+    std::istringstream valueToday(After(listing, "Value Today"));
+    std::string price, shares, value;
+    valueToday >> price >> shares >> value;
+    EXPECT_NEAR(Printed(rows[i + 1][5]), Printed(value), 0.005);
+    const std::string worksheet = Kestra(std::string("basis ") + names[i] + " --method 1").out;
+    const std::string total = After(worksheet, "shares @");
+    EXPECT_NEAR(Printed(rows[i + 1][6]), Printed(total.substr(0, total.find("total"))), 0.005);
+  }
+  EXPECT_EQ(rows[4][0], "Total");
+  EXPECT_NEAR(Printed(rows[4][11]),
+              Printed(After(Kestra("combined").out, "Internal Rate of Return =")), 0.0005);
+
+  // The gains of 2024 add up to the gains of the worksheets' sales of 2024.
+  for (const char* method : {"1", "3", "lifo", "hifo"}) {
+    const ProgramRun gains = Kestra(std::string("gains --year 2024 --csv --method ") + method);
+    ASSERT_EQ(gains.status, 0) << gains.err;
+    double portfolio = 0;
+    for (const auto& line : Cells(gains.out)) {
+      if (line.size() == 10 && line[0] == "Portfolio" && line[2] == "Total") {
+        portfolio = Printed(line[9]);
+      }
+    }
+    double worksheets = 0;
+    for (const char* name : names) {
+      const std::string csv =
+          Kestra(std::string("basis ") + name + " --csv --method " + method).out;
+      std::string date;  // MMDDYY; a sale's further rows, the last one with its gain, have none
+      for (const auto& line : Cells(csv)) {
+        if (line.size() != 9 || (line[7] != "Long " && line[7] != "Short")) continue;
+        if (!line[0].empty()) date = line[0];
+        if (date.size() >= 2 && date.substr(date.size() - 2) == "24") {
+          worksheets += Printed(line[6]);
+        }
+      }
+    }
+    EXPECT_NE(portfolio, 0) << method;
+    EXPECT_NEAR(portfolio, worksheets, 0.01) << method;
+  }
 }
 
 }  // namespace

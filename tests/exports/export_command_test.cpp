@@ -161,9 +161,7 @@ TEST_F(ExportCommandTest, RefusesWithAMessageAndStatus) {
        "kestra: --currency usd is not a word of 2-24 capital letters.\n"},
       {"export fund nosuch --format csv", 2,
        "kestra: There is no investment nosuch in kestra.dat.\n"},
-      {"exprot --format csv", 1,
-       "The commands are list, combined, basis, import, chart and export; kestra --help tells "
-       "more.\n"},
+      {"exprot --format csv", 1, "kestra: unknown command 'exprot'\nThe commands are list,"},
   };
   for (const Refusal& c : cases) {
     EXPECT_EQ(Export(c.args), c.status) << c.args;

@@ -1,0 +1,153 @@
+#include "batch/returns_output.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/internal_rate.h"
+#include "values/text.h"
+
+namespace kestra::batch {
+
+namespace {
+
+using performance::Coverage;
+using performance::PeriodFigures;
+using performance::ReturnsRow;
+
+std::string Percent(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", fraction * 100);
+  return text;
+}
+
+std::string Fraction(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", fraction);
+  return text;
+}
+
+bool RateFound(const PeriodFigures& f) {
+  return f.moneyWeighted && *f.moneyWeighted != engine::kRateFailed;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::string IsoDate(int32_t storedDate) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
+                storedDate % 100);
+  return text;
+}
+
+std::string RowName(const ReturnsRow& row) {
+  return row.portfolio ? "Portfolio" : values::TrimRight(row.nameKey);
+}
+
+std::string PeriodNote(const PeriodFigures& f) {
+  switch (f.coverage) {
+    case Coverage::kNoHistory:
+      return "no transactions up to today";
+    case Coverage::kLongerThanData:
+      return "longer than the history, which starts " + IsoDate(f.historyStart);
+    case Coverage::kCovered:
+      break;
+  }
+  std::string note;
+  if (!f.moneyWeighted) note = "no transaction in the period: the listing has no rate";
+  if (f.moneyWeighted && *f.moneyWeighted == engine::kRateFailed) {
+    note = "the rate was not found (Overflow)";
+  }
+  if (!f.timeWeighted) note += std::string(note.empty() ? "" : "; ") + "nothing held in the period";
+  return note;
+}
+
+std::string MoneyWeightedText(const PeriodFigures& f) {
+  if (!f.moneyWeighted) return "-";
+  if (*f.moneyWeighted == engine::kRateFailed) return "Overflow";
+  return Percent(static_cast<double>(*f.moneyWeighted));
+}
+
+std::string TimeWeightedText(const PeriodFigures& f) {
+  if (!f.timeWeighted) return "-";
+  return Percent(*f.timeWeighted) + (f.perYear ? " a year" : "");
+}
+
+std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
+  std::string out = "Returns to " + IsoDate(today) +
+                    "; money-weighted: the listing's rate, a yearly rate; time-weighted: chained "
+                    "between the days money moved\n\n";
+  char line[160];
+  std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s", "Investment", "Period", "From",
+                "Money-weighted", "Time-weighted");
+  out += values::TrimRight(line) + "\n";
+  for (const ReturnsRow& row : rows) {
+    for (const PeriodFigures& f : row.periods) {
+      const std::string from = f.coverage == Coverage::kCovered ? IsoDate(f.beginDate) : "";
+      const bool figures = f.coverage == Coverage::kCovered;
+      std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s  %s", RowName(row).c_str(),
+                    f.period.name.c_str(), from.c_str(),
+                    figures ? MoneyWeightedText(f).c_str() : "",
+                    figures ? TimeWeightedText(f).c_str() : "", PeriodNote(f).c_str());
+      out += values::TrimRight(line) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
+  std::string out =
+      "\"Investment\",\"Period\",\"From\",\"To\",\"Money-weighted\",\"Time-weighted\","
+      "\"Time-weighted per year\",\"Note\"\n";
+  for (const ReturnsRow& row : rows) {
+    for (const PeriodFigures& f : row.periods) {
+      const bool covered = f.coverage == Coverage::kCovered;
+      out += Quoted(RowName(row)) + "," + Quoted(f.period.name) + ",";
+      out += (covered ? IsoDate(f.beginDate) : "") + "," + IsoDate(f.endDate) + ",";
+      out += (RateFound(f) ? Fraction(static_cast<double>(*f.moneyWeighted)) : "") + ",";
+      out += (f.timeWeighted ? Fraction(*f.timeWeighted) : "") + ",";
+      out += std::string(f.perYear ? "yes" : "no") + "," + Quoted(PeriodNote(f)) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
+  nlohmann::ordered_json document;
+  document["today"] = IsoDate(today);
+  nlohmann::ordered_json& list = document["returns"] = nlohmann::ordered_json::array();
+  for (const ReturnsRow& row : rows) {
+    nlohmann::ordered_json item;
+    item["investment"] = RowName(row);
+    item["description"] = values::TrimRight(row.description);
+    item["portfolio"] = row.portfolio;
+    nlohmann::ordered_json& periods = item["periods"] = nlohmann::ordered_json::array();
+    for (const PeriodFigures& f : row.periods) {
+      nlohmann::ordered_json p;
+      const bool covered = f.coverage == Coverage::kCovered;
+      p["period"] = f.period.name;
+      p["from"] = covered ? nlohmann::ordered_json(IsoDate(f.beginDate)) : nullptr;
+      p["to"] = IsoDate(f.endDate);
+      p["history_starts"] =
+          f.historyStart != 0 ? nlohmann::ordered_json(IsoDate(f.historyStart)) : nullptr;
+      p["money_weighted"] = RateFound(f) ? nlohmann::ordered_json(*f.moneyWeighted) : nullptr;
+      p["time_weighted"] = f.timeWeighted ? nlohmann::ordered_json(*f.timeWeighted) : nullptr;
+      p["time_weighted_per_year"] = f.perYear;
+      p["note"] = PeriodNote(f);
+      periods.push_back(std::move(p));
+    }
+    list.push_back(std::move(item));
+  }
+  // Bytes of a description that are not UTF-8 come out as U+FFFD rather than stopping the dump.
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace kestra::batch

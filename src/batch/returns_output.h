@@ -1,0 +1,32 @@
+// The forms of the returns over periods: a table to read, comma-separated rows and a JSON
+// document, each a return as the program worked it out and a note where there is none.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "performance/period_returns.h"
+
+namespace kestra::batch {
+
+// YYYY-MM-DD of a stored date.
+std::string IsoDate(int32_t storedDate);
+
+// The row's name as shown: the investment's name, or "Portfolio".
+std::string RowName(const performance::ReturnsRow& row);
+
+// Why a period has no figure, or what qualifies one ("" when nothing needs saying).
+std::string PeriodNote(const performance::PeriodFigures& f);
+
+// A return as a percentage with two decimals, "-" when there is none ("Overflow" for a rate
+// that was not found).
+std::string MoneyWeightedText(const performance::PeriodFigures& f);
+std::string TimeWeightedText(const performance::PeriodFigures& f);
+
+std::string ReturnsTable(const std::vector<performance::ReturnsRow>& rows, int32_t today);
+std::string ReturnsCsv(const std::vector<performance::ReturnsRow>& rows);
+std::string ReturnsJson(const std::vector<performance::ReturnsRow>& rows, int32_t today);
+
+}  // namespace kestra::batch

@@ -1,0 +1,129 @@
+#include "writers/gains_forms.h"
+
+#include <array>
+#include <vector>
+
+#include "values/text.h"
+#include "writers/plain_cells.h"
+
+namespace kestra::writers {
+
+namespace {
+
+using analysis::GainsRow;
+using analysis::GainsTotals;
+using analysis::TermTotals;
+
+constexpr std::string_view kLong = "Long";
+constexpr std::string_view kShort = "Short";
+
+struct Column {
+  std::string_view title;
+  size_t width;
+  bool left = false;
+};
+constexpr std::array<Column, 9> kColumns = {{
+    {"Sold", 10, true},
+    {"Description", 16, true},
+    {"Acquired", 10, true},
+    {"Shares", 13},
+    {"Basis/share", 11},
+    {"Term", 5, true},
+    {"Proceeds", 15},
+    {"Basis", 15},
+    {"Gain", 15},
+}};
+
+std::string TableLine(const std::vector<std::string>& cells) {
+  std::string line = "  ";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Column& column = kColumns[i];
+    if (i != 0) line += "  ";
+    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
+  }
+  line = values::TrimRight(line);
+  line += kLineEnd;
+  return line;
+}
+
+std::string SumLines(const TermTotals& totals) {
+  const auto sum = [](std::string_view title, const GainsTotals& t) {
+    return TableLine({"", std::string(title), "", "", "", "", Grouped(t.proceeds, 2),
+                      Grouped(t.basis, 2), Grouped(t.gain, 2)});
+  };
+  return sum("Short-term total", totals.shortTerm) + sum("Long-term total", totals.longTerm) +
+         sum("Total", totals.all);
+}
+
+std::vector<CsvCell> SumCells(std::string_view name, std::string_view title, const GainsTotals& t) {
+  return {Quoted(name),
+          Plain(""),
+          Quoted(title),
+          Plain(""),
+          Plain(""),
+          Plain(""),
+          Quoted(""),
+          Plain(Fixed(t.proceeds, 2)),
+          Plain(Fixed(t.basis, 2)),
+          Plain(Fixed(t.gain, 2))};
+}
+
+std::string CsvSums(std::string_view name, const TermTotals& totals) {
+  return CsvLine(SumCells(name, "Short-term total", totals.shortTerm)) +
+         CsvLine(SumCells(name, "Long-term total", totals.longTerm)) +
+         CsvLine(SumCells(name, "Total", totals.all));
+}
+
+}  // namespace
+
+std::string GainsText(const analysis::RealizedGains& gains) {
+  std::string text = "Realized gains of " + std::to_string(gains.year) + ", cost basis by " +
+                     std::string(engine::BasisMethodName(gains.method));
+  text += kLineEnd;
+  std::vector<std::string> titles;
+  for (const Column& column : kColumns) titles.emplace_back(column.title);
+  for (const analysis::InvestmentGains& investment : gains.investments) {
+    text += kLineEnd;
+    text += values::TrimRight(values::Padded(investment.nameKey, 10) + investment.description);
+    text += kLineEnd;
+    text += TableLine(titles);
+    for (const GainsRow& row : investment.rows) {
+      text += TableLine({IsoDate(row.saleDate), values::TrimRight(row.description),
+                         IsoDate(row.lotDate), Grouped(row.shares, 3),
+                         Grouped(row.basisPerShare, 2), std::string(row.longTerm ? kLong : kShort),
+                         Grouped(row.proceeds, 2), Grouped(row.basis, 2), Grouped(row.gain, 2)});
+    }
+    text += SumLines(investment.totals);
+  }
+  text += kLineEnd;
+  if (gains.investments.empty()) {
+    text += "No sales in " + std::to_string(gains.year) + ".";
+    text += kLineEnd;
+    text += kLineEnd;
+  }
+  text += "Portfolio";
+  text += kLineEnd;
+  text += SumLines(gains.totals);
+  return text;
+}
+
+std::string GainsCsv(const analysis::RealizedGains& gains) {
+  std::string text = CsvLine({Quoted("Name"), Quoted("Sold"), Quoted("Description"),
+                              Quoted("Acquired"), Quoted("Shares"), Quoted("Basis/share"),
+                              Quoted("Term"), Quoted("Proceeds"), Quoted("Basis"), Quoted("Gain")});
+  for (const analysis::InvestmentGains& investment : gains.investments) {
+    const std::string name = values::TrimRight(investment.nameKey);
+    for (const GainsRow& row : investment.rows) {
+      text += CsvLine({Quoted(name), Plain(IsoDate(row.saleDate)),
+                       Quoted(values::TrimRight(row.description)), Plain(IsoDate(row.lotDate)),
+                       Plain(Fixed(row.shares, 3)), Plain(Fixed(row.basisPerShare, 2)),
+                       Quoted(row.longTerm ? kLong : kShort), Plain(Fixed(row.proceeds, 2)),
+                       Plain(Fixed(row.basis, 2)), Plain(Fixed(row.gain, 2))});
+    }
+    text += CsvSums(name, investment.totals);
+  }
+  text += CsvSums("Portfolio", gains.totals);
+  return text;
+}
+
+}  // namespace kestra::writers

@@ -1,0 +1,20 @@
+// Realized gains in two forms: a plain table for the terminal and comma-separated lines.
+//
+// Table: per investment its name and description, a line per lot a sale took shares from (Sold,
+// Description, Acquired, Shares, Basis/share, Term, Proceeds, Basis, Gain), then its short-term,
+// long-term and total sums; at the end the same three sums for the portfolio.
+// Comma-separated: a heading line, then the same lines with the investment's name first; the
+// sums carry "Short-term total", "Long-term total" or "Total" as their description and no
+// dates, the portfolio's sums the name "Portfolio".
+#pragma once
+
+#include <string>
+
+#include "analysis/realized_gains.h"
+
+namespace kestra::writers {
+
+std::string GainsText(const analysis::RealizedGains& gains);
+std::string GainsCsv(const analysis::RealizedGains& gains);
+
+}  // namespace kestra::writers

@@ -1,0 +1,187 @@
+#include "writers/holdings_forms.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "console/cp437.h"
+#include "values/text.h"
+#include "writers/plain_cells.h"
+
+namespace kestra::writers {
+
+namespace {
+
+using analysis::HoldingRow;
+using analysis::Rate;
+
+constexpr std::string_view kUnknown = "-";
+constexpr std::string_view kNoBasis = "n/a";
+constexpr std::string_view kOverflow = "Overflow";
+
+struct Column {
+  std::string_view title;
+  size_t width;
+  bool left = false;
+};
+constexpr Column kColumns[] = {
+    {"Name", 8, true},  {"Shares", 13},     {"Price", 11},      {"Price date", 10}, {"Value", 15},
+    {"Cost basis", 15}, {"Unrealized", 15}, {"Oldest lot", 10}, {"LT %", 6},        {"IRR", 9},
+};
+
+std::string RateCell(const std::optional<Rate>& rate) {
+  if (!rate) return std::string(kUnknown);
+  if (rate->failed) return std::string(kOverflow);
+  return Fixed(static_cast<double>(rate->perYear), 3);
+}
+
+std::string TableLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Column& column = kColumns[i];
+    if (i != 0) line += "  ";
+    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
+  }
+  line = values::TrimRight(line);
+  line += kLineEnd;
+  return line;
+}
+
+std::string OrUnknown(const std::string& text) {
+  return text.empty() ? std::string(kUnknown) : text;
+}
+
+std::vector<std::string> RowCells(const HoldingRow& row) {
+  const bool priced = row.priceDate != 0;
+  return {values::TrimRight(row.nameKey),
+          Grouped(row.shares, 3),
+          priced ? Grouped(row.price, 3) : std::string(kUnknown),
+          OrUnknown(IsoDate(row.priceDate)),
+          Grouped(row.value, 2),
+          row.costBasis ? Grouped(*row.costBasis, 2) : std::string(kNoBasis),
+          row.unrealizedGain ? Grouped(*row.unrealizedGain, 2) : std::string(kNoBasis),
+          OrUnknown(IsoDate(row.oldestLot)),
+          row.longTermPercent ? Fixed(*row.longTermPercent, 1) : std::string(kUnknown),
+          RateCell(row.rate)};
+}
+
+std::string Heading(const analysis::Holdings& holdings) {
+  return "Holdings on " + IsoDate(holdings.today) + ", cost basis by " +
+         std::string(engine::BasisMethodName(holdings.method));
+}
+
+// Rounded for JSON: the double nearest the decimal text, so that it prints as that text.
+double Round(double x, int decimals) {
+  return std::strtod(Fixed(x, decimals).c_str(), nullptr);
+}
+
+std::optional<double> Rounded(const std::optional<double>& x, int decimals) {
+  if (!x) return std::nullopt;
+  return Round(*x, decimals);
+}
+
+nlohmann::ordered_json JsonOrNull(const std::optional<double>& x) {
+  return x ? nlohmann::ordered_json(*x) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json JsonDate(int32_t storedDate) {
+  return storedDate != 0 ? nlohmann::ordered_json(IsoDate(storedDate))
+                         : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json JsonRate(const std::optional<Rate>& rate) {
+  if (!rate) return nullptr;
+  if (rate->failed) return kOverflow;
+  return Round(static_cast<double>(rate->perYear), 3);
+}
+
+}  // namespace
+
+std::string HoldingsText(const analysis::Holdings& holdings) {
+  std::string text = Heading(holdings);
+  text += kLineEnd;
+  text += kLineEnd;
+  std::vector<std::string> titles;
+  for (const Column& column : kColumns) titles.emplace_back(column.title);
+  text += TableLine(titles);
+  bool basisMissing = false;
+  for (const HoldingRow& row : holdings.rows) {
+    text += TableLine(RowCells(row));
+    basisMissing = basisMissing || !row.costBasis;
+  }
+  const analysis::HoldingsTotals& t = holdings.totals;
+  text += TableLine({"Total", "", "", "", Grouped(t.value, 2), Grouped(t.costBasis, 2),
+                     Grouped(t.unrealizedGain, 2), OrUnknown(IsoDate(t.oldestLot)), "",
+                     RateCell(t.rate)});
+  if (basisMissing) {
+    text += kLineEnd;
+    text += "n/a: a sale wanted more shares than the lots held; the total leaves it out.";
+    text += kLineEnd;
+  }
+  return text;
+}
+
+std::string HoldingsCsv(const analysis::Holdings& holdings) {
+  std::string text = CsvLine({Quoted("Name"), Quoted("Description"), Quoted("Shares"),
+                              Quoted("Price"), Quoted("Price date"), Quoted("Value"),
+                              Quoted("Cost basis"), Quoted("Unrealized gain"), Quoted("Oldest lot"),
+                              Quoted("Long-term shares"), Quoted("Long-term %"), Quoted("IRR")});
+  const auto optional = [](const std::optional<double>& x, int decimals) {
+    return Plain(x ? Fixed(*x, decimals) : "");
+  };
+  const auto rate = [](const std::optional<Rate>& r) {
+    if (!r) return Plain("");
+    if (r->failed) return Quoted(kOverflow);
+    return Plain(Fixed(static_cast<double>(r->perYear), 3));
+  };
+  for (const HoldingRow& row : holdings.rows) {
+    const bool priced = row.priceDate != 0;
+    text += CsvLine(
+        {Quoted(values::TrimRight(row.nameKey)), Quoted(values::TrimRight(row.description)),
+         Plain(Fixed(row.shares, 3)), Plain(priced ? Fixed(row.price, 3) : ""),
+         Plain(IsoDate(row.priceDate)), Plain(Fixed(row.value, 2)), optional(row.costBasis, 2),
+         optional(row.unrealizedGain, 2), Plain(IsoDate(row.oldestLot)),
+         Plain(Fixed(row.longTermShares, 3)), optional(row.longTermPercent, 2), rate(row.rate)});
+  }
+  const analysis::HoldingsTotals& t = holdings.totals;
+  text += CsvLine({Quoted("Total"), Quoted(""), Plain(""), Plain(""), Plain(""),
+                   Plain(Fixed(t.value, 2)), Plain(Fixed(t.costBasis, 2)),
+                   Plain(Fixed(t.unrealizedGain, 2)), Plain(IsoDate(t.oldestLot)), Plain(""),
+                   Plain(""), rate(t.rate)});
+  return text;
+}
+
+std::string HoldingsJson(const analysis::Holdings& holdings) {
+  nlohmann::ordered_json investments = nlohmann::ordered_json::array();
+  for (const HoldingRow& row : holdings.rows) {
+    const bool priced = row.priceDate != 0;
+    investments.push_back({
+        {"name", console::Cp437ToUtf8(values::TrimRight(row.nameKey))},
+        {"description", console::Cp437ToUtf8(values::TrimRight(row.description))},
+        {"shares", Round(row.shares, 3)},
+        {"price", priced ? nlohmann::ordered_json(row.price) : nlohmann::ordered_json(nullptr)},
+        {"priceDate", JsonDate(row.priceDate)},
+        {"value", Round(row.value, 2)},
+        {"costBasis", JsonOrNull(Rounded(row.costBasis, 2))},
+        {"unrealizedGain", JsonOrNull(Rounded(row.unrealizedGain, 2))},
+        {"oldestLot", JsonDate(row.oldestLot)},
+        {"longTermShares", Round(row.longTermShares, 3)},
+        {"longTermPercent", JsonOrNull(Rounded(row.longTermPercent, 2))},
+        {"irr", JsonRate(row.rate)},
+    });
+  }
+  const analysis::HoldingsTotals& t = holdings.totals;
+  const nlohmann::ordered_json document = {
+      {"today", IsoDate(holdings.today)},
+      {"method", std::string(engine::BasisMethodName(holdings.method))},
+      {"investments", investments},
+      {"total",
+       {{"value", Round(t.value, 2)},
+        {"costBasis", Round(t.costBasis, 2)},
+        {"unrealizedGain", Round(t.unrealizedGain, 2)},
+        {"oldestLot", JsonDate(t.oldestLot)},
+        {"irr", JsonRate(t.rate)}}},
+  };
+  return document.dump(2) + "\n";
+}
+
+}  // namespace kestra::writers

@@ -1,0 +1,77 @@
+#include "writers/plain_cells.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "values/rounding.h"
+
+namespace kestra::writers {
+
+std::string IsoDate(int32_t storedDate) {
+  if (storedDate == 0) return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
+                storedDate % 100);
+  return text;
+}
+
+std::string Fixed(double x, int decimals) {
+  double rounded = values::RoundTo(x, decimals);
+  if (rounded == 0) rounded = 0;  // no "-0.00"
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
+  return text;
+}
+
+std::string Grouped(double x, int decimals) {
+  const std::string plain = Fixed(x, decimals);
+  const bool negative = plain.front() == '-';
+  const size_t digitsStart = negative ? 1 : 0;
+  const size_t point = plain.find('.');
+  const size_t digitsEnd = point == std::string::npos ? plain.size() : point;
+  std::string whole = plain.substr(digitsStart, digitsEnd - digitsStart);
+  for (size_t at = whole.size(); at > 3; at -= 3) whole.insert(at - 3, ",");
+  return (negative ? "-" : "") + whole + plain.substr(digitsEnd);
+}
+
+std::string Left(std::string_view text, size_t width) {
+  std::string cell(text);
+  if (cell.size() < width) cell.append(width - cell.size(), ' ');
+  return cell;
+}
+
+std::string Right(std::string_view text, size_t width) {
+  std::string cell(text);
+  if (cell.size() < width) cell.insert(0, width - cell.size(), ' ');
+  return cell;
+}
+
+CsvCell Quoted(std::string_view text) {
+  return {std::string(text), true};
+}
+
+CsvCell Plain(std::string text) {
+  return {std::move(text), false};
+}
+
+std::string CsvLine(const std::vector<CsvCell>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i != 0) line += ',';
+    if (!cells[i].quoted) {
+      line += cells[i].text;
+      continue;
+    }
+    line += '"';
+    for (char c : cells[i].text) {
+      if (c == '"') line += '"';
+      line += c;
+    }
+    line += '"';
+  }
+  line += kLineEnd;
+  return line;
+}
+
+}  // namespace kestra::writers

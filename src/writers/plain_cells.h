@@ -1,0 +1,34 @@
+// The cells of the newer reports (holdings, realized gains): plain tables for a terminal, and
+// comma-separated lines for spreadsheets, with ISO dates and fixed decimals. Lines end in CR LF
+// as the program's other files do; texts stay in code page 437 (JSON converts them to UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra::writers {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// A stored date as YYYY-MM-DD; empty for 0.
+std::string IsoDate(int32_t storedDate);
+// The number with `decimals` decimals and no grouping ("-1234.50"), as a spreadsheet reads it.
+std::string Fixed(double x, int decimals);
+// The number with `decimals` decimals and a comma between every three digits ("-1,234.50").
+std::string Grouped(double x, int decimals);
+// Text padded with blanks on the right, or on the left, to `width` (never cut).
+std::string Left(std::string_view text, size_t width);
+std::string Right(std::string_view text, size_t width);
+// One comma-separated line: each text item in double quotes (a quote doubled), numbers given as
+// already formatted plain cells, and CR LF.
+struct CsvCell {
+  std::string text;
+  bool quoted = false;
+};
+CsvCell Quoted(std::string_view text);
+CsvCell Plain(std::string text);
+std::string CsvLine(const std::vector<CsvCell>& cells);
+
+}  // namespace kestra::writers
