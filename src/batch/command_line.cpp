@@ -670,8 +670,9 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   AddAnalysisOptions(*gainsCommand, gainsTexts, AnalysisRequest::Kind::kGains);
   gainsCommand->footer(
       "A sale's gain is the one its basis worksheet shows; its proceeds and basis are shared\n"
-      "among its lots by their shares (to the cent, the rest to the last lot). A sale of more\n"
-      "shares than the lots hold, and every later one, is left out; the exit status is 2.");
+      "among its lots by their shares, to the cent, what is left to the lot the worksheet marks\n"
+      "* (else the last). A sale of more shares than the lots hold, and every later one of "
+      "its\ninvestment, is left out; the exit status is 2.");
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();

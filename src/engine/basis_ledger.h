@@ -1,6 +1,7 @@
 // The computation of the basis worksheet: the lots a file's acquisitions make, which lots each
-// sale takes its shares from under one of five cost-basis methods, the gain of the sale and its
-// holding term, and at the end the cost basis of the shares still held.
+// sale takes its shares from under one of five cost-basis methods (or the two further cost
+// methods of basis_newest_highest.cpp, LIFO and HIFO), the gain of the sale and its holding
+// term, and at the end the cost basis of the shares still held.
 //
 // Kinds follow from the fields, as everywhere in the reports:
 //   split               "SPLIT" in the description: shares = the balance after it; lots and
