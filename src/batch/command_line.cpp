@@ -21,7 +21,9 @@ constexpr const char* kDescription =
     "With a command it does one job of the menus on the data files in the current directory and\n"
     "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
     "a file exactly as the menus write it, an import of a quotation download into the\n"
-    "investments, or a chart of saved listings drawn as a PNG picture.\n"
+    "investments, an import of a broker's OFX/QFX download or of a CSV file (price histories,\n"
+    "kestra's own export, any layout a rules file describes), or a chart of saved listings\n"
+    "drawn as a PNG picture.\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
@@ -35,6 +37,8 @@ constexpr const char* kExamples =
     "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101\n"
     "  kestra basis fund --method 1 --csv --out basis.csv\n"
     "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
+    "  kestra import-ofx broker.ofx --target 123456789=fund --dry-run\n"
+    "  kestra import-csv prices.csv --into fund\n"
     "  kestra chart fund.csv bonds.csv --element balance --png chart.png";
 
 constexpr const char* kDatesHelp =
@@ -220,6 +224,100 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+struct IngestTexts {
+  std::string file;
+  std::vector<std::string> targets;
+  std::string into;
+  std::string rules;
+  bool create = false;
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
+void AddIngestFlags(CLI::App& command, IngestTexts& texts) {
+  command.add_flag("--allow-duplicates", texts.allowDuplicates,
+                   "Store records equal (same date and description) to records the investment "
+                   "already has");
+  command.add_flag("--dry-run", texts.dryRun,
+                   "Read and check everything, print what would be stored, change nothing");
+}
+
+constexpr const char* kIngestFooter =
+    "Nothing is stored until the whole file has been read and every investment checked; a "
+    "line\nthat cannot be used is told with its line number and stored nowhere. Standard "
+    "output gets\na line per investment: the records stored, the duplicates dropped, the "
+    "lines unusable\n(with --dry-run, first the records that would be stored, as kestra's "
+    "CSV). Exit status: 0\ndone, duplicates dropped included; 1 a wrong command line; 2 "
+    "something refused: the file\n(not readable, not of a layout kestra reads, malformed, "
+    "nothing stored), an unusable line,\nan unknown investment or security, a damaged file, "
+    "or another program changing the data.";
+
+void AddOfxImportOptions(CLI::App& command, IngestTexts& texts) {
+  command.add_option("FILE", texts.file, "The OFX or QFX download (OFX 1.x or 2.x)")->required();
+  command
+      .add_option("--target", texts.targets,
+                  "Store the records of SECURITY (its ticker or unique id, such as its CUSIP) in "
+                  "the investment NAME; once for each such security (default: the investment "
+                  "named as the ticker)")
+      ->type_name("SECURITY=NAME")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_flag("--create", texts.create,
+                   "Make an investment, named as its ticker and described by its name, for a "
+                   "security that has none (default: list it and skip it)");
+  AddIngestFlags(command, texts);
+  command.footer(std::string(kIngestFooter) +
+                 "\nA position of the statement's position list becomes a price update; one "
+                 "whose units differ\nfrom kestra's share balance at its date is told (the "
+                 "status stays 0).");
+}
+
+void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {
+  command.add_option("FILE", texts.file, "The CSV file")->required();
+  command
+      .add_option("--into", texts.into,
+                  "The investment the records go to; needed for a price history and a rules "
+                  "file; with kestra's export, only that investment's rows are taken")
+      ->type_name("NAME");
+  command
+      .add_option("--rules", texts.rules,
+                  "A rules file that says how to read the layout (see the manual, section 20)")
+      ->type_name("RULES");
+  AddIngestFlags(command, texts);
+  command.footer(std::string(kIngestFooter) +
+                 "\nLayouts read without rules: a price history headed\n"
+                 "Date,Open,High,Low,Close,Adj Close,Volume (each close a price update) and "
+                 "kestra's export\nheaded Investment,Date,Description,Amount,Price,Shares,Kind.");
+}
+
+std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, std::ostream& err) {
+  OfxImportRequest request;
+  request.file = texts.file;
+  request.create = texts.create;
+  request.allowDuplicates = texts.allowDuplicates;
+  request.dryRun = texts.dryRun;
+  for (const std::string& text : texts.targets) {
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
+        Trimmed(text.substr(equals + 1)).empty()) {
+      err << "kestra: --target " << text << " is not SECURITY=NAME.\n";
+      return std::nullopt;
+    }
+    request.targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+  }
+  return request;
+}
+
+CsvImportRequest MakeCsvImportRequest(const IngestTexts& texts) {
+  CsvImportRequest request;
+  request.file = texts.file;
+  if (!texts.into.empty()) request.into = texts.into;
+  if (!texts.rules.empty()) request.rules = texts.rules;
+  request.allowDuplicates = texts.allowDuplicates;
+  request.dryRun = texts.dryRun;
+  return request;
+}
+
 std::optional<ImportRequest> MakeImportRequest(const ImportTexts& texts, std::ostream& err) {
   ImportRequest request;
   request.source = texts.source;
@@ -333,6 +431,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   Texts basisTexts;
   ImportTexts importTexts;
   ChartTexts chartTexts;
+  IngestTexts ofxTexts;
+  IngestTexts csvTexts;
   CLI::App* list = app.add_subcommand(
       "list", "The transaction listing of one investment, ending with its internal rate of return");
   list->add_option("NAME", listTexts.name, "The investment, as typed in the Open dialog")
@@ -363,6 +463,16 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "A chart of the share price, share balance or balance over the years of up to 15 saved "
       "listings, drawn as a PNG picture");
   AddChartOptions(*chart, chartTexts);
+  CLI::App* importOfx = app.add_subcommand(
+      "import-ofx",
+      "A broker's OFX or QFX download stored in the investments: buys, sales, reinvestments, "
+      "income, expenses, transfers, splits and the positions' prices");
+  AddOfxImportOptions(*importOfx, ofxTexts);
+  CLI::App* importCsv = app.add_subcommand(
+      "import-csv",
+      "A CSV file stored in an investment: a price history, kestra's own export, or any layout "
+      "a rules file describes");
+  AddCsvImportOptions(*importCsv, csvTexts);
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
@@ -376,8 +486,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     } else {
       err << "kestra: unknown command '" << first << "'\n";
     }
-    err << "The commands are list, combined, basis, import and chart; kestra --help tells "
-           "more.\n";
+    err << "The commands are list, combined, basis, import, import-ofx, import-csv and chart; "
+           "kestra --help tells more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -400,6 +510,15 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
+  if (importOfx->parsed()) {
+    parsed.ofx = MakeOfxImportRequest(ofxTexts, err);
+    if (!parsed.ofx) parsed.status = kWrongCommandLine;
+    return parsed;
+  }
+  if (importCsv->parsed()) {
+    parsed.csv = MakeCsvImportRequest(csvTexts);
+    return parsed;
+  }
   if (importCommand->parsed()) {
     parsed.import = MakeImportRequest(importTexts, err);
   } else if (chart->parsed()) {

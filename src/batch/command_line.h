@@ -8,6 +8,9 @@
 //                     [--out FILE]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
+//   kestra import-ofx FILE [--target SECURITY=NAME]... [--create] [--allow-duplicates]
+//                         [--dry-run]
+//   kestra import-csv FILE [--into NAME] [--rules RULES] [--allow-duplicates] [--dry-run]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
 //   kestra --help | kestra COMMAND --help | kestra --version
@@ -32,8 +35,8 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list", "combined", "basis", "import",
-                                                     "chart"};
+inline constexpr std::string_view kCommandWords[] = {"list",       "combined",   "basis", "import",
+                                                     "import-ofx", "import-csv", "chart"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -64,6 +67,26 @@ struct ImportRequest {
   bool deleteSource = false;
 };
 
+// A broker's OFX or QFX download to import: each security's investment by --target (SECURITY
+// its ticker or unique id), else its ticker as the investment's name.
+struct OfxImportRequest {
+  std::string file;
+  std::vector<std::pair<std::string, std::string>> targets;  // SECURITY, NAME as typed
+  bool create = false;  // make an investment for a security that has none
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
+// A CSV file to import: a price history or a layout read by rules into --into, or kestra's own
+// export into the investments it names.
+struct CsvImportRequest {
+  std::string file;
+  std::optional<std::string> into;
+  std::optional<std::string> rules;
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
 // A chart asked for: the saved listings, the dialog's choices, the graphics mode, the picture.
 struct ChartRequest {
   std::vector<std::string> files;
@@ -81,6 +104,8 @@ struct ParsedCommandLine {
   std::optional<ReportRequest> request;
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
+  std::optional<OfxImportRequest> ofx;
+  std::optional<CsvImportRequest> csv;
   int status = kDone;
 };
 
