@@ -48,6 +48,12 @@ std::string DateText(int32_t stored) {
   return text;
 }
 
+std::string Shares(double shares) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", shares);
+  return text;
+}
+
 // The whole of a file the user names, or the message that says it cannot be read.
 std::variant<std::string, std::string> ReadWholeFile(platform::FileServices& files,
                                                      const std::string& name) {
@@ -115,7 +121,8 @@ class IngestRun {
   }
 
   // The staging's unusable lines are told, then the plans checked and stored (or shown).
-  int Finish(const ingest::Staging& staging, std::string_view passedOver) {
+  int Finish(const ingest::Staging& staging, std::string_view passedOne,
+             std::string_view passedMany) {
     for (const ingest::Unusable& unusable : staging.unusable) TellUnusable(unusable);
     for (size_t i = 0; i < plans_.size(); ++i) plans_[i].group = &merged_[i];
     const std::vector<ingest::ImportOutcome> outcomes =
@@ -136,7 +143,7 @@ class IngestRun {
     }
     for (size_t i = 0; i < outcomes.size(); ++i) Summarize(plans_[i], outcomes[i]);
     if (staging.passedOver != 0) {
-      env_.out << staging.passedOver << " " << passedOver << " passed over\n";
+      env_.out << Count(staging.passedOver, passedOne, passedMany) << " passed over\n";
     }
     return status_;
   }
@@ -176,7 +183,7 @@ class IngestRun {
     for (const ingest::PositionMismatch& mismatch : outcome.mismatches) {
       Tell(env_.err, name + ": the statement holds " + ingest::ShortestText(mismatch.units) +
                          " units on " + DateText(mismatch.date) + "; the share balance then is " +
-                         ingest::ShortestText(mismatch.balance) + ".");
+                         Shares(mismatch.balance) + ".");
     }
   }
 
@@ -271,7 +278,7 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
                       (target ? "" : ", --create makes one") + ").");
     run.Refused();
   }
-  return run.Finish(reading.staging, "transactions of cash only");
+  return run.Finish(reading.staging, "transaction of cash only", "transactions of cash only");
 }
 
 int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
@@ -345,7 +352,8 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
   if (reading.otherInvestments != 0) {
     env.out << Count(reading.otherInvestments, "row", "rows") << " of other investments left out\n";
   }
-  return run.Finish(reading.staging, "lines of actions the rules skip");
+  return run.Finish(reading.staging, "line of an action the rules skip",
+                    "lines of actions the rules skip");
 }
 
 }  // namespace kestra::batch

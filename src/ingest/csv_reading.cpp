@@ -175,14 +175,16 @@ std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
   return columns;
 }
 
-// A number as people and spreadsheets write it: blanks, a $ and thousands commas ignored,
-// (12.50) negative. Nothing for an empty field; a text that is no number is an error.
-std::variant<std::monostate, double, std::string> ReadLooseNumber(std::string_view field) {
+// A number as people and spreadsheets write it: blanks, a $ and the marks grouping thousands
+// ignored, (12.50) negative. Nothing for an empty field; a text that is no number is an error.
+std::variant<std::monostate, double, std::string> ReadLooseNumber(std::string_view field,
+                                                                  char decimal) {
+  const char grouping = decimal == ',' ? '.' : ',';
   std::string digits;
   bool negative = false;
   for (const char c : field) {
-    if (c == ' ' || c == '$' || c == ',') continue;
-    digits += c;
+    if (c == ' ' || c == '$' || c == grouping) continue;
+    digits += c == decimal ? '.' : c;
   }
   if (digits.empty()) return std::monostate{};
   if (digits.size() > 2 && digits.front() == '(' && digits.back() == ')') {
@@ -303,7 +305,7 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
   for (size_t i = 0; i < 3; ++i) {
     const std::optional<std::string> text = field(numbers[i].first);
     if (!text) continue;
-    const auto number = ReadLooseNumber(*text);
+    const auto number = ReadLooseNumber(*text, rules.decimal);
     if (const auto* error = std::get_if<std::string>(&number)) {
       staging.Refuse(line, std::string("the ") + names[i] + " " + Quoted(*text) + " " + *error,
                      key);
@@ -403,6 +405,15 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
   for (size_t i = start; i < lines.size(); ++i) {
     const int64_t line = static_cast<int64_t>(i) + 1;
     if (IsBlankLine(lines[i])) continue;
+    // A control character is no CSV text: the file is something else, and none of it is taken.
+    for (const char c : lines[i]) {
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+        reading.refusal = "line " + std::to_string(line) + " holds a control character (" +
+                          std::to_string(static_cast<int>(c)) + "): it is no CSV text";
+        reading.staging = Staging{};
+        return reading;
+      }
+    }
     const std::optional<std::vector<std::string>> fields = SplitCsvLine(lines[i], separator);
     const std::string key = reading.layout == CsvLayout::kExport ? "" : into;
     if (!fields) {

@@ -71,6 +71,9 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
         return refuse("separator = " + value + " is not one character or tab");
       }
       if (rules.separator == '"') return refuse("a quote cannot be the separator");
+    } else if (key == "DECIMAL") {
+      if (value != "." && value != ",") return refuse("decimal = " + value + " is not . or ,");
+      rules.decimal = value[0];
     } else if (key == "DATE") {
       rules.date = ColumnOf(value);
     } else if (key == "DATE FORMAT") {

@@ -3,6 +3,7 @@
 //
 //   skip = N              lines before the first record (default 1, the heading line)
 //   separator = ,         the field separator: a character, or the word tab (default ,)
+//   decimal = .           the decimal mark, . or , (the other one then groups thousands)
 //   date = COLUMN         required: the transaction's date
 //   date format = FORMAT  required: as in date_format.h (MM/DD/YYYY, YYYY-MM-DD, ...)
 //   description = COLUMN  the first 9 characters become the description
@@ -48,6 +49,7 @@ struct ActionMeaning {
 struct ImportRules {
   int skip = 1;
   char separator = ',';
+  char decimal = '.';
   std::optional<ColumnName> date;
   std::optional<DateFormat> dateFormat;
   std::optional<ColumnName> description;
