@@ -15,6 +15,7 @@ declare -A allowed=(
   [charts]="engine console platform values"
   [writers]="engine console records platform values"
   [convert]="records platform values"
+  [exports]="engine records platform values"
   [ingest]="engine records platform values"
   [shell]="toolbox console engine records platform values"
   [store]="shell toolbox console engine records platform values"
@@ -23,8 +24,8 @@ declare -A allowed=(
   [reports]="writers store shell toolbox console engine records platform values"
   [graphs]="charts shell toolbox console engine records platform values"
   [viewer]="reports writers shell toolbox console records platform values"
-  [batch]="ingest writers charts engine records platform values"
-  [kestra]="kestra batch ingest viewer graphs reports import transactions store shell writers charts
+  [batch]="ingest exports writers charts engine records platform values"
+  [kestra]="kestra batch ingest exports viewer graphs reports import transactions store shell writers charts
             terminal toolbox console engine records platform values"
   [kesmend]="convert records platform values"
 )

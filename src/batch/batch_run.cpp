@@ -8,6 +8,7 @@ int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
   if (parsed.chart) return RunChart(*parsed.chart, env);
   if (parsed.ofx) return RunImportOfx(*parsed.ofx, env);
   if (parsed.csv) return RunImportCsv(*parsed.csv, env);
+  if (parsed.exportRequest) return RunExport(*parsed.exportRequest, env);
   if (!parsed.request) return parsed.status;
   return RunReport(*parsed.request, env);
 }

@@ -49,4 +49,9 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env);
 // a PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
 int RunChart(const ChartRequest& request, BatchEnvironment& env);
 
+// Exports the histories of the investments named (all of the index when none is) in one form,
+// to --out (overwritten) or standard output. Only reads: nothing of the data is created or
+// changed, and the output is opened only once the whole export has been made.
+int RunExport(const ExportRequest& request, BatchEnvironment& env);
+
 }  // namespace kestra::batch

@@ -8,6 +8,7 @@
 #include "engine/chart_series.h"
 #include "engine/date_range.h"
 #include "engine/program_title.h"
+#include "exports/journal_names.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
 
@@ -22,8 +23,9 @@ constexpr const char* kDescription =
     "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
     "a file exactly as the menus write it, an import of a quotation download into the\n"
     "investments, an import of a broker's OFX/QFX download or of a CSV file (price histories,\n"
-    "kestra's own export, any layout a rules file describes), or a chart of saved listings\n"
-    "drawn as a PNG picture.\n"
+    "kestra's own export, any layout a rules file describes), a chart of saved listings drawn\n"
+    "as a PNG picture, or an export of the transactions as CSV, JSON or a ledger or beancount\n"
+    "journal.\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
@@ -39,7 +41,8 @@ constexpr const char* kExamples =
     "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
     "  kestra import-ofx broker.ofx --target 123456789=fund --dry-run\n"
     "  kestra import-csv prices.csv --into fund\n"
-    "  kestra chart fund.csv bonds.csv --element balance --png chart.png";
+    "  kestra chart fund.csv bonds.csv --element balance --png chart.png\n"
+    "  kestra export --format beancount --out kestra.beancount";
 
 constexpr const char* kDatesHelp =
     "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
@@ -405,6 +408,90 @@ std::optional<ChartRequest> MakeChartRequest(const ChartTexts& texts, std::ostre
   return request;
 }
 
+struct ExportTexts {
+  std::vector<std::string> names;
+  std::string format;
+  std::string out;
+  std::string cashAccount;
+  std::string currency;
+};
+
+void AddExportOptions(CLI::App& command, ExportTexts& texts) {
+  command.add_option("NAME", texts.names,
+                     "The investments, as typed in the Open dialog (default: every investment of "
+                     "kestra.dat, sample files included)");
+  command
+      .add_option("--format", texts.format,
+                  "csv: kestra's own comma-separated form, which import-csv reads back; json; "
+                  "ledger: a journal for ledger; beancount: a journal for beancount")
+      ->type_name("csv|json|ledger|beancount")
+      ->required();
+  command
+      .add_option("--out", texts.out,
+                  "Write the export to FILE, overwriting it (default: standard output); a name "
+                  "ending in .DAT is refused")
+      ->type_name("FILE");
+  command
+      .add_option("--cash-account", texts.cashAccount,
+                  std::string("ledger, beancount: the account purchases are paid from and sales, "
+                              "dividends and charges are paid into (default: ") +
+                      exports::kDefaultCashAccount + ")")
+      ->type_name("ACCOUNT");
+  command
+      .add_option("--currency", texts.currency,
+                  std::string("ledger, beancount: the currency of amounts and prices, 2-24 "
+                              "capital letters (default: ") +
+                      exports::kDefaultCurrency + ")")
+      ->type_name("WORD");
+  command.footer(
+      "Every transaction of the investments, in date order, with its date, description, amount,\n"
+      "price, shares and kind as the listing reads it (purchase, charge, reinvestment, sale,\n"
+      "dividend, price, split, fee, other). The journals hold each investment as a commodity\n"
+      "named after it in Assets:Investments:NAME, with Income:Dividends:NAME, Income:Gains:NAME,\n"
+      "Expenses:Charges:NAME, Expenses:Fees:NAME, Equity:Splits:NAME and Equity:Other:NAME;\n"
+      "their share balances are the listing's. Nothing of the data is changed. The manual's\n"
+      "section \"Exporting your data\" tells more.");
+}
+
+std::optional<ExportRequest> MakeExportRequest(const ExportTexts& texts, std::ostream& err) {
+  ExportRequest request;
+  const auto refuse = [&err](const std::string& message) {
+    err << "kestra: " << message << "\n";
+    return std::nullopt;
+  };
+  constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
+      {"csv", ExportFormat::kCsv},
+      {"json", ExportFormat::kJson},
+      {"ledger", ExportFormat::kLedger},
+      {"beancount", ExportFormat::kBeancount}};
+  const auto* format =
+      std::find_if(std::begin(kFormats), std::end(kFormats),
+                   [&texts](const auto& known) { return known.first == texts.format; });
+  if (format == std::end(kFormats)) {
+    return refuse("--format " + texts.format + " is not csv, json, ledger or beancount.");
+  }
+  request.format = format->second;
+  const bool journal =
+      request.format == ExportFormat::kLedger || request.format == ExportFormat::kBeancount;
+  if ((!texts.cashAccount.empty() || !texts.currency.empty()) && !journal) {
+    return refuse("--cash-account and --currency are for the ledger and beancount forms.");
+  }
+  request.cashAccount =
+      texts.cashAccount.empty() ? exports::kDefaultCashAccount : texts.cashAccount;
+  if (!exports::IsJournalAccount(request.cashAccount)) {
+    return refuse("--cash-account " + texts.cashAccount +
+                  " is not an account ledger and beancount both accept, such as Assets:Cash or "
+                  "Assets:Bank:Checking.");
+  }
+  request.currency = texts.currency.empty() ? exports::kDefaultCurrency : texts.currency;
+  if (!exports::IsCurrencyWord(request.currency)) {
+    return refuse("--currency " + texts.currency + " is not a word of 2-24 capital letters.");
+  }
+  request.names = texts.names;
+  if (!texts.out.empty()) request.outFile = texts.out;
+  return request;
+}
+
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
@@ -433,6 +520,7 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   ChartTexts chartTexts;
   IngestTexts ofxTexts;
   IngestTexts csvTexts;
+  ExportTexts exportTexts;
   CLI::App* list = app.add_subcommand(
       "list", "The transaction listing of one investment, ending with its internal rate of return");
   list->add_option("NAME", listTexts.name, "The investment, as typed in the Open dialog")
@@ -473,6 +561,11 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "A CSV file stored in an investment: a price history, kestra's own export, or any layout "
       "a rules file describes");
   AddCsvImportOptions(*importCsv, csvTexts);
+  CLI::App* exportCommand = app.add_subcommand(
+      "export",
+      "Every transaction of the investments written for other programs: as CSV, as JSON, or as "
+      "a journal for ledger or beancount");
+  AddExportOptions(*exportCommand, exportTexts);
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
@@ -486,8 +579,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     } else {
       err << "kestra: unknown command '" << first << "'\n";
     }
-    err << "The commands are list, combined, basis, import, import-ofx, import-csv and chart; "
-           "kestra --help tells more.\n";
+    err << "The commands are list, combined, basis, import, import-ofx, import-csv, chart and "
+           "export; kestra --help tells more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -519,7 +612,9 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     parsed.csv = MakeCsvImportRequest(csvTexts);
     return parsed;
   }
-  if (importCommand->parsed()) {
+  if (exportCommand->parsed()) {
+    parsed.exportRequest = MakeExportRequest(exportTexts, err);
+  } else if (importCommand->parsed()) {
     parsed.import = MakeImportRequest(importTexts, err);
   } else if (chart->parsed()) {
     parsed.chart = MakeChartRequest(chartTexts, err);
@@ -530,7 +625,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   } else {
     parsed.request = MakeRequest(listTexts, Report::kList, err);
   }
-  if (!parsed.request && !parsed.import && !parsed.chart) parsed.status = kWrongCommandLine;
+  if (!parsed.request && !parsed.import && !parsed.chart && !parsed.exportRequest)
+    parsed.status = kWrongCommandLine;
   return parsed;
 }
 

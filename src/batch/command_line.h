@@ -13,6 +13,8 @@
 //   kestra import-csv FILE [--into NAME] [--rules RULES] [--allow-duplicates] [--dry-run]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
+//   kestra export [NAME...] --format csv|json|ledger|beancount [--out FILE]
+//                 [--cash-account ACCOUNT] [--currency WORD]
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -36,7 +38,7 @@ inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
 inline constexpr std::string_view kCommandWords[] = {"list",       "combined",   "basis", "import",
-                                                     "import-ofx", "import-csv", "chart"};
+                                                     "import-ofx", "import-csv", "chart", "export"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -98,6 +100,17 @@ struct ChartRequest {
   std::string png;
 };
 
+// An export asked for: the investments (all of the index when none is named), the form, the
+// output and the journals' cash account and currency.
+enum class ExportFormat { kCsv, kJson, kLedger, kBeancount };
+struct ExportRequest {
+  std::vector<std::string> names;  // as typed
+  ExportFormat format = ExportFormat::kCsv;
+  std::optional<std::string> outFile;
+  std::string cashAccount;
+  std::string currency;
+};
+
 // What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
@@ -106,6 +119,7 @@ struct ParsedCommandLine {
   std::optional<ChartRequest> chart;
   std::optional<OfxImportRequest> ofx;
   std::optional<CsvImportRequest> csv;
+  std::optional<ExportRequest> exportRequest;
   int status = kDone;
 };
 

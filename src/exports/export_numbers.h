@@ -1,0 +1,22 @@
+// Numbers as the exports write them. Every stored value is written exactly: the shortest
+// decimal text that reads back to the very same double.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestra::exports {
+
+// The shortest text that reads back to `value` (std::to_chars' own choice between plain and
+// exponent notation): kestra's CSV.
+std::string ShortestText(double value);
+
+// The shortest text without an exponent that reads back to `value` (0 for -0): what the journals
+// accept.
+std::string PlainText(double value);
+
+// Shares held in millionths of a share, as the journals post them: "12.5", "-0.000001", "3".
+inline constexpr int64_t kShareUnits = 1000000;
+std::string ShareText(int64_t millionths);
+
+}  // namespace kestra::exports

@@ -1,0 +1,32 @@
+#include "exports/json_export.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kestra::exports {
+
+std::string JsonExport(const std::vector<ExportedInvestment>& investments) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const ExportedInvestment& investment : investments) {
+    nlohmann::ordered_json transactions = nlohmann::ordered_json::array();
+    for (const ExportedTransaction& t : investment.transactions) {
+      transactions.push_back({{"date", IsoDate(t.date)},
+                              {"sequence", t.sequence},
+                              {"description", t.description},
+                              {"amount", t.amount},
+                              {"price", t.price},
+                              {"shares", t.shares},
+                              {"kind", KindWord(t.kind)},
+                              {"balance", t.balance}});
+    }
+    list.push_back({{"name", investment.name},
+                    {"description", investment.description},
+                    {"file", investment.fileName},
+                    {"sample", investment.sample},
+                    {"transactions", std::move(transactions)}});
+  }
+  const nlohmann::ordered_json document = {{"investments", std::move(list)}};
+  // Replacing bytes that are not UTF-8 keeps dump from throwing.
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace kestra::exports

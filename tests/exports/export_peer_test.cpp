@@ -1,0 +1,238 @@
+// The journals read by the programs they are written for. The real kestra exports the sample
+// portfolio and a generated history to ledger and beancount; `ledger --pedantic bal` and
+// `bean-check` must accept them, and each investment's share balance in them must be its
+// listing's final balance (to 0.001 share). beancount checks that itself: balance assertions of
+// the listing's balances are added to the journal before bean-check reads it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data_directory.h"
+#include "engine/listing_run.h"
+#include "platform/file_services.h"
+#include "reports/portfolio_files.h"
+#include "support/temp_dir.h"
+
+namespace kestra::exports {
+namespace {
+
+struct ProcessRun {
+  int status = -1;
+  std::string out;
+};
+
+// A command run by the shell in `dir`, its standard output and error captured together.
+ProcessRun Shell(const testing::TempDir& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.path() + "' && " + command + " >.run 2>&1 </dev/null";
+  const int raw = std::system(line.c_str());
+  ProcessRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = dir.Read(".run");
+  std::remove((dir / ".run").c_str());
+  return run;
+}
+
+bool Installed(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Each investment's share balance after its last transaction, as kestra's listing shows it.
+std::map<std::string, double> ListingBalances(const testing::TempDir& dir) {
+  class LastBalance final : public engine::ListingObserver {
+   public:
+    double balance = 0;
+    void TransactionLine(const engine::ListingLine& line) override { balance = line.balance; }
+    void NoTransactions() override {}
+    void TransactionsEnded() override {}
+    double TodaysPrice(const engine::PriceQuestion& question) override {
+      return question.lastPrice;
+    }
+    void ValueToday(const engine::ListingLine&) override {}
+    void Summary(const engine::ListingSummary&) override {}
+  };
+  platform::LocalFiles files(dir.path());
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+  EXPECT_TRUE(directory.ok());
+  std::map<std::string, double> balances;
+  if (!directory) return balances;
+  for (const engine::IndexEntry& entry : directory->index()) {
+    auto fund = directory->OpenInvestment(entry, engine::Access::kReadOnly);
+    EXPECT_TRUE(fund.ok()) << entry.name;
+    if (!fund || !fund->LoadKeys()) continue;
+    int32_t begin = 0;
+    int32_t end = 99999999;
+    const engine::ReportDates dates = engine::DatesOfReport(begin, end, 20991231);
+    engine::CashFlowTable table;
+    LastBalance observer;
+    EXPECT_TRUE(engine::RunListing(fund->Reading(), dates, table, observer).ok());
+    std::string name = entry.name;
+    name.erase(name.find_last_not_of(' ') + 1);
+    balances[name] = observer.balance;
+  }
+  return balances;
+}
+
+// Years of monthly purchases and price updates with reinvestments, cash dividends, charges,
+// sales, fees in shares and a split; a second investment with a reverse split, a fee before any
+// price, a sale of more than it holds and records that fit no kind; names that need changing to
+// become commodities, two that would become the same one, one that is the currency, and one
+// without transactions.
+std::vector<reports::Investment> GeneratedHistory() {
+  std::mt19937 random(1995);
+  const auto cents = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random) / 100.0;
+  };
+  reports::Investment fund{"GEN", "Generated \"growth\" fund; ten years", {}};
+  double price = 20;
+  double held = 0;
+  for (int month = 0; month < 120; ++month) {
+    const int32_t day = (2001 + month / 12) * 10000 + (month % 12 + 1) * 100;
+    price = std::max(1.0, std::round((price + cents(-150, 170)) * 100) / 100);
+    const double amount = cents(10000, 100000);
+    fund.txs.push_back({day + 5, "Purchase", amount, price, 0});
+    held += std::round(amount / price * 1000) / 1000;
+    if (month % 3 == 2) {
+      const double shares = cents(100, 2500);
+      fund.txs.push_back({day + 10, "Reinvest", 0, price, shares});
+      held += shares;
+    }
+    if (month % 6 == 5) fund.txs.push_back({day + 12, "Dividend", -cents(500, 9000), 0, 0});
+    if (month % 12 == 0) fund.txs.push_back({day + 14, "Acct fee", 25, 0, 0});
+    if (month % 12 == 11) fund.txs.push_back({day + 15, "Plan fee", 0, 0, -cents(100, 300)});
+    if (month % 7 == 6) {
+      const double shares = std::round(held * 300) / 1000;  // about 30%
+      fund.txs.push_back(
+          {day + 20, "Sale", -std::round(shares * price * 100) / 100, price, shares});
+      held -= shares;
+    }
+    if (month == 50) {
+      price = std::round(price * 50) / 100;
+      held = std::round(held * 2000) / 1000;
+      fund.txs.push_back({day + 25, "2:1 SPLIT", 0, price, held});
+    }
+    fund.txs.push_back({day + 28, "Price", 0, std::round((price + cents(-50, 50)) * 100) / 100, 0});
+  }
+  reports::Investment odd{"1ST",
+                          "Odd records",
+                          {{20030101, "Fee first", 0, 0, -1},
+                           {20030102, "Buy", 1000, 7.3, 0},
+                           {20030103, "Reinvest", 0, 7.5, 0.3333333},
+                           {20030104, "Rev split", 0, 30, 34.2},
+                           {20030105, "Fee", 0, 0, -0.25},
+                           {20030106, "Nothing", 0, 0, 5},
+                           {20030107, "Tiny", 0.0001, 1000, 0},
+                           {20030108, "Odd in", 100, 0, 3},
+                           {20030109, "Odd out", -50, 0, 2},
+                           {20030110, "Oversold", -2000, 40, 100},
+                           {20030111, "Sold out", -10, 40, 1},
+                           {20030112, "Buy again", 300, 30, 0},
+                           {20030113, "a;b \\ \"c", 0, 31, 0},
+                           {20030114, "Div", -1.5, 0, 0}}};
+  return {fund,
+          odd,
+          {"A-B", "Dashed", {{20050301, "Buy", 500, 5, 0}, {20050302, "Sale", -200, 4, 40}}},
+          {"A_B", "Underscored", {{20050301, "Buy", 700, 7, 0}}},
+          {"USD", "The currency's name", {{20060102, "Buy", 100, 1, 0}}},
+          {"EMPTY", "No transactions", {}}};
+}
+
+class ExportPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"ledger", "bean-check"}) {
+      if (!Installed(program)) {
+        FAIL() << program
+               << " is not installed: the journals cannot be checked (tools/deps.sh "
+                  "installs ledger and beancount)";
+      }
+    }
+  }
+
+  // Exports `dir` with the real kestra into `out` and checks both journals against its
+  // listings; `accounts` maps each investment to the account that holds its shares.
+  void CheckJournals(const testing::TempDir& dir,
+                     const std::map<std::string, std::string>& accounts) {
+    const std::map<std::string, double> listed = ListingBalances(dir);
+    ASSERT_EQ(listed.size(), accounts.size());
+    const ProcessRun ledgerExport =
+        Shell(dir, std::string(KESTRA_PROGRAM) + " export --format ledger --out '" +
+                       (out / "kestra.ledger") + "'");
+    ASSERT_EQ(ledgerExport.status, 0) << ledgerExport.out;
+    const ProcessRun beanExport =
+        Shell(dir, std::string(KESTRA_PROGRAM) + " export --format beancount --out '" +
+                       (out / "kestra.beancount") + "'");
+    ASSERT_EQ(beanExport.status, 0) << beanExport.out;
+
+    // ledger: each holding's quantity, one account a line.
+    const ProcessRun balance =
+        Shell(out,
+              "ledger -f kestra.ledger --pedantic bal --flat --empty --no-total "
+              "--format '%(account)\\t%(quantity(scrub(display_total)))\\n' "
+              "'^Assets:Investments:'");
+    ASSERT_EQ(balance.status, 0) << balance.out;
+    std::map<std::string, double> inLedger;
+    std::istringstream lines(balance.out);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      inLedger[line.substr(0, tab)] = std::stod(line.substr(tab + 1));
+    }
+
+    // beancount: the listing's balances asserted the day after the last transaction.
+    std::string assertions = "\n";
+    for (const auto& [name, account] : accounts) {
+      SCOPED_TRACE(name);
+      const double expected = listed.at(name);
+      EXPECT_NEAR(inLedger[account], expected, 0.001) << account << "\n" << balance.out;
+      char line[200];
+      std::snprintf(line, sizeof line, "2100-01-01 balance %s  %.3f ~ 0.001 %s\n", account.c_str(),
+                    expected, account.substr(account.rfind(':') + 1).c_str());
+      // The account's last part is the commodity with "_" written "-".
+      std::string text = line;
+      const size_t commodity = text.rfind(' ') + 1;
+      std::replace(text.begin() + static_cast<std::ptrdiff_t>(commodity), text.end(), '-', '_');
+      if (expected != 0 || inLedger.contains(account)) assertions += text;
+    }
+    out.Write("kestra.beancount", out.Read("kestra.beancount") + assertions);
+    const ProcessRun check = Shell(out, "bean-check kestra.beancount");
+    EXPECT_EQ(check.status, 0) << check.out << "\n" << assertions;
+    EXPECT_EQ(check.out, "");
+  }
+
+  testing::TempDir out;
+};
+
+TEST_F(ExportPeerTest, SamplePortfolio) {
+  testing::TempDir sample;
+  for (const auto& file : std::filesystem::directory_iterator(KESTRA_SAMPLE_DIR)) {
+    std::filesystem::copy_file(file.path(), sample / file.path().filename().string());
+  }
+  CheckJournals(sample, {{"GROWTH", "Assets:Investments:GROWTH"},
+                         {"INCOME", "Assets:Investments:INCOME"},
+                         {"RETIRE", "Assets:Investments:RETIRE"},
+                         {"SP_500", "Assets:Investments:SP-500"}});
+}
+
+TEST_F(ExportPeerTest, GeneratedHistory) {
+  testing::TempDir data;
+  reports::WritePortfolioFiles(data, GeneratedHistory());
+  CheckJournals(data, {{"GEN", "Assets:Investments:GEN"},
+                       {"1ST", "Assets:Investments:K1ST"},
+                       {"A-B", "Assets:Investments:A-B"},
+                       {"A_B", "Assets:Investments:A-B2"},
+                       {"USD", "Assets:Investments:USD2"},
+                       {"EMPTY", "Assets:Investments:EMPTY"}});
+}
+
+}  // namespace
+}  // namespace kestra::exports
