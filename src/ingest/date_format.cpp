@@ -37,9 +37,9 @@ std::optional<DateFormat> DateFormat::Of(std::string_view pattern) {
   int months = 0;
   int days = 0;
   for (size_t i = 0; i < pattern.size();) {
-    const char c = pattern[i];
+    const char c = Upper(pattern[i]);
     size_t run = 1;
-    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    while (i + run < pattern.size() && Upper(pattern[i + run]) == c) ++run;
     if (c == 'Y') {
       if (run != 2 && run != 4) return std::nullopt;
       format.tokens_.push_back({run == 4 ? Part::kYear4 : Part::kYear2, 0});
@@ -53,7 +53,7 @@ std::optional<DateFormat> DateFormat::Of(std::string_view pattern) {
       format.tokens_.push_back({Part::kDay, 0});
       ++days;
     } else {
-      for (size_t k = 0; k < run; ++k) format.tokens_.push_back({Part::kLiteral, c});
+      for (size_t k = 0; k < run; ++k) format.tokens_.push_back({Part::kLiteral, pattern[i + k]});
     }
     i += run;
   }

@@ -4,7 +4,7 @@
 //   MM    the month, one or two digits (M too)
 //   MMM   the month's English abbreviation, Jan to Dec, in any case
 //   DD    the day, one or two digits (D too)
-// Any other character must stand in the date as it is.
+// The letters in either case (mm/dd/yyyy); any other character must stand in the date as it is.
 #pragma once
 
 #include <cstdint>

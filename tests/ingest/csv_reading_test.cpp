@@ -49,7 +49,7 @@ TEST(DateFormats, ReadWhatTheyDescribeAndNothingElse) {
       {"DD-MMM-YY", "05-mar-24", 20240305},       {"DD-MMM-YY", "05-Mar-69", 19690305},
       {"MM/DD/YY", "12/31/68", 20681231},         {"YYYY-MM-DD", "2024-01-01 10:00", std::nullopt},
       {"YYYY-MM-DD", "1200-01-01", std::nullopt}, {"DD-MMM-YYYY", "01-Foo-2024", std::nullopt},
-      {"MM/DD/YYYY", "", std::nullopt},
+      {"MM/DD/YYYY", "", std::nullopt},           {"dd.mm.yyyy", "29.02.2024", 20240229},
   };
   for (const Case& c : cases) {
     const std::optional<DateFormat> format = DateFormat::Of(c.pattern);

@@ -129,7 +129,7 @@ TEST(ImportRules, LinesTheRulesCannotUseAreToldAndTheHeadingMustHoldNamedColumns
                                       "3 the action \"GIFT\" is not one the rules name",
                                       "4 the price \"abc\" is not a number",
                                       "6 a split needs the shares held after it",
-                                      "7 the date \"01/32/2024\" is not a date MM/DD/YYYY"}));
+                                      "7 the date \"01/32/2024\" is not a date mm/dd/yyyy"}));
   // An amount left out of a purchase is its price times its shares.
   EXPECT_EQ(Rows(reading), (std::vector<std::string>{"2024-01-19,\"Purchase\",20,2,0,purchase"}));
 
