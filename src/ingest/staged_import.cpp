@@ -178,7 +178,6 @@ void Write(platform::FileServices& files, const ImportPlan& plan, const StoreOpt
   if (Status sound = records::CheckBeforeWriting(*file); !sound) return fail(sound.error());
   engine::TransactionWriter writer;
   if (Status loaded = writer.Load(*file); !loaded) return fail(loaded.error());
-  outcome.stored.clear();
   for (StagedRecord& staged : checked.toStore) {
     records::TransactionRecord record = staged.record;
     const Result<int32_t> number = writer.Append(*file, record, options.allowDuplicates);
@@ -214,6 +213,8 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
   }
   if (options.dryRun) return outcomes;
 
+  // From here `stored` holds what was written: nothing for a plan the writing never reaches.
+  for (ImportOutcome& outcome : outcomes) outcome.stored.clear();
   for (size_t i = 0; i < plans.size(); ++i) {
     ImportOutcome& outcome = outcomes[i];
     if (outcome.refusal) continue;
@@ -222,7 +223,6 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
           !created) {
         outcome.writeError = created.error();
         outcome.writeErrorFile = engine::kIndexFileName;
-        outcome.stored.clear();
         break;
       }
       outcome.created = true;

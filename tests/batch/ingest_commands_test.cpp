@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "batch/command_line.h"
 #include "ingest/staged.h"
 #include "platform/clock.h"
+#include "platform/faulty_files.h"
 #include "platform/file_services.h"
 #include "records/record_layouts.h"
 #include "support/temp_dir.h"
@@ -174,6 +176,35 @@ TEST_F(IngestCommandTest, AnOfx2StatementTellsWhatItCannotUseAndPositionsThatDif
             "it was not stored.\n"
             "kestra: XYZ: the statement holds 16 units on 2024-02-29; the share balance then is "
             "15.000.\n");
+}
+
+TEST_F(IngestCommandTest, AFullDiskAtAnyWriteIsToldTruthfullyAndARerunStoresTheRestOnce) {
+  for (int64_t at = 1;; ++at) {
+    SCOPED_TRACE(at);
+    std::filesystem::remove(dir / "GRWTH.dat");
+    Investments({"abc"});
+    dir.Write("statement.ofx", DataFile("statement_v1.ofx"));
+    platform::FaultyFiles faulty(files);
+    faulty.Plan({platform::FaultKind::kFullDisk, at});
+    out.str("");
+    err.str("");
+    BatchEnvironment env{faulty, clock, out, err};
+    const int status = RunBatch({"import-ofx", "statement.ofx", "--create"}, env);
+    if (!faulty.triggered()) {
+      EXPECT_EQ(status, kDone);
+      EXPECT_GT(at, 10);
+      break;
+    }
+    EXPECT_EQ(status, kWrongData);
+    EXPECT_NE(err.str().find("cannot be read or written"), std::string::npos) << err.str();
+    // What the summary says was stored is what the files hold.
+    const size_t abcStored = Rows("abc").size();
+    EXPECT_NE(out.str().find("ABC: " + std::to_string(abcStored) + " stored"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--create"}), kDone) << err.str();
+    EXPECT_EQ(Rows("abc"), kAbcRows);
+    EXPECT_EQ(Rows("grwth"), kFundRows);
+  }
 }
 
 TEST_F(IngestCommandTest, AMalformedOfxFileIsRefusedWholeAndNothingIsStored) {
