@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"import-csv", "data.csv", "--into", "fund", "--allow-duplicates"}};
   if (rules) {
     for (std::vector<std::string>& run : runs) {
-      run.push_back("--rules");
-      run.push_back("rules.txt");
+      run.emplace_back("--rules");
+      run.emplace_back("rules.txt");
     }
   }
   for (const std::vector<std::string>& run : runs) (void)batch::RunBatch(run, env);

@@ -270,12 +270,13 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     }
     std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
                             : typed + " is not a name an investment can have";
-    Tell(env.err, "The security " + label +
-                      (group.description.empty() ? "" : ", " + group.description) +
-                      ", was skipped: " + why + " (" +
-                      Count(static_cast<int64_t>(group.records.size()), "record", "records") +
-                      "; --target SECURITY=NAME names its investment" +
-                      (target ? "" : ", --create makes one") + ").");
+    std::string message = "The security " + label;
+    if (!group.description.empty()) message += ", " + group.description;
+    message += ", was skipped: " + why;
+    message += " (" + Count(static_cast<int64_t>(group.records.size()), "record", "records");
+    message += "; --target SECURITY=NAME names its investment";
+    if (!target) message += ", --create makes one";
+    Tell(env.err, message + ").");
     run.Refused();
   }
   return run.Finish(reading.staging, "transaction of cash only", "transactions of cash only");

@@ -1,6 +1,7 @@
 #include "ingest/import_rules.h"
 
 #include <charconv>
+#include <utility>
 
 namespace kestra::ingest {
 
@@ -104,9 +105,12 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
                  known && *known != Kind::kOther) {
         rules.kinds[word] = ActionMeaning{known};
       } else {
-        return refuse("kind " + word + " = " + kind +
-                      ": the kinds are purchase, charge, reinvestment, sale, dividend, price, "
-                      "split, fee and skip");
+        std::string reason = "kind " + word;
+        reason += " = " + kind;
+        reason +=
+            ": the kinds are purchase, charge, reinvestment, sale, dividend, price, split, "
+            "fee and skip";
+        return refuse(std::move(reason));
       }
     } else {
       return refuse("there is no setting " + Trimmed(text.substr(0, equals)));

@@ -340,7 +340,7 @@ TEST_F(IngestCommandTest, NothingIsStoredWhenALaterLineRefusesTheFile) {
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
             "FUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n"
             "FUND,2024-01-16,\"Purchase\",1000,25,0,purchase\n" +
-                std::string("FUND,2024-01-17,\"Pur\0hase\",1000,25,0,purchase\n", 48));
+                std::string("FUND,2024-01-17,\"Pur\0hase\",1000,25,0,purchase\n", 46));
   EXPECT_EQ(Batch({"import-csv", "all.csv"}), kWrongData);
   EXPECT_EQ(err.str(),
             "kestra: Nothing was imported: all.csv is refused, line 4 holds a control character "

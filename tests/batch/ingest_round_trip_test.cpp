@@ -102,9 +102,10 @@ void ExpectRoundTrip(const testing::TempDir& source, const std::vector<std::stri
 
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    for (const std::string options : {"", " --csv"}) {
-      const Run before = Kestra(source, "list " + name + options);
-      const Run after = Kestra(fresh, "list " + name + options);
+    for (const char* options : {"", " --csv"}) {
+      const std::string args = "list " + name + options;
+      const Run before = Kestra(source, args);
+      const Run after = Kestra(fresh, args);
       EXPECT_EQ(after.status, before.status);
       EXPECT_EQ(after.err, before.err);
       EXPECT_EQ(after.out, before.out);

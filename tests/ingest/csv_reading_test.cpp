@@ -94,8 +94,7 @@ std::vector<std::string> Rows(const StagedGroup& group) {
 
 TEST(CsvLayouts, ThePriceHistoryGivesEachCloseAsAPriceUpdate) {
   const std::vector<std::string> lines = {
-      "\xEF\xBB\xBF"
-      "Date,Open,High,Low,Close,Adj Close,Volume",
+      std::string("\xEF\xBB\xBF") + "Date,Open,High,Low,Close,Adj Close,Volume",
       "2024-01-02,1,2,0.5,33.5,33.4,100",
       "2024-01-03,null,null,null,null,null,null",
       "",
