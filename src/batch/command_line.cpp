@@ -290,7 +290,17 @@ void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {
   command.footer(std::string(kIngestFooter) +
                  "\nLayouts read without rules: a price history headed\n"
                  "Date,Open,High,Low,Close,Adj Close,Volume (each close a price update) and "
-                 "kestra's export\nheaded Investment,Date,Description,Amount,Price,Shares,Kind.");
+                 "kestra's export\nheaded Investment,Date,Description,Amount,Price,Shares,Kind.\n"
+                 "A rules file holds one KEY = VALUE a line (# starts a comment):\n"
+                 "  date, description, amount, price, shares, action = COLUMN (its number from 1 "
+                 "or\n    its heading)\n"
+                 "  date format = mm/dd/yyyy (yyyy or yy, mm or mmm, dd, and what stands "
+                 "between)\n"
+                 "  skip = N (lines before the records, default 1)   separator = , (or ; or tab)"
+                 "\n  decimal = . (or ,)\n"
+                 "  kind WORD = purchase|charge|reinvestment|sale|dividend|price|split|fee|skip\n"
+                 "With an action column the kind sets the signs; without one the figures are "
+                 "stored as\nsigned in the file.");
 }
 
 std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, std::ostream& err) {
