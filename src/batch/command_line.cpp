@@ -432,8 +432,9 @@ void AddExportOptions(CLI::App& command, ExportTexts& texts) {
                      "kestra.dat, sample files included)");
   command
       .add_option("--format", texts.format,
-                  "csv: kestra's own comma-separated form, which import-csv reads back; json; "
-                  "ledger: a journal for ledger; beancount: a journal for beancount")
+                  "csv: kestra's own comma-separated form, which import-csv reads back; json: "
+                  "an object per investment with its transactions; ledger: a journal for "
+                  "ledger; beancount: a journal for beancount")
       ->type_name("csv|json|ledger|beancount")
       ->required();
   command

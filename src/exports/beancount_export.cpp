@@ -132,7 +132,7 @@ std::string BeancountExport(const std::vector<ExportedInvestment>& investments,
                       Quoted(investments[i].name + ": " + investments[i].description) + "\n";
     }
     for (const std::string& account : entries.accounts()) {
-      declarations += opened + " open " + account + "\n";
+      declarations.append(opened).append(" open ").append(account).append("\n");
     }
     declarations += "\n";
   }

@@ -174,6 +174,14 @@ TEST_F(ExportCommandTest, RefusesWithAMessageAndStatus) {
   EXPECT_FALSE(dir.Has("fund.DAT"));
 }
 
+TEST_F(ExportCommandTest, HelpTellsTheOptions) {
+  ASSERT_EQ(Export("export --help"), 0);
+  for (const char* option : {"--format csv|json|ledger|beancount", "--out FILE",
+                             "--cash-account ACCOUNT", "--currency WORD", "Assets:Cash"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+}
+
 TEST_F(ExportCommandTest, TheJournalOptionsAreUsed) {
   ASSERT_EQ(
       Export("export held --format ledger --cash-account Assets:Bank:Checking --currency EUR"), 0)
