@@ -125,6 +125,19 @@ TEST_F(IngestCommandTest, AnOfxStatementStoresEveryKindOnceAndItsDuplicatesAreDr
   EXPECT_EQ(Rows("fund").size(), 14u);
 }
 
+TEST_F(IngestCommandTest, AQfxDownloadWithIntuitsOwnElementsReadsAsItsOfx) {
+  Investments({"abc", "grwth"});
+  const std::string ofx = DataFile("statement_v1.ofx");
+  std::string qfx = ofx;
+  qfx.replace(qfx.find("<LANGUAGE>ENG"), 13, "<LANGUAGE>ENG<INTU.BID>3000<INTU.USERID>me");
+  dir.Write("statement.ofx", ofx);
+  dir.Write("statement.qfx", qfx);
+  ASSERT_EQ(Batch({"import-ofx", "statement.ofx", "--dry-run"}), kDone) << err.str();
+  const std::string fromOfx = out.str();
+  EXPECT_EQ(Batch({"import-ofx", "statement.qfx", "--dry-run"}), kDone) << err.str();
+  EXPECT_EQ(out.str(), fromOfx);
+}
+
 TEST_F(IngestCommandTest, AnUnknownSecurityIsSkippedUnlessCreateMakesItsInvestment) {
   Investments({"other"});
   dir.Write("statement.ofx", DataFile("statement_v1.ofx"));
