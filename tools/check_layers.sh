@@ -18,6 +18,7 @@ declare -A allowed=(
   [convert]="records platform values"
   [exports]="engine records platform values"
   [performance]="engine records platform values"
+  [ingest]="engine records platform values"
   [shell]="toolbox console engine records platform values"
   [store]="shell toolbox console engine records platform values"
   [transactions]="store shell toolbox console engine records platform values"
@@ -25,11 +26,9 @@ declare -A allowed=(
   [reports]="writers store shell toolbox console engine records platform values"
   [graphs]="charts shell toolbox console engine records platform values"
   [viewer]="reports writers shell toolbox console records platform values"
-  [kestra]="kestra batch exports viewer graphs reports import transactions store shell writers charts
-            terminal toolbox console engine records platform values"
-  [batch]="exports performance writers charts analysis engine records platform values"
-  [kestra]="kestra batch viewer graphs reports import transactions store shell writers charts
-            analysis terminal toolbox console engine records platform values"
+  [batch]="ingest exports performance writers charts analysis engine records platform values"
+  [kestra]="kestra batch ingest exports viewer graphs reports import transactions store shell writers
+            charts analysis terminal toolbox console engine records platform values"
   [kesmend]="convert records platform values"
 )
 

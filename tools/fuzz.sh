@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/) with clang into build/fuzz and runs each for SECONDS (600 when
 # not given), or the TARGETs named (fuzz_reports, fuzz_import, fuzz_chart, fuzz_configuration,
-# fuzz_manual, fuzz_kesmend), one after the other.
+# fuzz_manual, fuzz_kesmend, fuzz_csv, fuzz_ofx), one after the other.
 #
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -14,7 +14,8 @@
 # place of a time, on a scratch corpus thrown away after: the bounded run CI does.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-all=(fuzz_reports fuzz_import fuzz_chart fuzz_configuration fuzz_manual fuzz_kesmend)
+all=(fuzz_reports fuzz_import fuzz_chart fuzz_configuration fuzz_manual fuzz_kesmend fuzz_csv
+  fuzz_ofx)
 
 seconds=600
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -40,6 +41,7 @@ if [ -n "$runs" ]; then
   trap 'rm -rf "$scratch"' EXIT
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp}"
 failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t" "$build/findings/$t"

@@ -11,6 +11,7 @@ if [ "${KESTRA_SANITIZE:-0}" = 1 ]; then
   build="$here/build/sanitize"
   options+=(-DKESTRA_SANITIZE=ON -DKESTRA_BENCHMARKS=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S "$here" -B "$build" "${options[@]}" >/dev/null

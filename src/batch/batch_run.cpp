@@ -6,6 +6,8 @@ int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
   const ParsedCommandLine parsed = ParseBatchCommandLine(args, env.out, env.err);
   if (parsed.import) return RunImport(*parsed.import, env);
   if (parsed.chart) return RunChart(*parsed.chart, env);
+  if (parsed.ofx) return RunImportOfx(*parsed.ofx, env);
+  if (parsed.csv) return RunImportCsv(*parsed.csv, env);
   if (parsed.exportRequest) return RunExport(*parsed.exportRequest, env);
   if (parsed.returns) return RunReturns(*parsed.returns, env);
   if (parsed.analysis) return RunAnalysis(*parsed.analysis, env);

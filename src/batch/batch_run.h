@@ -38,6 +38,13 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env);
 // told; the others are still imported; the status is then kWrongData and the source kept.
 int RunImport(const ImportRequest& request, BatchEnvironment& env);
 
+// Imports a broker's OFX or QFX download (import-ofx) or a CSV file (import-csv): the whole file
+// read and checked, unusable lines told and left out, each investment's records stored through
+// the one writer (or, with --dry-run, printed as kestra's CSV). A summary line per investment on
+// standard output; the status is kWrongData when anything was refused.
+int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env);
+int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env);
+
 // Draws a chart of saved listings in a graphics mode's resolution and colours and writes it as
 // a PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
 int RunChart(const ChartRequest& request, BatchEnvironment& env);

@@ -25,8 +25,12 @@ constexpr const char* kDescription =
     "With a command it does one job of the menus on the data files in the current directory and\n"
     "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
     "a file exactly as the menus write it, an import of a quotation download into the\n"
-    "investments, or a chart of saved listings drawn as a PNG picture; or figures the menus do\n"
-    "not have: the holdings valued today (holdings) and the gains realized in a year (gains).\n"
+    "investments, an import of a broker's OFX/QFX download or of a CSV file (price histories,\n"
+    "kestra's own export, any layout a rules file describes), a chart of saved listings drawn\n"
+    "as a PNG picture, or an export of the transactions as CSV, JSON or a ledger or beancount\n"
+    "journal; or figures the menus do not have: the holdings valued today (holdings), the\n"
+    "gains realized in a year (gains), money- and time-weighted returns over periods (returns)\n"
+    "and a page to look at in a browser (report --html).\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
@@ -40,6 +44,8 @@ constexpr const char* kExamples =
     "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101\n"
     "  kestra basis fund --method 1 --csv --out basis.csv\n"
     "  kestra import quotes.txt --target \"XYZ FUND\"=xyz --skip ABC\n"
+    "  kestra import-ofx broker.ofx --target 123456789=fund --dry-run\n"
+    "  kestra import-csv prices.csv --into fund\n"
     "  kestra chart fund.csv bonds.csv --element balance --png chart.png\n"
     "  kestra export --format beancount --out kestra.beancount\n"
     "  kestra basis fund --method lifo\n"
@@ -237,6 +243,110 @@ std::string Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return "";
   const size_t last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+struct IngestTexts {
+  std::string file;
+  std::vector<std::string> targets;
+  std::string into;
+  std::string rules;
+  bool create = false;
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
+void AddIngestFlags(CLI::App& command, IngestTexts& texts) {
+  command.add_flag("--allow-duplicates", texts.allowDuplicates,
+                   "Store records equal (same date and description) to records the investment "
+                   "already has");
+  command.add_flag("--dry-run", texts.dryRun,
+                   "Read and check everything, print what would be stored, change nothing");
+}
+
+constexpr const char* kIngestFooter =
+    "Nothing is stored until the whole file has been read and every investment checked; a "
+    "line\nthat cannot be used is told with its line number and stored nowhere. Standard "
+    "output gets\na line per investment: the records stored, the duplicates dropped, the "
+    "lines unusable\n(with --dry-run, first the records that would be stored, as kestra's "
+    "CSV). Exit status: 0\ndone, duplicates dropped included; 1 a wrong command line; 2 "
+    "something refused: the file\n(not readable, not of a layout kestra reads, malformed, "
+    "nothing stored), an unusable line,\nan unknown investment or security, a damaged file, "
+    "or another program changing the data.";
+
+void AddOfxImportOptions(CLI::App& command, IngestTexts& texts) {
+  command.add_option("FILE", texts.file, "The OFX or QFX download (OFX 1.x or 2.x)")->required();
+  command
+      .add_option("--target", texts.targets,
+                  "Store the records of SECURITY (its ticker or unique id, such as its CUSIP) in "
+                  "the investment NAME; once for each such security (default: the investment "
+                  "named as the ticker)")
+      ->type_name("SECURITY=NAME")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.add_flag("--create", texts.create,
+                   "Make an investment, named as its ticker and described by its name, for a "
+                   "security that has none (default: list it and skip it)");
+  AddIngestFlags(command, texts);
+  command.footer(std::string(kIngestFooter) +
+                 "\nA position of the statement's position list becomes a price update; one "
+                 "whose units differ\nfrom kestra's share balance at its date is told (the "
+                 "status stays 0).");
+}
+
+void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {
+  command.add_option("FILE", texts.file, "The CSV file")->required();
+  command
+      .add_option("--into", texts.into,
+                  "The investment the records go to; needed for a price history and a rules "
+                  "file; with kestra's export, only that investment's rows are taken")
+      ->type_name("NAME");
+  command
+      .add_option("--rules", texts.rules,
+                  "A rules file that says how to read the layout (see the manual, section 20)")
+      ->type_name("RULES");
+  AddIngestFlags(command, texts);
+  command.footer(std::string(kIngestFooter) +
+                 "\nLayouts read without rules: a price history headed\n"
+                 "Date,Open,High,Low,Close,Adj Close,Volume (each close a price update) and "
+                 "kestra's export\nheaded Investment,Date,Description,Amount,Price,Shares,Kind.\n"
+                 "A rules file holds one KEY = VALUE a line (# starts a comment):\n"
+                 "  date, description, amount, price, shares, action = COLUMN (its number from 1 "
+                 "or\n    its heading)\n"
+                 "  date format = mm/dd/yyyy (yyyy or yy, mm or mmm, dd, and what stands "
+                 "between)\n"
+                 "  skip = N (lines before the records, default 1)   separator = , (or ; or tab)"
+                 "\n  decimal = . (or ,)\n"
+                 "  kind WORD = purchase|charge|reinvestment|sale|dividend|price|split|fee|skip\n"
+                 "With an action column the kind sets the signs; without one the figures are "
+                 "stored as\nsigned in the file.");
+}
+
+std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, std::ostream& err) {
+  OfxImportRequest request;
+  request.file = texts.file;
+  request.create = texts.create;
+  request.allowDuplicates = texts.allowDuplicates;
+  request.dryRun = texts.dryRun;
+  for (const std::string& text : texts.targets) {
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
+        Trimmed(text.substr(equals + 1)).empty()) {
+      err << "kestra: --target " << text << " is not SECURITY=NAME.\n";
+      return std::nullopt;
+    }
+    request.targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+  }
+  return request;
+}
+
+CsvImportRequest MakeCsvImportRequest(const IngestTexts& texts) {
+  CsvImportRequest request;
+  request.file = texts.file;
+  if (!texts.into.empty()) request.into = texts.into;
+  if (!texts.rules.empty()) request.rules = texts.rules;
+  request.allowDuplicates = texts.allowDuplicates;
+  request.dryRun = texts.dryRun;
+  return request;
 }
 
 std::optional<ImportRequest> MakeImportRequest(const ImportTexts& texts, std::ostream& err) {
@@ -601,6 +711,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   Texts basisTexts;
   ImportTexts importTexts;
   ChartTexts chartTexts;
+  IngestTexts ofxTexts;
+  IngestTexts csvTexts;
   ExportTexts exportTexts;
   CLI::App* list = app.add_subcommand(
       "list", "The transaction listing of one investment, ending with its internal rate of return");
@@ -632,6 +744,16 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "A chart of the share price, share balance or balance over the years of up to 15 saved "
       "listings, drawn as a PNG picture");
   AddChartOptions(*chart, chartTexts);
+  CLI::App* importOfx = app.add_subcommand(
+      "import-ofx",
+      "A broker's OFX or QFX download stored in the investments: buys, sales, reinvestments, "
+      "income, expenses, transfers, splits and the positions' prices");
+  AddOfxImportOptions(*importOfx, ofxTexts);
+  CLI::App* importCsv = app.add_subcommand(
+      "import-csv",
+      "A CSV file stored in an investment: a price history, kestra's own export, or any layout "
+      "a rules file describes");
+  AddCsvImportOptions(*importCsv, csvTexts);
   CLI::App* exportCommand = app.add_subcommand(
       "export",
       "Every transaction of the investments written for other programs: as CSV, as JSON, or as "
@@ -686,8 +808,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     } else {
       err << "kestra: unknown command '" << first << "'\n";
     }
-    err << "The commands are list, combined, basis, import, chart, export, holdings, gains, "
-           "returns and report; kestra --help tells more.\n";
+    err << "The commands are list, combined, basis, import, import-ofx, import-csv, chart, "
+           "export, holdings, gains, returns and report; kestra --help tells more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -710,6 +832,15 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
+  if (importOfx->parsed()) {
+    parsed.ofx = MakeOfxImportRequest(ofxTexts, err);
+    if (!parsed.ofx) parsed.status = kWrongCommandLine;
+    return parsed;
+  }
+  if (importCsv->parsed()) {
+    parsed.csv = MakeCsvImportRequest(csvTexts);
+    return parsed;
+  }
   if (exportCommand->parsed()) {
     parsed.exportRequest = MakeExportRequest(exportTexts, err);
   } else if (returns->parsed()) {

@@ -11,6 +11,9 @@
 //   kestra gains --year YYYY [--method N|lifo|hifo] [--csv]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
+//   kestra import-ofx FILE [--target SECURITY=NAME]... [--create] [--allow-duplicates]
+//                         [--dry-run]
+//   kestra import-csv FILE [--into NAME] [--rules RULES] [--allow-duplicates] [--dry-run]
 //   kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
 //                        [--no-grid] [--mode N] --png OUT.png
 //   kestra export [NAME...] --format csv|json|ledger|beancount [--out FILE]
@@ -40,9 +43,9 @@ inline constexpr int kWrongCommandLine = 1;
 inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
-inline constexpr std::string_view kCommandWords[] = {"list",     "combined", "basis",   "import",
-                                                     "chart",    "export",   "returns", "report",
-                                                     "holdings", "gains"};
+inline constexpr std::string_view kCommandWords[] = {
+    "list",   "combined", "basis",   "import", "import-ofx", "import-csv", "chart",
+    "export", "returns",  "report",  "holdings", "gains"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -71,6 +74,26 @@ struct ImportRequest {
   bool skipPreamble = true;
   bool allowDuplicates = false;
   bool deleteSource = false;
+};
+
+// A broker's OFX or QFX download to import: each security's investment by --target (SECURITY
+// its ticker or unique id), else its ticker as the investment's name.
+struct OfxImportRequest {
+  std::string file;
+  std::vector<std::pair<std::string, std::string>> targets;  // SECURITY, NAME as typed
+  bool create = false;  // make an investment for a security that has none
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
+// A CSV file to import: a price history or a layout read by rules into --into, or kestra's own
+// export into the investments it names.
+struct CsvImportRequest {
+  std::string file;
+  std::optional<std::string> into;
+  std::optional<std::string> rules;
+  bool allowDuplicates = false;
+  bool dryRun = false;
 };
 
 // A chart asked for: the saved listings, the dialog's choices, the graphics mode, the picture.
@@ -125,6 +148,8 @@ struct ParsedCommandLine {
   std::optional<ReportRequest> request;
   std::optional<ImportRequest> import;
   std::optional<ChartRequest> chart;
+  std::optional<OfxImportRequest> ofx;
+  std::optional<CsvImportRequest> csv;
   std::optional<ExportRequest> exportRequest;
   std::optional<ReturnsRequest> returns;  // returns, and report --html
   std::optional<AnalysisRequest> analysis;

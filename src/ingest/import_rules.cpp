@@ -1,0 +1,133 @@
+#include "ingest/import_rules.h"
+
+#include <charconv>
+#include <utility>
+
+namespace kestra::ingest {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  const size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::optional<int> SmallNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 100000) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+ColumnName ColumnOf(const std::string& value) {
+  if (const std::optional<int> number = SmallNumber(value); number && *number > 0) {
+    return ColumnName{*number, ""};
+  }
+  return ColumnName{0, Upper(value)};
+}
+
+}  // namespace
+
+std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& lines) {
+  ImportRules rules;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int64_t line = static_cast<int64_t>(i) + 1;
+    const std::string text = Trimmed(lines[i]);
+    if (text.empty() || text[0] == '#') continue;
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+      return RulesError{line, "there is no = in it (a setting is KEY = VALUE)"};
+    }
+    const std::string key = Upper(Trimmed(text.substr(0, equals)));
+    // A separator may be a blank or an equals sign itself: only that value is taken as it is.
+    const std::string rawValue = text.substr(equals + 1);
+    const std::string value = Trimmed(rawValue);
+    const auto refuse = [line](std::string reason) { return RulesError{line, std::move(reason)}; };
+    if (value.empty() && key != "SEPARATOR") return refuse(key + " has no value");
+
+    if (key == "SKIP") {
+      const std::optional<int> number = SmallNumber(value);
+      if (!number) return refuse("skip = " + value + " is not a number of lines");
+      rules.skip = *number;
+    } else if (key == "SEPARATOR") {
+      if (Upper(value) == "TAB") {
+        rules.separator = '\t';
+      } else if (value.size() == 1) {
+        rules.separator = value[0];
+      } else if (value.empty() && !rawValue.empty()) {
+        rules.separator = ' ';
+      } else {
+        return refuse("separator = " + value + " is not one character or tab");
+      }
+      if (rules.separator == '"') return refuse("a quote cannot be the separator");
+    } else if (key == "DECIMAL") {
+      if (value != "." && value != ",") return refuse("decimal = " + value + " is not . or ,");
+      rules.decimal = value[0];
+    } else if (key == "DATE") {
+      rules.date = ColumnOf(value);
+    } else if (key == "DATE FORMAT") {
+      rules.dateFormat = DateFormat::Of(value);
+      if (!rules.dateFormat) {
+        return refuse("date format = " + value +
+                      " is not a format of YYYY or YY, MM or MMM, and DD once each");
+      }
+    } else if (key == "DESCRIPTION") {
+      rules.description = ColumnOf(value);
+    } else if (key == "AMOUNT") {
+      rules.amount = ColumnOf(value);
+    } else if (key == "PRICE") {
+      rules.price = ColumnOf(value);
+    } else if (key == "SHARES") {
+      rules.shares = ColumnOf(value);
+    } else if (key == "ACTION") {
+      rules.action = ColumnOf(value);
+    } else if (key.starts_with("KIND ") || key.starts_with("KIND\t")) {
+      const std::string word = Trimmed(key.substr(4));
+      std::string kind = value;
+      for (char& c : kind) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      if (kind == "skip") {
+        rules.kinds[word] = ActionMeaning{std::nullopt};
+      } else if (const std::optional<Kind> known = KindOfWord(kind);
+                 known && *known != Kind::kOther) {
+        rules.kinds[word] = ActionMeaning{known};
+      } else {
+        std::string reason = "kind " + word;
+        reason += " = " + kind;
+        reason +=
+            ": the kinds are purchase, charge, reinvestment, sale, dividend, price, split, "
+            "fee and skip";
+        return refuse(std::move(reason));
+      }
+    } else {
+      return refuse("there is no setting " + Trimmed(text.substr(0, equals)));
+    }
+  }
+  if (!rules.date) return RulesError{0, "it names no date column (date = COLUMN)"};
+  if (!rules.dateFormat) return RulesError{0, "it gives no date format (date format = ...)"};
+  if (!rules.amount && !rules.price && !rules.shares) {
+    return RulesError{0, "it names none of the amount, price and shares columns"};
+  }
+  if (rules.action && rules.kinds.empty()) {
+    return RulesError{0, "it names an action column but maps no word to a kind (kind WORD = ...)"};
+  }
+  if (!rules.action && !rules.kinds.empty()) {
+    return RulesError{0, "it maps words to kinds but names no action column (action = COLUMN)"};
+  }
+  return rules;
+}
+
+}  // namespace kestra::ingest

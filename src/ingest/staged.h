@@ -1,0 +1,97 @@
+// What a broker download or a CSV file becomes before anything is stored: for each investment
+// (or security) the records it would add, in the order the file gives them, and each line or
+// element that cannot be used with its reason. Readers fill these; the import (staged_import.h)
+// checks the targets and stores them through the one transaction writer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/record_layouts.h"
+
+namespace kestra::ingest {
+
+// The kinds a record's fields make (engine/listing_ledger.h): they are never stored.
+enum class Kind {
+  kPurchase,
+  kCharge,
+  kReinvestment,
+  kSale,
+  kDividend,
+  kPrice,
+  kSplit,
+  kFee,
+  kOther
+};
+
+// The one word of a kind, as the CSV export writes it: purchase, charge, reinvestment, sale,
+// dividend, price, split, fee, other.
+std::string_view KindWord(Kind kind);
+std::optional<Kind> KindOfWord(std::string_view word);
+
+// The kind the listing reads from a record's fields.
+Kind KindOf(std::string_view description, double amount, double price, double shares);
+
+struct StagedRecord {
+  records::TransactionRecord record;  // date, description, amount, price, shares
+  int64_t line = 0;                   // where the file gave it (0: no line)
+  // A split whose new balance and price follow from the holding before it: the ratio
+  // numerator / denominator (0 when the record is complete).
+  double splitNumerator = 0;
+  double splitDenominator = 0;
+  // A split given with its new balance but no price: the price follows from the holding.
+  bool splitPriceFromHolding = false;
+  bool madeUpDescription = false;  // the reader chose the description, the file gave none
+};
+
+// A line or element that cannot be used, and why; `key` names the investment or security it
+// belongs to when that is known.
+struct Unusable {
+  int64_t line = 0;
+  std::string reason;
+  std::string key;
+};
+
+// A holding the statement reports: compared with the share balance after the import.
+struct Position {
+  int32_t date = 0;  // stored date of its price
+  double units = 0;
+};
+
+// Everything one file gives for one investment or security.
+struct StagedGroup {
+  std::string key;                   // the investment's name as the file gives it, or the security
+  std::string description;           // for a new investment: the security's name
+  std::vector<std::string> aliases;  // other names --target may use (ticker, CUSIP)
+  std::vector<StagedRecord> records;
+  std::vector<Position> positions;
+  int64_t unusable = 0;
+};
+
+struct Staging {
+  std::vector<StagedGroup> groups;
+  std::vector<Unusable> unusable;  // in file order
+  int64_t passedOver = 0;          // elements that concern no security (cash movements)
+
+  // The group of `key`, made when new.
+  StagedGroup& Group(std::string_view key);
+  // Notes an unusable line; counted in its group when it has one.
+  void Refuse(int64_t line, std::string reason, std::string_view key = {});
+};
+
+// Gives records whose descriptions the reader made up (not taken from the file) distinct
+// descriptions per date within the group, "Purchase", "Purchase2", ..., so that two purchases
+// on one day are not taken for duplicates, while the same file read again gives the same ones.
+void MakeDescriptionsDistinct(std::vector<StagedRecord>& records);
+
+// A record's fields as one CSV line of the export layout, without the investment column:
+// YYYY-MM-DD,"description",amount,price,shares,kind.
+std::string RecordCsvFields(const records::TransactionRecord& record);
+
+// The shortest decimal text that reads back to the same double.
+std::string ShortestText(double value);
+
+}  // namespace kestra::ingest

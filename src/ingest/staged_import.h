@@ -1,0 +1,76 @@
+// Storing staged records (staged.h) in investments, all or nothing per file: every target is
+// opened and checked, every record resolved and its fate decided before the first byte is
+// written; then each investment's new records are stored through the one transaction writer
+// (engine/transaction_writer.h: sequence numbers, duplicates, the free list), in file order.
+//
+// Per investment, before writing:
+//   1. the file must exist (or be made, for a new investment), be of this version and sound
+//      (records/record_file_check.h); otherwise its records are skipped and the target refused;
+//   2. a record with the date and description of a live record, or of one stored before it from
+//      the same file, is a duplicate unless duplicates are allowed;
+//   3. the records to store are posted in date order after the stored ones, as the listing
+//      posts them (engine/listing_ledger.h), to give a split by ratio its new balance and
+//      restated price, and to compare each position of a statement with the share balance at
+//      its date;
+//   4. a split that would leave no shares cannot be used.
+// A dry run does all of this without writing, and opens every file for reading only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ingest/staged.h"
+#include "platform/file_services.h"
+
+namespace kestra::ingest {
+
+// One group of staged records going into one investment.
+struct ImportPlan {
+  const StagedGroup* group = nullptr;
+  std::string nameKey;      // the investment's name key, 8 characters
+  bool create = false;      // a new investment: its index entry and file are made first
+  std::string description;  // of a new investment
+};
+
+enum class TargetProblem { kNoFile, kCannotOpen, kWrongVersion, kDamaged };
+
+struct TargetRefusal {
+  TargetProblem problem = TargetProblem::kCannotOpen;
+  std::string fileName;
+  int error = 0;
+  std::string damage;
+};
+
+struct PositionMismatch {
+  int32_t date = 0;
+  double units = 0;    // as the statement holds them
+  double balance = 0;  // kestra's share balance at that date, after the import
+};
+
+struct ImportOutcome {
+  std::string nameKey;
+  const StagedGroup* group = nullptr;
+  std::optional<TargetRefusal> refusal;            // nothing was stored
+  std::vector<records::TransactionRecord> stored;  // (dry run: would be) stored, in order
+  int64_t duplicates = 0;
+  std::vector<Unusable> unusable;  // found while resolving (splits)
+  std::vector<PositionMismatch> mismatches;
+  bool created = false;
+  int writeError = 0;  // a write failed: the records before it are stored, none after
+  std::string writeErrorFile;
+};
+
+struct StoreOptions {
+  bool allowDuplicates = false;
+  bool dryRun = false;
+};
+
+// Checks every plan, then (unless a dry run) stores; an outcome per plan, in plan order. A
+// write failure stops the writing there.
+std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
+                                       const std::vector<ImportPlan>& plans,
+                                       const StoreOptions& options);
+
+}  // namespace kestra::ingest
