@@ -44,8 +44,8 @@ inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
 inline constexpr std::string_view kCommandWords[] = {
-    "list",   "combined", "basis",   "import", "import-ofx", "import-csv", "chart",
-    "export", "returns",  "report",  "holdings", "gains"};
+    "list",  "combined", "basis",   "import", "import-ofx", "import-csv",
+    "chart", "export",   "returns", "report", "holdings",   "gains"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
