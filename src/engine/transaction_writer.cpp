@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -134,6 +135,10 @@ Status TransactionWriter::Load(records::RecordFile& file) {
   Clear();
   const Result<int32_t> count = file.RecordCount();
   if (!count) return Failure{count.error()};
+  // Room for every record's key, so that the table is not rebuilt as it fills.
+  const auto records = static_cast<size_t>(std::max(*count - 1, 0));
+  if (records * 2 > firstSlots_.size()) firstSlots_.assign(std::bit_ceil(records * 2), FirstSlot{});
+  firsts_.reserve(records);
   // A few dozen records at a time, their slots asked for before they are noted.
   constexpr int32_t kChunk = 32;
   std::array<records::TransactionBytes, kChunk> chunk;
@@ -147,25 +152,27 @@ Status TransactionWriter::Load(records::RecordFile& file) {
       hashes[i] = HashOf(KeyOf(chunk[i]));
       dates[i] = records::GetInt32(chunk[i], kDateOffset);
     }
-    Prefetch(std::span(hashes).first(k), std::span(dates).first(k));
+    Touch(std::span(hashes).first(k), std::span(dates).first(k));
     for (size_t i = 0; i < k; ++i) Note(n + static_cast<int32_t>(i), chunk[i]);
   }
   return {};
 }
 
-void TransactionWriter::Prefetch(std::span<const uint32_t> hashes,
-                                 std::span<const int32_t> dates) const {
+void TransactionWriter::Touch(std::span<const uint32_t> hashes,
+                              std::span<const int32_t> dates) const {
   const size_t firstMask = firstSlots_.size() - 1;
   const size_t dateMask = dateSlots_.size() - 1;
-  for (const uint32_t hash : hashes) __builtin_prefetch(&firstSlots_[hash & firstMask]);
-  for (const int32_t date : dates) __builtin_prefetch(&dateSlots_[HashDate(date) & dateMask]);
-  // A key found at its first place is compared with its record, which is asked for too.
+  int64_t sum = 0;
   for (const uint32_t hash : hashes) {
     const FirstSlot& s = firstSlots_[hash & firstMask];
+    sum += s.index;
+    // A key found at its first place is compared with its record, which is read too.
     if (s.index != kEmpty && s.hash == hash) {
-      __builtin_prefetch(&firsts_[static_cast<size_t>(s.index)]);
+      sum += firsts_[static_cast<size_t>(s.index)].recordNumber;
     }
   }
+  for (const int32_t date : dates) sum += dateSlots_[HashDate(date) & dateMask].date;
+  touched_ = sum;
 }
 
 bool TransactionWriter::Check(Candidate& candidate, bool allowDuplicates) const {
@@ -258,7 +265,7 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
     hashes[i] = candidates[i].hash = HashOf(KeyOf(candidates[i].bytes));
     dates[i] = records[i].date;
   }
-  Prefetch(hashes, dates);
+  Touch(hashes, dates);
 
   Group group;
   group.bytes.reserve(kGroupMost * kRecordLength);

@@ -20,8 +20,8 @@
 // The two lookups are open-addressing tables (linear probing, at most half full) of small
 // slots, and the first records are kept in one array in the order they were found: on a
 // million records std::unordered_map's scattered nodes made every lookup a cache miss. Work on
-// many records at once (Load, AppendAll) first asks the processor for the slots they will
-// probe, so that their cache misses overlap rather than follow one another.
+// many records at once (Load, AppendAll) first reads the slots they will probe, so that their
+// cache misses overlap rather than follow one another.
 //
 // AppendAll writes new records that follow one another at the end of the file with one write
 // of up to 4096 bytes (a group) rather than one each:
@@ -33,16 +33,17 @@
 //      file (a read, a free-list change, a close, the end of the program) sees it stored;
 //   7. a kill or a crash cuts a write to a regular file only between its page-sized pieces, at
 //      page boundaries, which lie where they lie whatever the writes. A group of at most 4096
-//      bytes crosses at most one of them, the boundary that today's single record crossing it
-//      would cross, so a cut can leave only what a record-at-a-time write could leave: whole
+//      bytes crosses at most one of them, inside a record that, written on its own, would cross
+//      it too, so a cut can leave only what record-at-a-time writes could leave: whole
 //      records, possibly followed by the part of one up to a page boundary, which readers
 //      ignore and the next new record covers. Readers beside the import likewise see the file
 //      grow by whole records, or up to a page boundary, and never shrink;
 //   8. when a group's write fails, the file's length says how many of its records reached it
 //      whole (the write fills the file from the group's start on): those count as stored, the
 //      rest and the records after them do not, and the failure is returned;
-//   9. the first groups of a writer carry one record, then two, four and so on, so that a short
-//      import writes its records one at a time as it always has.
+//   9. the first groups of a writer carry one record, then two, four and so on up to the most,
+//      so that the writes of a short import stay small: its first new record goes out on its
+//      own, as a record added by hand does.
 #pragma once
 
 #include <array>
@@ -121,8 +122,10 @@ class TransactionWriter {
   };
 
   void Clear();
-  // Asks for the slots the keys of `hashes` and `dates` will probe, before they are needed.
-  void Prefetch(std::span<const uint32_t> hashes, std::span<const int32_t> dates) const;
+  // Reads the slots the keys of `hashes` and `dates` will probe first, and the records found
+  // there, before they are needed: the reads do not depend on one another, so their cache
+  // misses overlap. (Prefetch hints did not do here: one that needs a page walk may be dropped.)
+  void Touch(std::span<const uint32_t> hashes, std::span<const int32_t> dates) const;
   // Finds the candidate's key slot; true when it is a duplicate that is refused.
   bool Check(Candidate& candidate, bool allowDuplicates) const;
   // Sets the status and sequence number of a new record; the slot of its date.
@@ -144,7 +147,8 @@ class TransactionWriter {
   std::vector<FirstSlot> firstSlots_;
   std::vector<DateSlot> dateSlots_;
   size_t dates_ = 0;
-  size_t groupLimit_ = 1;  // records the next group may carry
+  size_t groupLimit_ = 1;        // records the next group may carry
+  mutable int64_t touched_ = 0;  // what Touch read, kept so that its reads are made
 };
 
 // One new record by the rules above, reading the file for it: Transactions/Add.
