@@ -210,10 +210,8 @@ Result<std::optional<std::string_view>> RecordFile::ReadLineView() {
       const bool atEndOfFile = refilled && windowValid_ < kReadWindow;
       if (whole || atEndOfFile) {
         const std::string_view line(begin, static_cast<size_t>(stop - begin));
-        if (stop == end) {
-          position_ += line.size();
-          if (line.empty()) return std::optional<std::string_view>();
-        } else if (*stop == kEndOfText) {
+        if (stop == end || *stop == kEndOfText) {
+          // The end of the file, or a Ctrl-Z, which stays to end every later read too.
           position_ += line.size();
           if (line.empty()) return std::optional<std::string_view>();
         } else {
