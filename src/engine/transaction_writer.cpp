@@ -48,8 +48,11 @@ uint64_t HashDate(int32_t date) {
 constexpr size_t kFirstCapacity = 64;
 
 constexpr uint64_t kRecordLength = records::kTransactionRecordLength;
-// The most records a group holds: rule 7's 4096 bytes.
-constexpr size_t kGroupMost = 4096 / kRecordLength;
+// Rule 7's page: real pages are this size or a multiple of it, so their boundaries are among
+// its boundaries.
+constexpr uint64_t kPage = 4096;
+// The most records a group holds: those that fit in one page.
+constexpr size_t kGroupMost = kPage / kRecordLength;
 
 }  // namespace
 
@@ -270,16 +273,15 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
   Group group;
   group.bytes.reserve(kGroupMost * kRecordLength);
   size_t stopped = 0;
+  int32_t atEnd = 0;  // the next record past the end, once the free list is known to be empty
   for (size_t i = 0; i < records.size(); ++i) {
     Candidate& candidate = candidates[i];
     if (Check(candidate, allowDuplicates)) {
       fates[i] = Fate::kRefused;
       continue;
     }
-    int32_t number = 0;
-    if (!group.indices.empty()) {
-      number = group.first + static_cast<int32_t>(group.indices.size());  // rule 5
-    } else {
+    int32_t number = atEnd;  // rule 5
+    if (number == 0) {
       const Result<int32_t> allocated = records::AllocateRecord(file, records::kFileVersion);
       if (!allocated) return finish(i, allocated.error());
       const Result<int32_t> count = file.RecordCount();
@@ -295,14 +297,23 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
         fates[i] = Fate::kStored;
         continue;
       }
-      group.first = number;
     }
+    atEnd = number + 1;
     const size_t dateSlot = Stamp(candidate);
     NoteAt(number, candidate.bytes, candidate.firstSlot, candidate.hash, dateSlot);
+    fates[i] = Fate::kStored;
+    // Rule 7: a record across a page boundary is written on its own.
+    const uint64_t start = static_cast<uint64_t>(number - 1) * kRecordLength;
+    const bool crossesPage = start / kPage != (start + kRecordLength - 1) / kPage;
+    if (crossesPage) {
+      if (Status stored = WriteGroup(file, group, stopped); !stored) {
+        return finish(stopped, stored.error());
+      }
+    }
+    if (group.indices.empty()) group.first = number;
     group.bytes.insert(group.bytes.end(), candidate.bytes.begin(), candidate.bytes.end());
     group.indices.push_back(i);
-    fates[i] = Fate::kStored;
-    if (group.indices.size() >= groupLimit_) {
+    if (crossesPage || group.indices.size() >= groupLimit_) {
       if (Status stored = WriteGroup(file, group, stopped); !stored) {
         return finish(stopped, stored.error());
       }

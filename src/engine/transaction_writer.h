@@ -24,24 +24,25 @@
 // cache misses overlap rather than follow one another.
 //
 // AppendAll writes new records that follow one another at the end of the file with one write
-// of up to 4096 bytes (a group) rather than one each:
+// per group of them rather than one each:
 //   5. a group holds only records past the end of the file, numbered on from the record
-//      AllocateRecord gave its first: the free list is empty then, and nothing frees a record
-//      while the group is gathered, so the allocator would have given the same numbers;
+//      AllocateRecord gave the first new one: the free list is empty then, and nothing frees a
+//      record while AppendAll runs, so the allocator would have given the same numbers;
 //   6. a group is written before AppendAll returns, before any other record is allocated and
 //      before anything else reads the file, so every caller and every later operation on the
 //      file (a read, a free-list change, a close, the end of the program) sees it stored;
-//   7. a kill or a crash cuts a write to a regular file only between its page-sized pieces, at
-//      page boundaries, which lie where they lie whatever the writes. A group of at most 4096
-//      bytes crosses at most one of them, inside a record that, written on its own, would cross
-//      it too, so a cut can leave only what record-at-a-time writes could leave: whole
-//      records, possibly followed by the part of one up to a page boundary, which readers
-//      ignore and the next new record covers. Readers beside the import likewise see the file
-//      grow by whole records, or up to a page boundary, and never shrink;
+//   7. a group lies within one 4096-byte page of the file, and a record that crosses a page
+//      boundary is written on its own, as every record was. A kill or a crash cuts a write to a
+//      regular file only between its page-sized pieces, at page boundaries, which lie where
+//      they lie whatever the writes: a group's write is never cut, and the single record's
+//      write is cut just where it always could be. So a kill leaves what record-at-a-time
+//      writes could leave, whole records, possibly followed by the part of one up to a page
+//      boundary (readers ignore it and the next new record covers it), and readers beside the
+//      import see the file grow by whole records, or up to a page boundary, and never shrink;
 //   8. when a group's write fails, the file's length says how many of its records reached it
 //      whole (the write fills the file from the group's start on): those count as stored, the
 //      rest and the records after them do not, and the failure is returned;
-//   9. the first groups of a writer carry one record, then two, four and so on up to the most,
+//   9. the first groups of a writer carry one record, then two, four and so on up to a page,
 //      so that the writes of a short import stay small: its first new record goes out on its
 //      own, as a record added by hand does.
 #pragma once
