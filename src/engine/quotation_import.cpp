@@ -1,8 +1,11 @@
 #include "engine/quotation_import.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/source_reader.h"
 #include "engine/transaction_writer.h"
@@ -112,13 +115,15 @@ class BlockImport {
     decider_.RecordsStarting(counts.header);
     const bool storing = counts.choice == BlockChoice::kImport;
     for (int64_t n = 0; n < counts.header.count; ++n) {
-      const Result<std::optional<std::string>> line = reader_.NextLine();
+      const Result<std::optional<std::string_view>> line = reader_.NextLine();
       if (!line) {
+        if (!StoreBatch(counts)) return;
         outcome_.error = line.error();
         outcome_.errorFile = sourceName_;
         return;
       }
       if (!*line) {
+        if (!StoreBatch(counts)) return;
         outcome_.endedInsideBlock = true;
         return;
       }
@@ -129,20 +134,41 @@ class BlockImport {
         continue;
       }
       if (!storing) continue;
-      const Result<int32_t> stored = writer_.Append(*target_, *record, options_.allowDuplicates);
-      if (!stored) {
-        writerKey_.clear();
-        outcome_.error = stored.error();
-        outcome_.errorFile = records::InvestmentFileName(counts.target);
-        return;
-      }
-      if (*stored == kDuplicateRefused) {
-        ++counts.duplicates;
-      } else {
-        ++counts.stored;
-      }
+      batch_.push_back(std::move(*record));
+      readWith_.push_back({counts.read, counts.unusable});
+      if (batch_.size() == kBatch && !StoreBatch(counts)) return;
     }
+    (void)StoreBatch(counts);
   }
+
+  // Hands the records read so far to the writer, which has stored them when it returns; false
+  // when a write failed. The counts are then those of the moment the record whose write failed
+  // was read, as when each record was stored as soon as it was read.
+  bool StoreBatch(BlockCounts& counts) {
+    if (batch_.empty()) return true;
+    const AppendCounts done = writer_.AppendAll(*target_, batch_, options_.allowDuplicates);
+    counts.stored += done.stored;
+    counts.duplicates += done.duplicates;
+    if (done.error != 0) {
+      const ReadCounts& then = readWith_.at(std::min(done.handled, readWith_.size() - 1));
+      counts.read = then.read;
+      counts.unusable = then.unusable;
+      writerKey_.clear();
+      outcome_.error = done.error;
+      outcome_.errorFile = records::InvestmentFileName(counts.target);
+    }
+    batch_.clear();
+    readWith_.clear();
+    return done.error == 0;
+  }
+
+  // Records read and not yet stored, a batch at a time: the writer asks for the table slots of
+  // a batch's records together.
+  static constexpr size_t kBatch = 128;
+  struct ReadCounts {
+    int64_t read = 0;
+    int64_t unusable = 0;
+  };
 
   platform::FileServices& files_;
   const InvestmentLookup& lookup_;
@@ -154,6 +180,8 @@ class BlockImport {
   std::optional<records::RecordFile> target_;  // the block's investment file
   TransactionWriter writer_;
   std::string writerKey_;  // the investment whose file the writer holds
+  std::vector<records::TransactionRecord> batch_;
+  std::vector<ReadCounts> readWith_;  // the counts when each record of the batch was read
 };
 
 }  // namespace
@@ -185,7 +213,7 @@ ImportOutcome ImportQuotations(platform::FileServices& files, const InvestmentLo
     }
   }
   while (outcome.error == 0 && !outcome.cancelled && !outcome.endedInsideBlock) {
-    const Result<std::optional<std::string>> line = reader.NextLine();
+    const Result<std::optional<std::string_view>> line = reader.NextLine();
     if (!line) {
       outcome.error = line.error();
       outcome.errorFile = std::string(sourceName);

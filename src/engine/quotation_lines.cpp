@@ -14,21 +14,21 @@ namespace {
 
 constexpr std::string_view kFieldDelimiters = ",";
 
-double NextNumber(std::string& rest) {
+double NextNumber(std::string_view& rest) {
   return values::ReadNumber(values::NextToken(rest, kFieldDelimiters));
 }
 
 }  // namespace
 
 std::optional<BlockHeader> ParseBlockHeader(std::string_view line) {
-  std::string rest(line);
+  std::string_view rest = line;
   const double whole = values::RoundToWhole(NextNumber(rest));
   if (whole == 0) return std::nullopt;
   BlockHeader header;
   // ReadNumber never gives more than the largest double; clamp rather than overflow.
   constexpr double kLimit = 9.0e18;
   header.count = static_cast<int64_t>(std::clamp(whole, -kLimit, kLimit));
-  header.symbol = values::NextToken(rest, kFieldDelimiters);
+  header.symbol = std::string(values::NextToken(rest, kFieldDelimiters));
   return header;
 }
 
@@ -70,7 +70,7 @@ std::optional<records::TransactionRecord> ParseDataRecord(std::string_view line)
   // price of 0 on the date 20000000 and value the holding at nothing from then on: it is not a
   // quotation.
   if (line.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
-  std::string rest(line);
+  std::string_view rest = line;
   const double dateNumber = NextNumber(rest);
   const double price = NextNumber(rest);
   double amount = NextNumber(rest);

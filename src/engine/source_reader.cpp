@@ -6,23 +6,25 @@ namespace kestra::engine {
 
 Status SourceReader::SkipPreamble() {
   for (;;) {
-    Result<std::optional<std::string>> line = NextLine();
+    const Result<std::optional<std::string_view>> line = NextLine();
     if (!line) return Failure{line.error()};
     if (!*line) return {};
     if (const std::optional<size_t> end = PreambleEndIn(**line)) {
-      if (*end < (*line)->size()) pending_ = (*line)->substr(*end);
+      if (*end < (*line)->size()) {
+        rest_ = std::string((*line)->substr(*end));
+        restPending_ = true;
+      }
       return {};
     }
   }
 }
 
-Result<std::optional<std::string>> SourceReader::NextLine() {
-  if (pending_) {
-    std::optional<std::string> line = std::move(pending_);
-    pending_.reset();
-    return line;
+Result<std::optional<std::string_view>> SourceReader::NextLine() {
+  if (restPending_) {
+    restPending_ = false;
+    return std::optional<std::string_view>(rest_);
   }
-  return file_.ReadLine();
+  return file_.ReadLineView();
 }
 
 }  // namespace kestra::engine

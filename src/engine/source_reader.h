@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "records/record_file.h"
 #include "values/result.h"
@@ -17,12 +18,14 @@ class SourceReader {
   // Reads items up to and including the first one that starts "Data Retrieval", or to the end
   // of the file when there is none.
   Status SkipPreamble();
-  // The next line without its line end; nothing at the end of the file.
-  Result<std::optional<std::string>> NextLine();
+  // The next line without its line end, valid until the next call; nothing at the end of the
+  // file.
+  Result<std::optional<std::string_view>> NextLine();
 
  private:
   records::RecordFile& file_;
-  std::optional<std::string> pending_;  // the rest of the line the preamble ended in
+  std::string rest_;          // the rest of the line the preamble ended in
+  bool restPending_ = false;  // rest_ is still to be read
 };
 
 }  // namespace kestra::engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -46,9 +47,17 @@ uint64_t HashDate(int32_t date) {
 
 constexpr size_t kFirstCapacity = 64;
 
+constexpr uint64_t kRecordLength = records::kTransactionRecordLength;
+// Rule 7's page: real pages are this size or a multiple of it, so their boundaries are among
+// its boundaries.
+constexpr uint64_t kPage = 4096;
+// The most records a group holds: those that fit in one page.
+constexpr size_t kGroupMost = kPage / kRecordLength;
+
 }  // namespace
 
 void TransactionWriter::Clear() {
+  groupLimit_ = 1;
   firsts_.clear();
   firstSlots_.assign(kFirstCapacity, FirstSlot{});
   dateSlots_.assign(kFirstCapacity, DateSlot{});
@@ -129,51 +138,191 @@ Status TransactionWriter::Load(records::RecordFile& file) {
   Clear();
   const Result<int32_t> count = file.RecordCount();
   if (!count) return Failure{count.error()};
-  records::TransactionBytes bytes;
-  for (int32_t n = 2; n <= *count; ++n) {
-    if (Status read = file.ReadRecord(n, bytes); !read) return read;
-    Note(n, bytes);
+  // Room for every record's key, so that the table is not rebuilt as it fills.
+  const auto records = static_cast<size_t>(std::max(*count - 1, 0));
+  if (records * 2 > firstSlots_.size()) firstSlots_.assign(std::bit_ceil(records * 2), FirstSlot{});
+  firsts_.reserve(records);
+  // A few dozen records at a time, their slots asked for before they are noted.
+  constexpr int32_t kChunk = 32;
+  std::array<records::TransactionBytes, kChunk> chunk;
+  std::array<uint32_t, kChunk> hashes;
+  std::array<int32_t, kChunk> dates;
+  for (int32_t n = 2; n <= *count; n += kChunk) {
+    const int32_t size = std::min(kChunk, *count - n + 1);
+    const auto k = static_cast<size_t>(size);
+    for (size_t i = 0; i < k; ++i) {
+      if (Status read = file.ReadRecord(n + static_cast<int32_t>(i), chunk[i]); !read) return read;
+      hashes[i] = HashOf(KeyOf(chunk[i]));
+      dates[i] = records::GetInt32(chunk[i], kDateOffset);
+    }
+    Touch(std::span(hashes).first(k), std::span(dates).first(k));
+    for (size_t i = 0; i < k; ++i) Note(n + static_cast<int32_t>(i), chunk[i]);
   }
   return {};
+}
+
+void TransactionWriter::Touch(std::span<const uint32_t> hashes,
+                              std::span<const int32_t> dates) const {
+  const size_t firstMask = firstSlots_.size() - 1;
+  const size_t dateMask = dateSlots_.size() - 1;
+  int64_t sum = 0;
+  for (const uint32_t hash : hashes) {
+    const FirstSlot& s = firstSlots_[hash & firstMask];
+    sum += s.index;
+    // A key found at its first place is compared with its record, which is read too.
+    if (s.index != kEmpty && s.hash == hash) {
+      sum += firsts_[static_cast<size_t>(s.index)].recordNumber;
+    }
+  }
+  for (const int32_t date : dates) sum += dateSlots_[HashDate(date) & dateMask].date;
+  touched_ = sum;
+}
+
+bool TransactionWriter::Check(Candidate& candidate, bool allowDuplicates) const {
+  candidate.firstSlot = FirstSlotOf(KeyOf(candidate.bytes), candidate.hash);
+  return !allowDuplicates && firstSlots_[candidate.firstSlot].index != kEmpty;
+}
+
+size_t TransactionWriter::Stamp(Candidate& candidate) const {
+  records::TransactionBytes& bytes = candidate.bytes;
+  const size_t dateSlot = DateSlotOf(records::GetInt32(bytes, kDateOffset));
+  const DateSlot& d = dateSlots_[dateSlot];
+  const int32_t sequence = d.used ? d.nextSequence : 0;
+  records::PutInt16(bytes, 0, records::kFileVersion);
+  records::PutInt16(
+      bytes, kSequenceOffset,
+      static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max())));
+  return dateSlot;
 }
 
 Result<int32_t> TransactionWriter::Append(records::RecordFile& file,
                                           records::TransactionRecord& record,
                                           bool allowDuplicates) {
-  records::TransactionRecord fresh = record;
-  fresh.description.resize(records::kTransactionDescriptionLength, ' ');
-  records::TransactionBytes bytes = records::EncodeTransactionRecord(fresh);
-
-  // The slots of its key and date are found once, for the duplicate check and for noting it.
-  const Key key = KeyOf(bytes);
-  const uint32_t hash = HashOf(key);
-  const size_t firstSlot = FirstSlotOf(key, hash);
-  if (!allowDuplicates) {
-    const int32_t index = firstSlots_[firstSlot].index;
-    if (index != kEmpty) {
-      record = records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
-      return kDuplicateRefused;
-    }
+  Candidate candidate;
+  candidate.bytes = records::EncodeTransactionRecord(record);
+  candidate.hash = HashOf(KeyOf(candidate.bytes));
+  if (Check(candidate, allowDuplicates)) {
+    const int32_t index = firstSlots_[candidate.firstSlot].index;
+    record = records::DecodeTransactionRecord(firsts_[static_cast<size_t>(index)].bytes);
+    return kDuplicateRefused;
   }
-  const size_t dateSlot = DateSlotOf(fresh.date);
-  const DateSlot& d = dateSlots_[dateSlot];
-  const int32_t sequence = d.used ? d.nextSequence : 0;
-  fresh.sequence =
-      static_cast<int16_t>(std::min<int32_t>(sequence, std::numeric_limits<int16_t>::max()));
-  fresh.status = records::kFileVersion;
-  record = fresh;
-  bytes = records::EncodeTransactionRecord(fresh);
+  const size_t dateSlot = Stamp(candidate);
+  record.description.resize(records::kTransactionDescriptionLength, ' ');
+  record.sequence = records::GetInt16(candidate.bytes, kSequenceOffset);
+  record.status = records::kFileVersion;
 
   const Result<int32_t> number = records::AllocateRecord(file, records::kFileVersion);
   if (!number) return Failure{number.error()};
-  if (Status written = file.WriteRecord(*number, bytes); !written) {
+  if (Status written = file.WriteRecord(*number, candidate.bytes); !written) {
     return Failure{written.error()};
   }
   // The allocator hands out only free records or new ones (a damaged free list is refused), so
   // no key learnt before is overwritten; nothing has changed the tables since the slots were
   // found.
-  NoteAt(*number, bytes, firstSlot, hash, dateSlot);
+  NoteAt(*number, candidate.bytes, candidate.firstSlot, candidate.hash, dateSlot);
   return *number;
+}
+
+Status TransactionWriter::WriteGroup(records::RecordFile& file, Group& group, size_t& stopped) {
+  if (group.indices.empty()) return {};
+  const Status status = file.WriteRecord(group.first, group.bytes);
+  if (status) {
+    groupLimit_ = std::min(groupLimit_ * 2, kGroupMost);
+  } else {
+    // Rule 8: the write fills the file from the group's start, so its length tells.
+    const uint64_t start = static_cast<uint64_t>(group.first - 1) * kRecordLength;
+    const Result<uint64_t> length = file.Length();
+    size_t written = 0;
+    if (length && *length > start) {
+      written = std::min<uint64_t>(group.indices.size(), (*length - start) / kRecordLength);
+    }
+    stopped = written < group.indices.size() ? group.indices[written] : group.indices.back() + 1;
+  }
+  group.bytes.clear();
+  group.indices.clear();
+  return status;
+}
+
+AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
+                                          std::span<const records::TransactionRecord> records,
+                                          bool allowDuplicates) {
+  enum class Fate : uint8_t { kNotStored, kStored, kRefused };
+  std::vector<Fate> fates(records.size(), Fate::kNotStored);
+  // The counts of the records before `handled`, which is where a failure stopped.
+  const auto finish = [&](size_t handled, int error) {
+    AppendCounts counts;
+    counts.handled = handled;
+    counts.error = error;
+    for (size_t i = 0; i < handled; ++i) {
+      if (fates[i] == Fate::kStored) ++counts.stored;
+      if (fates[i] == Fate::kRefused) ++counts.duplicates;
+    }
+    return counts;
+  };
+
+  std::vector<Candidate> candidates(records.size());
+  std::vector<uint32_t> hashes(records.size());
+  std::vector<int32_t> dates(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    candidates[i].bytes = records::EncodeTransactionRecord(records[i]);
+    hashes[i] = candidates[i].hash = HashOf(KeyOf(candidates[i].bytes));
+    dates[i] = records[i].date;
+  }
+  Touch(hashes, dates);
+
+  Group group;
+  group.bytes.reserve(kGroupMost * kRecordLength);
+  size_t stopped = 0;
+  int32_t atEnd = 0;  // the next record past the end, once the free list is known to be empty
+  for (size_t i = 0; i < records.size(); ++i) {
+    Candidate& candidate = candidates[i];
+    if (Check(candidate, allowDuplicates)) {
+      fates[i] = Fate::kRefused;
+      continue;
+    }
+    int32_t number = atEnd;  // rule 5
+    if (number == 0) {
+      const Result<int32_t> allocated = records::AllocateRecord(file, records::kFileVersion);
+      if (!allocated) return finish(i, allocated.error());
+      const Result<int32_t> count = file.RecordCount();
+      if (!count) return finish(i, count.error());
+      number = *allocated;
+      if (number <= *count) {
+        // A free record, written on its own.
+        const size_t dateSlot = Stamp(candidate);
+        if (Status stored = file.WriteRecord(number, candidate.bytes); !stored) {
+          return finish(i, stored.error());
+        }
+        NoteAt(number, candidate.bytes, candidate.firstSlot, candidate.hash, dateSlot);
+        fates[i] = Fate::kStored;
+        continue;
+      }
+    }
+    atEnd = number + 1;
+    const size_t dateSlot = Stamp(candidate);
+    NoteAt(number, candidate.bytes, candidate.firstSlot, candidate.hash, dateSlot);
+    fates[i] = Fate::kStored;
+    // Rule 7: a record across a page boundary is written on its own.
+    const uint64_t start = static_cast<uint64_t>(number - 1) * kRecordLength;
+    const bool crossesPage = start / kPage != (start + kRecordLength - 1) / kPage;
+    if (crossesPage) {
+      if (Status stored = WriteGroup(file, group, stopped); !stored) {
+        return finish(stopped, stored.error());
+      }
+    }
+    if (group.indices.empty()) group.first = number;
+    group.bytes.insert(group.bytes.end(), candidate.bytes.begin(), candidate.bytes.end());
+    group.indices.push_back(i);
+    if (crossesPage || group.indices.size() >= groupLimit_) {
+      if (Status stored = WriteGroup(file, group, stopped); !stored) {
+        return finish(stopped, stored.error());
+      }
+    }
+  }
+  if (Status stored = WriteGroup(file, group, stopped); !stored) {
+    return finish(stopped, stored.error());
+  }
+  return finish(records.size(), 0);
 }
 
 Result<int32_t> AppendTransaction(records::RecordFile& file, records::TransactionRecord& record,

@@ -187,6 +187,58 @@ Status RecordFile::TruncateAtPosition() {
 }
 
 Result<std::optional<std::string>> RecordFile::ReadLine() {
+  const Result<std::optional<std::string_view>> line = ReadLineView();
+  if (!line) return Failure{line.error()};
+  if (!*line) return std::optional<std::string>();
+  return std::optional<std::string>(**line);
+}
+
+Result<std::optional<std::string_view>> RecordFile::ReadLineView() {
+  if (!readable_) return Failure{platform::kPathFileAccessError};
+  if (Status flushed = Flush(); !flushed) return Failure{flushed.error()};
+  // The line is looked for in the read window from the position, filling the window from there
+  // once when the window ends first; only a line longer than the window is read byte by byte.
+  for (bool refilled = false;; refilled = true) {
+    const uint64_t windowEnd = windowStart_ + windowValid_;
+    if (position_ >= windowStart_ && position_ <= windowEnd) {
+      const char* begin = window_.data() + (position_ - windowStart_);
+      const char* end = window_.data() + windowValid_;
+      const char* stop = std::find_if(
+          begin, end, [](char c) { return c == '\n' || c == '\r' || c == kEndOfText; });
+      // A CR at the window's end may be followed by the LF of the same line end.
+      const bool whole = stop != end && (*stop != '\r' || stop + 1 != end);
+      const bool atEndOfFile = refilled && windowValid_ < kReadWindow;
+      if (whole || atEndOfFile) {
+        const std::string_view line(begin, static_cast<size_t>(stop - begin));
+        if (stop == end || *stop == kEndOfText) {
+          // The end of the file, or a Ctrl-Z, which stays to end every later read too.
+          position_ += line.size();
+          if (line.empty()) return std::optional<std::string_view>();
+        } else {
+          position_ += line.size() + 1;
+          if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') position_ += 1;
+        }
+        return std::optional<std::string_view>(line);
+      }
+      if (refilled) break;
+    } else if (refilled) {
+      break;
+    }
+    window_.resize(kReadWindow);
+    windowValid_ = 0;
+    auto got = file_->ReadAt(position_, window_);
+    if (!got) return Failure{got.error()};
+    windowStart_ = position_;
+    windowValid_ = *got;
+  }
+  Result<std::optional<std::string>> line = ReadLongLine();
+  if (!line) return Failure{line.error()};
+  if (!*line) return std::optional<std::string_view>();
+  longLine_ = std::move(**line);
+  return std::optional<std::string_view>(longLine_);
+}
+
+Result<std::optional<std::string>> RecordFile::ReadLongLine() {
   std::string line;
   char chunk[256];
   bool sawAnything = false;

@@ -85,10 +85,15 @@ class RecordFile {
   // The next line without its line end (CR LF, LF or CR); nothing at the end of the file
   // (a Ctrl-Z counts as the end, as in files written on DOS).
   Result<std::optional<std::string>> ReadLine();
+  // The same line seen where it lies in the file's read buffer, without a copy: valid until the
+  // next operation on the file.
+  Result<std::optional<std::string_view>> ReadLineView();
   Status WriteText(std::string_view text);
 
  private:
   RecordFile() = default;
+  // ReadLine byte by byte, for a line longer than the read buffer.
+  Result<std::optional<std::string>> ReadLongLine();
   Result<size_t> Read(uint64_t offset, std::span<char> out);
   Status Write(uint64_t offset, std::span<const char> data);
 
@@ -103,7 +108,8 @@ class RecordFile {
   std::vector<char> window_;
   uint64_t windowStart_ = 0;
   size_t windowValid_ = 0;
-  std::string pending_;  // sequential output not yet written
+  std::string pending_;   // sequential output not yet written
+  std::string longLine_;  // the last line ReadLineView found too long for the read buffer
   bool knownSound_ = false;
   std::string damage_;
 };

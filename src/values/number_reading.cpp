@@ -1,9 +1,11 @@
 #include "values/number_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace kestra::values {
@@ -39,9 +41,55 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
+// Powers of ten a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common plain number ("10.25", "-3", "19960105"): a sign, digits and a point, stopped by
+// the end or by a character that neither continues it nor is skipped. With at most 15
+// significant digits and 22 decimals both the digits and the power of ten are exact doubles, so
+// one division rounds correctly, as the general reading does. Nothing for any other text.
+std::optional<double> ReadPlainNumber(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint64_t digits = 0;
+  int significant = 0;
+  size_t decimals = 0;
+  bool anyDigit = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (point) ++decimals;
+      if (digits == 0 && c == '0') continue;
+      if (++significant > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (i < text.size()) {
+    const char c = text[i];
+    if (IsSkipped(c) || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
+  }
+  if (!anyDigit || digits == 0) return 0.0;
+  if (decimals >= kExactPowersOfTen.size()) return std::nullopt;
+  const double value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
+  if (const std::optional<double> plain = ReadPlainNumber(text)) return *plain;
   Scanner scan(text);
   bool negative = false;
   if (char c = scan.Peek(); c == '+' || c == '-') {

@@ -316,5 +316,83 @@ TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0));
 }
 
+TEST_F(QuotationImportTest, AWriteCutShortCountsTheRecordsThatReachedTheFileWhole) {
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  // Ten prices and a line that cannot be stored. The file is created and its header written;
+  // the records then go out one, two, four and the last three at a time, and the write of
+  // those three stores its first half only: the eighth price whole, 20 bytes of the ninth.
+  std::string source = "Data Retrieval\r\n11,FUND\r\n";
+  std::string stored = Header(41);
+  for (int day = 1; day <= 10; ++day) {
+    source += std::to_string(960100 + day) + ",10,0,0\r\n";
+    const std::string record = Record(19960100 + day, 0, "Price imp", 0, 10, 0);
+    if (day <= 8) stored += record;
+    if (day == 9) stored += record.substr(0, 20);
+  }
+  source += "N/A,N/A\r\n";
+  dir.Write("quotes.txt", source);
+  faulty.Plan({platform::FaultKind::kTornWrite, faulty.operations() + 6});
+  decider.decisions = {Import("fund")};
+  const engine::ImportOutcome outcome =
+      engine::ImportQuotations(broken.files, LookupOf(broken), "quotes.txt", {}, decider);
+  EXPECT_TRUE(faulty.triggered());
+  EXPECT_NE(outcome.error, 0);
+  EXPECT_EQ(outcome.errorFile, "FUND.dat");
+  // The counts are those of the moment the ninth price, whose write failed, was read.
+  EXPECT_EQ(AllCounts(outcome),
+            (std::vector<std::string>{"FUND: choice 1 'FUND    ' read 9 stored 8 duplicates 0 "
+                                      "unusable 0"}));
+  EXPECT_EQ(dir.Read("FUND.dat"), stored);
+}
+
+TEST_F(QuotationImportTest, ALongBlockStoresWhatAppendTransactionStoresRecordByRecord) {
+  // Hundreds of records, many of them duplicates or unusable, into a file whose free list holds
+  // two records: more than a batch and more than a page of new records at the end.
+  std::mt19937 random(5);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+  std::string start = Header(41, 3) + Record(19960102, 0, "Price imp", 0, 1, 0) +
+                      Record(19960101, 0, "Price imp", 0, 1, 0) +
+                      Record(19960103, 4, "Sale imp.", -1, 1, 1);
+  records::PutInt16({start.data() + 82, 41}, 0, 0);  // record 3 free, then record 4
+  records::PutInt32({start.data() + 82, 41}, 2, 4);
+  records::PutInt16({start.data() + 123, 41}, 0, 0);
+  records::PutInt32({start.data() + 123, 41}, 2, -1);
+  dir.Write("FUND.dat", start);
+  dir.Write("FUNDREF.dat", start);
+  shell::Program reference(clock, files, ui);
+  reference.session.table.OpenRecordFile(records::kInvestmentSlot, "FUNDREF.dat", "R", "RW", "",
+                                         41);
+  constexpr int kLines = 900;
+  std::string source = "Data Retrieval\r\n" + std::to_string(kLines) + ",FUND\r\n";
+  int expectedStored = 0;
+  for (int n = 0; n < kLines; ++n) {
+    const std::string line =
+        pick(20) == 0
+            ? "N/A,N/A"
+            : std::to_string(950101 + 10000 * pick(2) + 100 * pick(12) + pick(28)) + "," +
+                  std::to_string(1 + pick(3)) + "," + std::to_string(pick(3) * 100 - 100) + ",0";
+    source += line + "\r\n";
+    const std::optional<records::TransactionRecord> record = engine::ParseDataRecord(line);
+    if (!record) continue;
+    reference.session.transaction.date = record->date;
+    reference.session.transaction.description = record->description;
+    reference.session.transaction.amount = record->amount;
+    reference.session.transaction.price = record->price;
+    reference.session.transaction.shares = record->shares;
+    const Result<int32_t> stored = transactions::AppendTransaction(reference, false);
+    ASSERT_TRUE(stored.ok());
+    if (*stored != engine::kDuplicateRefused) ++expectedStored;
+  }
+  (void)reference.session.table.Close(records::kInvestmentSlot);
+  decider.decisions = {Import("fund")};
+  const engine::ImportOutcome outcome = ImportSource(source);
+  EXPECT_TRUE(outcome.Complete());
+  EXPECT_EQ(outcome.blocks.at(0).stored, expectedStored);
+  EXPECT_GT(expectedStored, 2 * 4096 / 41);
+  EXPECT_EQ(dir.Read("FUND.dat"), dir.Read("FUNDREF.dat"));
+}
+
 }  // namespace
 }  // namespace kestra::import

@@ -95,6 +95,29 @@ TEST_F(FileTableTest, ReadsLinesEndedByCrLfLfOrCrUpToCtrlZ) {
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
 }
 
+TEST_F(FileTableTest, LinesReadWholeWhereverTheyFallInTheReadBuffer) {
+  // Lines of every length around the 128 KiB read buffer: one whose CR lies at the buffer's end
+  // and its LF just past it, one longer than the buffer, and short ones between and after.
+  constexpr size_t kBuffer = 128 * 1024;
+  const std::vector<std::string> expected = {std::string(100, 'x'),
+                                             std::string(kBuffer - 102, 'b'),
+                                             "tail",
+                                             std::string(200'000, 'c'),
+                                             "",
+                                             "end"};
+  std::string text = expected[0] + "\n" + expected[1] + "\r\n" + expected[2] + "\r" + expected[3] +
+                     "\n" + expected[4] + "\r\n" + expected[5] + '\x1a' + "junk";
+  ASSERT_EQ(text[kBuffer - 1], '\r');
+  dir_.Write("in.txt", text);
+  table_.OpenRecordFile(kSequentialSlot, "in.txt", "I", "R", "", 512);
+  std::vector<std::string> lines;
+  while (auto line = table_.ReadLine(kSequentialSlot)) {
+    if (!*line) break;
+    lines.push_back(**line);
+  }
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(FileTableTest, SequentialOutputAndAppendWriteTheirTextAtClose) {
   table_.OpenRecordFile(kReportSlot, "report.txt", "O", "W", "", 512);
   ASSERT_TRUE(table_.WriteText(kReportSlot, "first\r\n").ok());

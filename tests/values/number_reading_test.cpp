@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace kestra::values {
@@ -53,6 +55,25 @@ TEST(ReadNumber, ReadsWhatCanFormANumberAndStops) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
     EXPECT_EQ(ReadNumber(c.text), c.expected);
+  }
+}
+
+TEST(ReadNumber, PlainDecimalsReadAsTheCorrectlyRoundedDouble) {
+  // Signs, up to 18 digits and a point anywhere: the library's reading of the same text is
+  // correctly rounded too.
+  std::mt19937 random(3);
+  for (int n = 0; n < 20'000; ++n) {
+    std::string text = random() % 3 == 0 ? "-" : random() % 2 == 0 ? "+" : "";
+    const size_t digits = 1 + random() % 18;
+    const size_t point = random() % (digits + 1);
+    for (size_t i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    SCOPED_TRACE(text);
+    const double expected = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(ReadNumber(text), expected == 0 ? 0.0 : expected);
+    EXPECT_EQ(ReadNumber(text + "x"), expected == 0 ? 0.0 : expected);
   }
 }
 
