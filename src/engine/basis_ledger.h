@@ -27,13 +27,18 @@
 // (nothing added, re-priced or re-classified since the last sort by the same key); and in the
 // average methods that never sort (3 and 4), classifying and settling visit only the lots that
 // can change anything: lots not merged, and merged short-term lots once their date falls
-// before the holding threshold.
+// before the holding threshold. In method 4 a sale that leaves the short-term pool untouched
+// would add its unmerged lots to the pool and take them out again in the same order; when the
+// pool starts at exactly 0 and the lots are large enough and few enough that the rounding of the
+// whole round trip stays far below the cleaning thresholds (see CanRestShortLots), the pool is
+// exactly 0 again afterwards, so those lots rest outside the walk until they turn long term or a
+// sale draws on the pool (which then adds them, in table order, before it reads the pool).
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +118,22 @@ struct RemainingBasis {
   BasisTotals totals;
 };
 
+// Lots waiting for their date to fall before a holding threshold, earliest first. Lots mostly
+// arrive in date order, so a sorted deque handles each in constant time.
+class LotsByDate {
+ public:
+  void Add(int32_t date, size_t lot);
+  // Appends the lots dated before `threshold` to `lots` and forgets them.
+  void TakeBefore(int32_t threshold, std::vector<size_t>& lots);
+  void TakeAll(std::vector<size_t>& lots);
+  bool empty() const { return lots_.empty(); }
+  size_t size() const { return lots_.size(); }
+  void clear() { lots_.clear(); }
+
+ private:
+  std::deque<std::pair<int32_t, size_t>> lots_;  // by date, then place
+};
+
 class BasisLedger {
  public:
   // kEveryLot visits every lot wherever the rules say "each lot" and sorts whenever they say
@@ -169,8 +190,15 @@ class BasisLedger {
   void SetCost(BasisLot& lot, double cost);
   void SetCategory(BasisLot& lot, int16_t category);
   void FollowAllLots();
-  void TakeCrossingLots();
+  bool TakeCrossingLots();
+  bool JoinsShortPool(const BasisLot& lot) const {
+    return lot.cost != 0 && !(lot.date < threshold_);
+  }
   void DropSettledLots();
+  bool CanRestShortLots(bool mergedLotsCrossed) const;
+  void WakeRestingLots(bool all);
+  void AddRestingLotsToShortPool();
+  void FollowInOrder(std::vector<size_t>& lots);
 
   BasisMethod method_;
   Scan scan_;
@@ -184,6 +212,11 @@ class BasisLedger {
   double longAverage_ = 0;
   double shortAverage_ = 0;
   double overallAverage_ = 0;
+  // The pool values each average was last worked out from, as bits: an average is worked out
+  // again only when they differ (the same division of the same values gives the same bits).
+  std::array<uint64_t, 2> longAverageFrom_{};
+  std::array<uint64_t, 2> shortAverageFrom_{};
+  std::array<uint64_t, 4> overallAverageFrom_{};
   bool longTouched_ = false;
   bool shortTouched_ = false;
   double serviceCharges_ = 0;
@@ -204,8 +237,16 @@ class BasisLedger {
   std::optional<LotOrder> sortedBy_;  // the table is in this order
   bool unorderedCost_ = false;        // a cost was NaN: cost order is not a fixed point
   std::vector<size_t> following_;     // methods 3, 4: lots that can change, in table order
-  using DatedLot = std::pair<int32_t, size_t>;  // merged short-term lot: date, place
-  std::priority_queue<DatedLot, std::vector<DatedLot>, std::greater<>> waiting_;
+  LotsByDate waiting_;                // merged short-term lots
+  std::vector<size_t> crossing_;      // scratch lists, kept to spare allocations
+  std::vector<size_t> merged_;
+  // Method 4: unmerged short-term lots outside the walk (a min-heap by date), with bounds on
+  // their shares and dollars since it was last empty, and whether this sale puts off adding its
+  // short-term lots to the short pool.
+  LotsByDate resting_;
+  double restingMostShares_ = 0;
+  double restingMostDollars_ = 0;
+  bool shortJoinsPutOff_ = false;
 };
 
 }  // namespace kestra::engine
