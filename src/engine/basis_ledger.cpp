@@ -356,6 +356,7 @@ void BasisLedger::Classify(bool everyLot) {
   } else {
     const bool mergedLotsCrossed = TakeCrossingLots();
     WakeRestingLots(false);
+    WakeDormantLots();
     shortJoinsPutOff_ = CanRestShortLots(mergedLotsCrossed);
     if (!shortJoinsPutOff_) WakeRestingLots(true);
     for (size_t i : following_) {
@@ -402,6 +403,7 @@ void BasisLedger::Settle(bool everyLot) {
       if (shortJoinsPutOff_ && lot.category == kShortTermLot && lot.cost != 0) continue;
       SettleLot(lot);
     }
+    MergeDormantLots();
     DropSettledLots();
   }
   shortJoinsPutOff_ = false;
@@ -428,6 +430,8 @@ void BasisLedger::FollowAllLots() {
   waiting_.clear();
   resting_.clear();
   restingMostShares_ = restingMostDollars_ = 0;
+  dormantLong_.clear();
+  dormantShort_.clear();
   shortJoinsPutOff_ = false;
   for (size_t i = 0; i < lots_.size(); ++i) {
     const BasisLot& lot = lots_[i];
@@ -469,6 +473,34 @@ void BasisLedger::WakeRestingLots(bool all) {
   FollowInOrder(crossing_);
 }
 
+// Dormant lots are followed again when their term changes: short-term ones once their date falls
+// before the threshold, long-term ones (only when sales come out of date order) once it does not.
+void BasisLedger::WakeDormantLots() {
+  crossing_.clear();
+  dormantShort_.TakeBefore(threshold_, crossing_);
+  if (!dormantLong_.empty() && !(dormantLongLatest_ < threshold_)) {
+    crossing_.insert(crossing_.end(), dormantLong_.begin(), dormantLong_.end());
+    dormantLong_.clear();
+  }
+  FollowInOrder(crossing_);
+}
+
+// A sale that drew on a pool merges its dormant lots, as it merges every lot of the pool.
+void BasisLedger::MergeDormantLots() {
+  if (longTouched_) {
+    for (size_t i : dormantLong_) SetCost(lots_[i], 0);
+    dormantLong_.clear();
+  }
+  if (shortTouched_) {
+    crossing_.clear();
+    dormantShort_.TakeAll(crossing_);
+    for (size_t i : crossing_) {
+      SetCost(lots_[i], 0);
+      waiting_.Add(lots_[i].date, i);
+    }
+  }
+}
+
 // Whether this sale's short-term lots may rest outside the short pool unless the sale draws on
 // it (method 4): the pool is exactly 0, no merged lot left it this sale, and the round trip of
 // all of them is exact by the bound above.
@@ -480,7 +512,7 @@ bool BasisLedger::CanRestShortLots(bool mergedLotsCrossed) const {
   double mostDollars = restingMostDollars_;
   for (size_t i : following_) {
     const BasisLot& lot = lots_[i];
-    if (!JoinsShortPool(lot)) continue;
+    if (!JoinsShortPool(lot) || IsDormant(lot)) continue;
     const double dollars = lot.shares * lot.cost;
     if (!(lot.shares >= 2 * kSmallestShares && dollars >= 2 * kSmallestCost &&
           std::isfinite(dollars))) {
@@ -509,7 +541,14 @@ void BasisLedger::DropSettledLots() {
   size_t kept = 0;
   for (size_t i : following_) {
     const BasisLot& lot = lots_[i];
-    if (shortJoinsPutOff_ && lot.category == kShortTermLot && lot.cost != 0) {
+    if (lot.cost != 0 && IsDormant(lot)) {
+      if (lot.category == kShortTermLot) {
+        dormantShort_.Add(lot.date, i);
+      } else {
+        dormantLong_.push_back(i);
+        dormantLongLatest_ = std::max(dormantLongLatest_, lot.date);
+      }
+    } else if (shortJoinsPutOff_ && lot.category == kShortTermLot && lot.cost != 0) {
       resting_.Add(lot.date, i);
       restingMostShares_ = std::max(restingMostShares_, lot.shares);
       restingMostDollars_ = std::max(restingMostDollars_, lot.shares * lot.cost);

@@ -33,9 +33,13 @@
 // whole round trip stays far below the cleaning thresholds (see CanRestShortLots), the pool is
 // exactly 0 again afterwards, so those lots rest outside the walk until they turn long term or a
 // sale draws on the pool (which then adds them, in table order, before it reads the pool).
+// Likewise a lot with no shares left and a finite cost joins and leaves its pool without
+// changing it (x + 0 is x, and pools never hold -0): it lies dormant until its term changes or a
+// sale draws on its pool and merges it.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -196,6 +200,12 @@ class BasisLedger {
   }
   void DropSettledLots();
   bool CanRestShortLots(bool mergedLotsCrossed) const;
+  bool IsDormant(const BasisLot& lot) const {
+    return method_ == BasisMethod::kAverageDoubleFifo && lot.shares == 0 && lot.cost != 0 &&
+           std::isfinite(lot.cost);
+  }
+  void WakeDormantLots();
+  void MergeDormantLots();
   void WakeRestingLots(bool all);
   void AddRestingLotsToShortPool();
   void FollowInOrder(std::vector<size_t>& lots);
@@ -247,6 +257,10 @@ class BasisLedger {
   double restingMostShares_ = 0;
   double restingMostDollars_ = 0;
   bool shortJoinsPutOff_ = false;
+  // Method 4: unmerged lots without shares, by category; the latest date of the long-term ones.
+  std::vector<size_t> dormantLong_;
+  int32_t dormantLongLatest_ = 0;
+  LotsByDate dormantShort_;
 };
 
 }  // namespace kestra::engine
