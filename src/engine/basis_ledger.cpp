@@ -192,6 +192,7 @@ void BasisLedger::Split(std::string_view description, double amount, double newB
   // Shares and costs have all moved: the shortcuts start again from the table.
   cursor_ = 0;
   sortedBy_.reset();
+  sortRemembered_ = false;
   FollowAllLots();
 }
 
@@ -241,9 +242,16 @@ void BasisLedger::Sort(LotOrder order) {
   // it again exchanges nothing; NaN costs compare neither way and break that.
   const bool fixedPoint = !(order == LotOrder::kCostDescending && unorderedCost_);
   if (scan_ == Scan::kShortcuts && sortedBy_ == order && fixedPoint) return;
-  SortLots(lots_, order);
   sortedBy_ = order;
+  if (scan_ == Scan::kShortcuts && fixedPoint && sortRemembered_ && sortMemory_.order == order) {
+    // Lots before the first place the sort touched are where they were, with no shares.
+    cursor_ = std::min(cursor_, SortChangedLots(lots_, sortMemory_));
+    return;
+  }
+  SortLots(lots_, order);
   cursor_ = 0;
+  sortRemembered_ = scan_ == Scan::kShortcuts && fixedPoint;
+  if (sortRemembered_) RememberLotOrder(lots_, order, sortMemory_);
 }
 
 void BasisLedger::Match() {
@@ -337,12 +345,26 @@ void BasisLedger::RecomputeAverages() {
 void BasisLedger::SetCost(BasisLot& lot, double cost) {
   if (lot.cost != cost && sortedBy_ == LotOrder::kCostDescending) sortedBy_.reset();
   if (std::isnan(cost)) unorderedCost_ = true;
+  if (std::bit_cast<uint64_t>(lot.cost) != std::bit_cast<uint64_t>(cost)) LotChanged(lot);
   lot.cost = cost;
 }
 
 void BasisLedger::SetCategory(BasisLot& lot, int16_t category) {
   if (lot.category != category && sortedBy_ != LotOrder::kCostDescending) sortedBy_.reset();
+  if (lot.category != category) LotChanged(lot);
   lot.category = category;
+}
+
+// Notes a lot whose key may have changed, for the next sort.
+void BasisLedger::LotChanged(const BasisLot& lot) {
+  if (!sortRemembered_) return;
+  std::vector<size_t>& changed = sortMemory_.memory.changed;
+  if (changed.size() >= lots_.size()) {  // as good as all: sort the whole table again
+    sortRemembered_ = false;
+    changed.clear();
+    return;
+  }
+  changed.push_back(static_cast<size_t>(&lot - lots_.data()));
 }
 
 void BasisLedger::Classify(bool everyLot) {

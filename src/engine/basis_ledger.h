@@ -245,10 +245,15 @@ class BasisLedger {
   // Shortcuts.
   size_t cursor_ = 0;                 // every lot before it has no shares left (<= 0)
   std::optional<LotOrder> sortedBy_;  // the table is in this order
-  bool unorderedCost_ = false;        // a cost was NaN: cost order is not a fixed point
-  std::vector<size_t> following_;     // methods 3, 4: lots that can change, in table order
-  LotsByDate waiting_;                // merged short-term lots
-  std::vector<size_t> crossing_;      // scratch lists, kept to spare allocations
+  // The order the table was last sorted by, the lots' keys then, and the places changed since;
+  // reset where the table changes wholesale (a split).
+  bool sortRemembered_ = false;
+  LotSortMemory sortMemory_;
+  void LotChanged(const BasisLot& lot);
+  bool unorderedCost_ = false;     // a cost was NaN: cost order is not a fixed point
+  std::vector<size_t> following_;  // methods 3, 4: lots that can change, in table order
+  LotsByDate waiting_;             // merged short-term lots
+  std::vector<size_t> crossing_;   // scratch lists, kept to spare allocations
   std::vector<size_t> merged_;
   // Method 4: unmerged short-term lots outside the walk (a min-heap by date), with bounds on
   // their shares and dollars since it was last empty, and whether this sale puts off adding its

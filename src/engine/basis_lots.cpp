@@ -1,5 +1,7 @@
 #include "engine/basis_lots.h"
 
+#include <bit>
+
 #include "engine/sort_table.h"
 
 namespace kestra::engine {
@@ -51,6 +53,38 @@ void SortLots(std::vector<BasisLot>& lots, LotOrder order) {
                    [](const BasisLot& a, const BasisLot& b) { return ShortFirstOutOfOrder(a, b); });
       break;
   }
+}
+
+uint64_t LotSortKey(LotOrder order, const BasisLot& lot) {
+  if (order == LotOrder::kCostDescending) return std::bit_cast<uint64_t>(lot.cost);
+  return (uint64_t{static_cast<uint16_t>(lot.category)} << 32) | static_cast<uint32_t>(lot.date);
+}
+
+void RememberLotOrder(const std::vector<BasisLot>& lots, LotOrder order, LotSortMemory& memory) {
+  memory.order = order;
+  memory.memory.keys.resize(lots.size());
+  for (size_t i = 0; i < lots.size(); ++i) memory.memory.keys[i] = LotSortKey(order, lots[i]);
+  memory.memory.changed.clear();
+}
+
+size_t SortChangedLots(std::vector<BasisLot>& lots, LotSortMemory& memory) {
+  const LotOrder order = memory.order;
+  auto key = [order](const BasisLot& lot) { return LotSortKey(order, lot); };
+  switch (order) {
+    case LotOrder::kCostDescending:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return CostOutOfOrder(a, b); }, key,
+          memory.memory);
+    case LotOrder::kLongTermFirst:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return LongFirstOutOfOrder(a, b); }, key,
+          memory.memory);
+    case LotOrder::kShortTermFirst:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return ShortFirstOutOfOrder(a, b); },
+          key, memory.memory);
+  }
+  return 0;
 }
 
 }  // namespace kestra::engine

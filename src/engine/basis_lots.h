@@ -6,8 +6,11 @@
 // so the dates and terms printed) depends on that exact procedure; no other sort may stand in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/sort_table.h"
 
 namespace kestra::engine {
 
@@ -39,5 +42,24 @@ enum class LotOrder {
 bool LotsOutOfOrder(LotOrder order, const BasisLot& a, const BasisLot& b);
 
 void SortLots(std::vector<BasisLot>& lots, LotOrder order);
+
+// A lot's key in the order, as a number that is equal for two lots whenever the order keeps them
+// as they are (a cost's bits, or the category and date).
+uint64_t LotSortKey(LotOrder order, const BasisLot& lot);
+
+// What sorting the lots again by the same order starts from (see ExchangeSortChanged).
+struct LotSortMemory {
+  LotOrder order = LotOrder::kCostDescending;
+  SortMemory<uint64_t> memory;
+};
+
+// Remembers the lots' keys after SortLots(lots, order).
+void RememberLotOrder(const std::vector<BasisLot>& lots, LotOrder order, LotSortMemory& memory);
+
+// SortLots for a table that SortLots (or this) left in memory.order and that has changed since
+// only at the places in memory.memory.changed and by lots appended: the same table, at the cost
+// of the places changed and the exchanges made. Not for NaN costs. Gives the first place whose
+// lot may have moved or changed.
+size_t SortChangedLots(std::vector<BasisLot>& lots, LotSortMemory& memory);
 
 }  // namespace kestra::engine
