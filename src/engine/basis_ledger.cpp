@@ -198,6 +198,9 @@ void BasisLedger::Split(std::string_view description, double amount, double newB
 
 void BasisLedger::AddLot(std::string_view description, double amount, double price, double shares) {
   if (price != 0) {
+    // Lots come in date order; one not after the last lot may share its date with another.
+    if (!lots_.empty() && !(date_ > latestLotDate_)) lotDatesDistinct_ = false;
+    if (lots_.empty() || date_ > latestLotDate_) latestLotDate_ = date_;
     lots_.push_back(BasisLot{kUnclassified, date_, price, shares});
     sortedBy_.reset();
     if (std::isnan(price)) unorderedCost_ = true;
@@ -248,7 +251,11 @@ void BasisLedger::Sort(LotOrder order) {
     cursor_ = std::min(cursor_, SortChangedLots(lots_, sortMemory_));
     return;
   }
-  SortLots(lots_, order);
+  if (scan_ == Scan::kShortcuts && order != LotOrder::kCostDescending && lotDatesDistinct_) {
+    SortLotsOfDistinctDates(lots_, order, sortScratch_);
+  } else {
+    SortLots(lots_, order);
+  }
   cursor_ = 0;
   sortRemembered_ = scan_ == Scan::kShortcuts && fixedPoint;
   if (sortRemembered_) RememberLotOrder(lots_, order, sortMemory_);

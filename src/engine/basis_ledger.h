@@ -249,6 +249,9 @@ class BasisLedger {
   // reset where the table changes wholesale (a split).
   bool sortRemembered_ = false;
   LotSortMemory sortMemory_;
+  bool lotDatesDistinct_ = true;  // no two lots have the same date
+  int32_t latestLotDate_ = 0;
+  std::vector<BasisLot> sortScratch_;
   void LotChanged(const BasisLot& lot);
   bool unorderedCost_ = false;     // a cost was NaN: cost order is not a fixed point
   std::vector<size_t> following_;  // methods 3, 4: lots that can change, in table order

@@ -1,5 +1,7 @@
 #include "engine/basis_lots.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 
 #include "engine/sort_table.h"
@@ -53,6 +55,57 @@ void SortLots(std::vector<BasisLot>& lots, LotOrder order) {
                    [](const BasisLot& a, const BasisLot& b) { return ShortFirstOutOfOrder(a, b); });
       break;
   }
+}
+
+// Sorts a range that is mostly a few ascending runs (lots that changed category come in as a run
+// of their own) by merging them, and any other range by sorting it.
+template <class It, class Before>
+void SortRuns(It first, It last, Before before) {
+  constexpr int kMostRuns = 8;
+  int runs = 1;
+  for (It at = first; at != last && runs <= kMostRuns; ++runs) {
+    at = std::is_sorted_until(at, last, before);
+    if (at == last) break;
+  }
+  if (runs > kMostRuns) {
+    std::sort(first, last, before);
+    return;
+  }
+  for (;;) {
+    const It firstRunEnd = std::is_sorted_until(first, last, before);
+    if (firstRunEnd == last) return;
+    std::inplace_merge(first, firstRunEnd, std::is_sorted_until(firstRunEnd, last, before), before);
+  }
+}
+
+void SortLotsOfDistinctDates(std::vector<BasisLot>& lots, LotOrder order,
+                             std::vector<BasisLot>& scratch) {
+  auto before = [order](const BasisLot& a, const BasisLot& b) {
+    return LotsOutOfOrder(order, b, a);
+  };
+  // The categories in the order's sequence; any other category: sort it all.
+  const std::array<int16_t, 3> categories =
+      order == LotOrder::kShortTermFirst
+          ? std::array<int16_t, 3>{kShortTermLot, kLongTermLot, kUnclassified}
+          : std::array<int16_t, 3>{kUnclassified, kLongTermLot, kShortTermLot};
+  const bool known = order != LotOrder::kCostDescending &&
+                     std::all_of(lots.begin(), lots.end(), [](const BasisLot& lot) {
+                       return lot.category >= kUnclassified && lot.category <= kShortTermLot;
+                     });
+  if (!known) {
+    std::sort(lots.begin(), lots.end(), before);
+    return;
+  }
+  scratch.clear();
+  scratch.reserve(lots.size());
+  for (int16_t category : categories) {
+    const size_t start = scratch.size();
+    for (const BasisLot& lot : lots) {
+      if (lot.category == category) scratch.push_back(lot);
+    }
+    SortRuns(scratch.begin() + static_cast<std::ptrdiff_t>(start), scratch.end(), before);
+  }
+  lots.swap(scratch);
 }
 
 uint64_t LotSortKey(LotOrder order, const BasisLot& lot) {

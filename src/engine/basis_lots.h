@@ -47,6 +47,12 @@ void SortLots(std::vector<BasisLot>& lots, LotOrder order);
 // as they are (a cost's bits, or the category and date).
 uint64_t LotSortKey(LotOrder order, const BasisLot& lot);
 
+// SortLots by term for lots of which no two have the same date, so no two the same key: then
+// every correct sort leaves the one order there is, and this one takes a pass over the lots
+// (lots of a category mostly lie in date order already). `scratch` spares an allocation.
+void SortLotsOfDistinctDates(std::vector<BasisLot>& lots, LotOrder order,
+                             std::vector<BasisLot>& scratch);
+
 // What sorting the lots again by the same order starts from (see ExchangeSortChanged).
 struct LotSortMemory {
   LotOrder order = LotOrder::kCostDescending;
