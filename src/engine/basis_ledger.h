@@ -36,6 +36,20 @@
 // Likewise a lot with no shares left and a finite cost joins and leaves its pool without
 // changing it (x + 0 is x, and pools never hold -0): it lies dormant until its term changes or a
 // sale draws on its pool and merges it.
+//
+// Methods 2 and 5 sort the whole table at every sale, lots without shares included (they hold
+// places, and the places decide where the exchange sort leaves lots of equal keys), so a sort
+// handles every lot bought so far. The exchange sort makes at least one pass over the table per
+// gap even when little is out of order: about n (log2 n - 1) comparisons. On 50,000 purchases
+// and 20,000 sales (method 2) that is some 720,000 comparisons a sale, 2.2 passes a gap, for
+// about 1,950 exchanges. Sorting again from the places changed since the last sort by the same
+// order (ExchangeSortChanged) gives the same table for some 10,000 pair checks and the same
+// exchanges a sale: what is left grows with the exchanges the order needs, which no exact
+// shortcut can leave out, and slowly with n. Method 5 also turns the table to the other term
+// order whenever the two averages change places (at over 3,000 of those sales), which re-sorts
+// all of it (by merging each category's runs when no two lots share a date, else by the whole
+// exchange sort), and classifies and settles every lot at every sale: it stays in proportion to
+// lots times sales.
 #pragma once
 
 #include <array>

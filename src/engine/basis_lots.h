@@ -3,7 +3,8 @@
 //
 // The table is sorted with the program's diminishing-gap exchange sort. It never exchanges
 // equal keys but is not stable, so which of two lots of the same price a sale takes first (and
-// so the dates and terms printed) depends on that exact procedure; no other sort may stand in.
+// so the dates and terms printed) depends on that exact procedure; another sort may stand in
+// only where it provably leaves the same table.
 #pragma once
 
 #include <cstddef>
