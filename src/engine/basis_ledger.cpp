@@ -97,24 +97,30 @@ bool IsPrinted(const BasisRow& row, const DateRange& range) {
 }
 
 void LotsByDate::Add(int32_t date, size_t lot) {
+  if (empty()) clear();
   const std::pair<int32_t, size_t> entry{date, lot};
-  if (lots_.empty() || !(entry < lots_.back())) {
+  if (empty() || !(entry < lots_.back())) {
     lots_.push_back(entry);
   } else {
-    lots_.insert(std::upper_bound(lots_.begin(), lots_.end(), entry), entry);
+    const auto from = lots_.begin() + static_cast<std::ptrdiff_t>(first_);
+    lots_.insert(std::upper_bound(from, lots_.end(), entry), entry);
   }
 }
 
 void LotsByDate::TakeBefore(int32_t threshold, std::vector<size_t>& lots) {
-  while (!lots_.empty() && lots_.front().first < threshold) {
-    lots.push_back(lots_.front().second);
-    lots_.pop_front();
+  while (first_ < lots_.size() && lots_[first_].first < threshold) {
+    lots.push_back(lots_[first_++].second);
+  }
+  // The places taken are given back once they outnumber those left.
+  if (first_ > lots_.size() - first_) {
+    lots_.erase(lots_.begin(), lots_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
   }
 }
 
 void LotsByDate::TakeAll(std::vector<size_t>& lots) {
-  for (const auto& entry : lots_) lots.push_back(entry.second);
-  lots_.clear();
+  for (size_t i = first_; i < lots_.size(); ++i) lots.push_back(lots_[i].second);
+  clear();
 }
 
 BasisLedger::BasisLedger(BasisMethod method, Scan scan) : method_(method), scan_(scan) {}

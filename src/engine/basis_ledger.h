@@ -55,7 +55,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,19 +136,23 @@ struct RemainingBasis {
 };
 
 // Lots waiting for their date to fall before a holding threshold, earliest first. Lots mostly
-// arrive in date order, so a sorted deque handles each in constant time.
+// arrive in date order, so a sorted list taken from its front handles each in constant time.
 class LotsByDate {
  public:
   void Add(int32_t date, size_t lot);
   // Appends the lots dated before `threshold` to `lots` and forgets them.
   void TakeBefore(int32_t threshold, std::vector<size_t>& lots);
   void TakeAll(std::vector<size_t>& lots);
-  bool empty() const { return lots_.empty(); }
-  size_t size() const { return lots_.size(); }
-  void clear() { lots_.clear(); }
+  bool empty() const { return first_ == lots_.size(); }
+  size_t size() const { return lots_.size() - first_; }
+  void clear() {
+    lots_.clear();
+    first_ = 0;
+  }
 
  private:
-  std::deque<std::pair<int32_t, size_t>> lots_;  // by date, then place
+  std::vector<std::pair<int32_t, size_t>> lots_;  // by date, then place, from first_ on
+  size_t first_ = 0;
 };
 
 class BasisLedger {
