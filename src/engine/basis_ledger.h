@@ -210,6 +210,7 @@ class BasisLedger {
   void RecomputeAverages();
   void SetCost(BasisLot& lot, double cost);
   void SetCategory(BasisLot& lot, int16_t category);
+  void LotChanged(const BasisLot& lot);
   void FollowAllLots();
   bool TakeCrossingLots();
   bool JoinsShortPool(const BasisLot& lot) const {
@@ -269,13 +270,12 @@ class BasisLedger {
   bool lotDatesDistinct_ = true;  // no two lots have the same date
   int32_t latestLotDate_ = 0;
   std::vector<BasisLot> sortScratch_;
-  void LotChanged(const BasisLot& lot);
   bool unorderedCost_ = false;     // a cost was NaN: cost order is not a fixed point
   std::vector<size_t> following_;  // methods 3, 4: lots that can change, in table order
   LotsByDate waiting_;             // merged short-term lots
   std::vector<size_t> crossing_;   // scratch lists, kept to spare allocations
   std::vector<size_t> merged_;
-  // Method 4: unmerged short-term lots outside the walk (a min-heap by date), with bounds on
+  // Method 4: unmerged short-term lots outside the walk, by date, with bounds on
   // their shares and dollars since it was last empty, and whether this sale puts off adding its
   // short-term lots to the short pool.
   LotsByDate resting_;
