@@ -28,13 +28,35 @@
 // (nothing added, re-priced or re-classified since the last sort by the same key); and in the
 // average methods that never sort (3 and 4), classifying and settling visit only the lots that
 // can change anything: lots not merged, and merged short-term lots once their date falls
-// before the holding threshold.
+// before the holding threshold. In method 4 a sale that leaves the short-term pool untouched
+// would add its unmerged lots to the pool and take them out again in the same order; when the
+// pool starts at exactly 0 and the lots are large enough and few enough that the rounding of the
+// whole round trip stays far below the cleaning thresholds (see CanRestShortLots), the pool is
+// exactly 0 again afterwards, so those lots rest outside the walk until they turn long term or a
+// sale draws on the pool (which then adds them, in table order, before it reads the pool).
+// Likewise a lot with no shares left and a finite cost joins and leaves its pool without
+// changing it (x + 0 is x, and pools never hold -0): it lies dormant until its term changes or a
+// sale draws on its pool and merges it.
+//
+// Methods 2 and 5 sort the whole table at every sale, lots without shares included (they hold
+// places, and the places decide where the exchange sort leaves lots of equal keys), so a sort
+// handles every lot bought so far. The exchange sort makes at least one pass over the table per
+// gap even when little is out of order: about n (log2 n - 1) comparisons. On 50,000 purchases
+// and 20,000 sales (method 2) that is some 720,000 comparisons a sale, 2.2 passes a gap, for
+// about 1,950 exchanges. Sorting again from the places changed since the last sort by the same
+// order (ExchangeSortChanged) gives the same table for some 10,000 pair checks and the same
+// exchanges a sale: what is left grows with the exchanges the order needs, which no exact
+// shortcut can leave out, and slowly with n. Method 5 also turns the table to the other term
+// order whenever the two averages change places (at over 3,000 of those sales), which re-sorts
+// all of it (by merging each category's runs when no two lots share a date, else by the whole
+// exchange sort), and classifies and settles every lot at every sale: it stays in proportion to
+// lots times sales.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,6 +142,26 @@ struct RemainingBasis {
   BasisTotals totals;
 };
 
+// Lots waiting for their date to fall before a holding threshold, earliest first. Lots mostly
+// arrive in date order, so a sorted list taken from its front handles each in constant time.
+class LotsByDate {
+ public:
+  void Add(int32_t date, size_t lot);
+  // Appends the lots dated before `threshold` to `lots` and forgets them.
+  void TakeBefore(int32_t threshold, std::vector<size_t>& lots);
+  void TakeAll(std::vector<size_t>& lots);
+  bool empty() const { return first_ == lots_.size(); }
+  size_t size() const { return lots_.size() - first_; }
+  void clear() {
+    lots_.clear();
+    first_ = 0;
+  }
+
+ private:
+  std::vector<std::pair<int32_t, size_t>> lots_;  // by date, then place, from first_ on
+  size_t first_ = 0;
+};
+
 class BasisLedger {
  public:
   // kEveryLot visits every lot wherever the rules say "each lot" and sorts whenever they say
@@ -177,13 +219,27 @@ class BasisLedger {
   void RecomputeAverages();
   void SetCost(BasisLot& lot, double cost);
   void SetCategory(BasisLot& lot, int16_t category);
+  void LotChanged(const BasisLot& lot);
   void FollowAllLots();
-  void TakeCrossingLots();
+  bool TakeCrossingLots();
+  bool JoinsShortPool(const BasisLot& lot) const {
+    return lot.cost != 0 && !(lot.date < threshold_);
+  }
   void DropSettledLots();
   // The further methods (basis_newest_highest.cpp): the lots in the order each sale takes them.
   void MatchInMethodOrder();
   std::optional<size_t> NextLotInMethodOrder();
   void QueueNewLots();
+  bool CanRestShortLots(bool mergedLotsCrossed) const;
+  bool IsDormant(const BasisLot& lot) const {
+    return method_ == BasisMethod::kAverageDoubleFifo && lot.shares == 0 && lot.cost != 0 &&
+           std::isfinite(lot.cost);
+  }
+  void WakeDormantLots();
+  void MergeDormantLots();
+  void WakeRestingLots(bool all);
+  void AddRestingLotsToShortPool();
+  void FollowInOrder(std::vector<size_t>& lots);
 
   BasisMethod method_;
   Scan scan_;
@@ -197,6 +253,11 @@ class BasisLedger {
   double longAverage_ = 0;
   double shortAverage_ = 0;
   double overallAverage_ = 0;
+  // The pool values each average was last worked out from, as bits: an average is worked out
+  // again only when they differ (the same division of the same values gives the same bits).
+  std::array<uint64_t, 2> longAverageFrom_{};
+  std::array<uint64_t, 2> shortAverageFrom_{};
+  std::array<uint64_t, 4> overallAverageFrom_{};
   bool longTouched_ = false;
   bool shortTouched_ = false;
   double serviceCharges_ = 0;
@@ -215,10 +276,29 @@ class BasisLedger {
   // Shortcuts.
   size_t cursor_ = 0;                 // every lot before it has no shares left (<= 0)
   std::optional<LotOrder> sortedBy_;  // the table is in this order
-  bool unorderedCost_ = false;        // a cost was NaN: cost order is not a fixed point
-  std::vector<size_t> following_;     // methods 3, 4: lots that can change, in table order
-  using DatedLot = std::pair<int32_t, size_t>;  // merged short-term lot: date, place
-  std::priority_queue<DatedLot, std::vector<DatedLot>, std::greater<>> waiting_;
+  // The order the table was last sorted by, the lots' keys then, and the places changed since;
+  // reset where the table changes wholesale (a split).
+  bool sortRemembered_ = false;
+  LotSortMemory sortMemory_;
+  bool lotDatesDistinct_ = true;  // no two lots have the same date
+  int32_t latestLotDate_ = 0;
+  std::vector<BasisLot> sortScratch_;
+  bool unorderedCost_ = false;     // a cost was NaN: cost order is not a fixed point
+  std::vector<size_t> following_;  // methods 3, 4: lots that can change, in table order
+  LotsByDate waiting_;             // merged short-term lots
+  std::vector<size_t> crossing_;   // scratch lists, kept to spare allocations
+  std::vector<size_t> merged_;
+  // Method 4: unmerged short-term lots outside the walk, by date, with bounds on
+  // their shares and dollars since it was last empty, and whether this sale puts off adding its
+  // short-term lots to the short pool.
+  LotsByDate resting_;
+  double restingMostShares_ = 0;
+  double restingMostDollars_ = 0;
+  bool shortJoinsPutOff_ = false;
+  // Method 4: unmerged lots without shares, by category; the latest date of the long-term ones.
+  std::vector<size_t> dormantLong_;
+  int32_t dormantLongLatest_ = 0;
+  LotsByDate dormantShort_;
   // LIFO: a stack of lots that may have shares, newest on top; HIFO: a heap of them by cost.
   // Lots join at the next sale; a split, which restates every lot, empties both.
   std::vector<size_t> queue_;

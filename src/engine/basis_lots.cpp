@@ -1,5 +1,9 @@
 #include "engine/basis_lots.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "engine/sort_table.h"
 
 namespace kestra::engine {
@@ -51,6 +55,89 @@ void SortLots(std::vector<BasisLot>& lots, LotOrder order) {
                    [](const BasisLot& a, const BasisLot& b) { return ShortFirstOutOfOrder(a, b); });
       break;
   }
+}
+
+// Sorts a range that is mostly a few ascending runs (lots that changed category come in as a run
+// of their own) by merging them, and any other range by sorting it.
+template <class It, class Before>
+void SortRuns(It first, It last, Before before) {
+  constexpr int kMostRuns = 8;
+  int runs = 1;
+  for (It at = first; at != last && runs <= kMostRuns; ++runs) {
+    at = std::is_sorted_until(at, last, before);
+    if (at == last) break;
+  }
+  if (runs > kMostRuns) {
+    std::sort(first, last, before);
+    return;
+  }
+  for (;;) {
+    const It firstRunEnd = std::is_sorted_until(first, last, before);
+    if (firstRunEnd == last) return;
+    std::inplace_merge(first, firstRunEnd, std::is_sorted_until(firstRunEnd, last, before), before);
+  }
+}
+
+void SortLotsOfDistinctDates(std::vector<BasisLot>& lots, LotOrder order,
+                             std::vector<BasisLot>& scratch) {
+  auto before = [order](const BasisLot& a, const BasisLot& b) {
+    return LotsOutOfOrder(order, b, a);
+  };
+  // The categories in the order's sequence; any other category: sort it all.
+  const std::array<int16_t, 3> categories =
+      order == LotOrder::kShortTermFirst
+          ? std::array<int16_t, 3>{kShortTermLot, kLongTermLot, kUnclassified}
+          : std::array<int16_t, 3>{kUnclassified, kLongTermLot, kShortTermLot};
+  const bool known = order != LotOrder::kCostDescending &&
+                     std::all_of(lots.begin(), lots.end(), [](const BasisLot& lot) {
+                       return lot.category >= kUnclassified && lot.category <= kShortTermLot;
+                     });
+  if (!known) {
+    std::sort(lots.begin(), lots.end(), before);
+    return;
+  }
+  scratch.clear();
+  scratch.reserve(lots.size());
+  for (int16_t category : categories) {
+    const size_t start = scratch.size();
+    for (const BasisLot& lot : lots) {
+      if (lot.category == category) scratch.push_back(lot);
+    }
+    SortRuns(scratch.begin() + static_cast<std::ptrdiff_t>(start), scratch.end(), before);
+  }
+  lots.swap(scratch);
+}
+
+uint64_t LotSortKey(LotOrder order, const BasisLot& lot) {
+  if (order == LotOrder::kCostDescending) return std::bit_cast<uint64_t>(lot.cost);
+  return (uint64_t{static_cast<uint16_t>(lot.category)} << 32) | static_cast<uint32_t>(lot.date);
+}
+
+void RememberLotOrder(const std::vector<BasisLot>& lots, LotOrder order, LotSortMemory& memory) {
+  memory.order = order;
+  memory.memory.keys.resize(lots.size());
+  for (size_t i = 0; i < lots.size(); ++i) memory.memory.keys[i] = LotSortKey(order, lots[i]);
+  memory.memory.changed.clear();
+}
+
+size_t SortChangedLots(std::vector<BasisLot>& lots, LotSortMemory& memory) {
+  const LotOrder order = memory.order;
+  auto key = [order](const BasisLot& lot) { return LotSortKey(order, lot); };
+  switch (order) {
+    case LotOrder::kCostDescending:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return CostOutOfOrder(a, b); }, key,
+          memory.memory);
+    case LotOrder::kLongTermFirst:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return LongFirstOutOfOrder(a, b); }, key,
+          memory.memory);
+    case LotOrder::kShortTermFirst:
+      return ExchangeSortChanged(
+          lots, [](const BasisLot& a, const BasisLot& b) { return ShortFirstOutOfOrder(a, b); },
+          key, memory.memory);
+  }
+  return 0;
 }
 
 }  // namespace kestra::engine

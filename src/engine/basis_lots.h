@@ -3,11 +3,15 @@
 //
 // The table is sorted with the program's diminishing-gap exchange sort. It never exchanges
 // equal keys but is not stable, so which of two lots of the same price a sale takes first (and
-// so the dates and terms printed) depends on that exact procedure; no other sort may stand in.
+// so the dates and terms printed) depends on that exact procedure; another sort may stand in
+// only where it provably leaves the same table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/sort_table.h"
 
 namespace kestra::engine {
 
@@ -39,5 +43,30 @@ enum class LotOrder {
 bool LotsOutOfOrder(LotOrder order, const BasisLot& a, const BasisLot& b);
 
 void SortLots(std::vector<BasisLot>& lots, LotOrder order);
+
+// A lot's key in the order, as a number that is equal for two lots whenever the order keeps them
+// as they are (a cost's bits, or the category and date).
+uint64_t LotSortKey(LotOrder order, const BasisLot& lot);
+
+// SortLots by term for lots of which no two have the same date, so no two the same key: then
+// every correct sort leaves the one order there is, and this one takes a pass over the lots
+// (lots of a category mostly lie in date order already). `scratch` spares an allocation.
+void SortLotsOfDistinctDates(std::vector<BasisLot>& lots, LotOrder order,
+                             std::vector<BasisLot>& scratch);
+
+// What sorting the lots again by the same order starts from (see ExchangeSortChanged).
+struct LotSortMemory {
+  LotOrder order = LotOrder::kCostDescending;
+  SortMemory<uint64_t> memory;
+};
+
+// Remembers the lots' keys after SortLots(lots, order).
+void RememberLotOrder(const std::vector<BasisLot>& lots, LotOrder order, LotSortMemory& memory);
+
+// SortLots for a table that SortLots (or this) left in memory.order and that has changed since
+// only at the places in memory.memory.changed and by lots appended: the same table, at the cost
+// of the places changed and the exchanges made. Not for NaN costs. Gives the first place whose
+// lot may have moved or changed.
+size_t SortChangedLots(std::vector<BasisLot>& lots, LotSortMemory& memory);
 
 }  // namespace kestra::engine

@@ -33,6 +33,88 @@ void ExchangeSort(std::vector<T>& table, OutOfOrder outOfOrder) {
   }
 }
 
+// What a table sorted by the exchange sort keeps for sorting it again by the same order after a
+// few changes: each place's key when it was in order and the places changed since.
+template <class Key>
+struct SortMemory {
+  std::vector<Key> keys;
+  std::vector<size_t> changed;  // places below keys.size() whose element may have changed
+  // Scratch kept between sorts to spare allocations; `marked` is all 0 between sorts.
+  std::vector<size_t> dirty;
+  std::vector<size_t> pending;
+  std::vector<char> marked;
+};
+
+// The exchange sort's result for a table that it left in this order, changed since only at the
+// places in memory.changed and by elements appended; brings memory up to date. outOfOrder must
+// be a strict weak order decided by key(element) alone (no NaN costs). Gives the first place
+// whose element may have moved or changed (the table's size if none).
+//
+// Why the result is the same: for each gap, the exchange sort's passes exchange pairs a gap
+// apart that are out of order until no such pair is left (its shrinking bound only skips pairs
+// that stay in order), which sorts each chain of places a gap apart. It never exchanges equal
+// keys, so each chain ends in the one stable order of its elements, whichever out-of-order pair
+// is exchanged first. A pair can be out of order only if one of its places holds a key other than
+// the one it held when the table was in order; so each gap need only check the pairs at such
+// places, and again the pairs next to each exchange. The sort then costs the number of places
+// changed and exchanges made, per gap, in place of a pass over the table per gap.
+template <class T, class OutOfOrder, class Key, class K>
+size_t ExchangeSortChanged(std::vector<T>& table, OutOfOrder outOfOrder, Key key,
+                           SortMemory<K>& memory) {
+  const size_t n = table.size();
+  const size_t known = std::min(memory.keys.size(), n);
+  std::vector<size_t>& dirty = memory.dirty;      // places whose key may differ from memory.keys
+  std::vector<size_t>& pending = memory.pending;  // places p whose pair (p, p + gap) to check
+  std::vector<char>& marked = memory.marked;
+  dirty.clear();
+  pending.clear();
+  marked.resize(std::max(marked.size(), n), 0);
+  size_t first = n;
+  auto mark = [&](size_t place) {
+    if (marked[place] == 0) {
+      marked[place] = 1;
+      dirty.push_back(place);
+      first = std::min(first, place);
+    }
+  };
+  for (size_t place : memory.changed) {
+    if (place < n) mark(place);
+  }
+  for (size_t place = known; place < n; ++place) mark(place);
+  for (size_t gap = (n + 1) / 2; gap > 0; gap /= 2) {
+    size_t kept = 0;
+    for (size_t place : dirty) {
+      if (place >= known || key(table[place]) != memory.keys[place]) {
+        dirty[kept++] = place;
+      } else {
+        marked[place] = 0;
+      }
+    }
+    dirty.resize(kept);
+    for (size_t place : dirty) {
+      if (place >= gap) pending.push_back(place - gap);
+      if (place + gap < n) pending.push_back(place);
+    }
+    while (!pending.empty()) {
+      const size_t p = pending.back();
+      pending.pop_back();
+      if (!outOfOrder(table[p], table[p + gap])) continue;
+      std::swap(table[p], table[p + gap]);
+      mark(p);
+      mark(p + gap);
+      if (p >= gap) pending.push_back(p - gap);
+      if (p + 2 * gap < n) pending.push_back(p + gap);
+    }
+  }
+  memory.keys.resize(n);
+  for (size_t place : dirty) {
+    memory.keys[place] = key(table[place]);
+    marked[place] = 0;
+  }
+  memory.changed.clear();
+  return first;
+}
+
 // The same order for tables whose keys never repeat, where any correct sort agrees with the
 // exchange sort: a fast sort, falling back to the exchange sort when keys do repeat.
 template <class T, class OutOfOrder>

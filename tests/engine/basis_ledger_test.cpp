@@ -583,6 +583,71 @@ TEST(BasisLedger, ShortcutsGiveExactlyWhatVisitingEveryLotGives) {
   }
 }
 
+// A long, steady history: a purchase or a reinvestment most weeks at one of six prices (so
+// costs repeat), sales of a small part of the holding (so that most draw on long-term lots
+// only) and now and then of all of it, fees in shares, two-for-one splits, purchases too small
+// to make a share, and sales dated up to a year before the history's last date.
+Tx NextSteadyTransaction(Rng& rng, const BasisLedger& ledger, int32_t& date) {
+  date = AddDays(date, rng.Pick(1, 9));
+  const double price = 8 + rng.Pick(0, 5) / 2.0;
+  const double held = SharesHeld(ledger);
+  const int kind = rng.Pick(1, 100);
+  if (kind <= 40) return {date, "BUY", 1.0 * rng.Pick(10, 8000), price, 0};
+  if (kind <= 42) return {date, "TINY", 0.004, price, 0};
+  if (kind <= 52) return {date, "REINVEST", 0, price, rng.Pick(1, 80) / 8.0};
+  if (kind <= 84 && held >= 1) {
+    double sold = rng.Chance(2) ? held : rng.Pick(8, std::max(8, static_cast<int>(held / 2))) / 8.0;
+    sold = std::min(sold, held);
+    const int32_t when = kind <= 82 ? date : AddDays(date, rng.Pick(0, 300)) - 10000;
+    return {when, "SELL", -price * sold, price, sold};
+  }
+  if (kind <= 87) return {date, "FEE", 0, 0, -rng.Pick(1, 8) / 8.0};
+  if (kind <= 88 && ledger.shareBalance() >= 1) {
+    return {date, "SPLIT", 0, price, ledger.shareBalance() * 2};
+  }
+  if (kind <= 93) return {date, "CHARGE", 1.0 * rng.Pick(1, 50), 0, 0};
+  return {date, "DIVIDEND", -1.0 * rng.Pick(1, 100), 0, 0};
+}
+
+TEST(BasisLedger, LongSteadyHistoriesGiveExactlyWhatVisitingEveryLotGives) {
+  // Long histories with repeated costs keep lots resting or dormant outside a sale's walk
+  // (method 4) and sort a table changed in only a few places (methods 2 and 5): every row, lot,
+  // pool and remaining basis agrees bit for bit with visiting every lot and sorting it whole.
+  for (BasisMethod method : kAllMethods) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(MethodText(method) + " seed " + std::to_string(seed));
+      Rng rng{std::mt19937(seed)};
+      BasisLedger fast(method);
+      BasisLedger plain(method, BasisLedger::Scan::kEveryLot);
+      std::vector<BasisRow> fastRows;
+      std::vector<BasisRow> plainRows;
+      int32_t date = 19800101;
+      for (int i = 0; i < 1200 && !plain.unmatched(); ++i) {
+        const Tx tx = NextSteadyTransaction(rng, plain, date);
+        double amount = tx.amount;
+        double shares = tx.shares;
+        const auto& rows =
+            plain.ProcessTransaction(tx.date, Padded(tx.description), amount, tx.price, shares);
+        plainRows.insert(plainRows.end(), rows.begin(), rows.end());
+        amount = tx.amount;
+        shares = tx.shares;
+        const auto& more =
+            fast.ProcessTransaction(tx.date, Padded(tx.description), amount, tx.price, shares);
+        fastRows.insert(fastRows.end(), more.begin(), more.end());
+      }
+      ASSERT_FALSE(plain.unmatched());
+      ASSERT_EQ(Exactly(fastRows, fast), Exactly(plainRows, plain));
+      for (int32_t today : {date, AddDays(date, 200), AddDays(date, 400)}) {
+        BasisLedger fastEnd = fast;
+        BasisLedger plainEnd = plain;
+        EXPECT_EQ(Exactly(fastEnd.ComputeRemainingBasis(today)),
+                  Exactly(plainEnd.ComputeRemainingBasis(today)))
+            << today;
+      }
+    }
+  }
+}
+
 TEST(BasisLedger, DollarsOfTheLotsEqualTheBasisSoldPlusTheBasisRemaining) {
   // After every transaction of random histories: the dollars of every lot ever made equal the
   // basis of the complete sales plus the remaining basis. Pools drop at most half a cent at a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/loaders.h"
 #include "engine/sort_table.h"
@@ -80,6 +82,83 @@ TEST(SortTransactionKeys, SortsAHistoryOfManyKeysByDateThenSequence) {
   SortTransactionKeys(keys);
   for (size_t i = 0; i < keys.size(); ++i) {
     ASSERT_EQ(keys[i].recordNumber, expected[i].recordNumber) << "at " << i;
+  }
+}
+
+// The exchange sort as plainly as it can be written: for each gap, passes over the whole table
+// exchanging every pair a gap apart that is out of order, until a pass exchanges nothing.
+template <class T, class OutOfOrder>
+void PlainExchangeSort(std::vector<T>& table, OutOfOrder outOfOrder) {
+  const size_t n = table.size();
+  for (size_t gap = (n + 1) / 2; gap > 0; gap /= 2) {
+    bool exchanged = true;
+    while (exchanged) {
+      exchanged = false;
+      for (size_t i = 0; i + gap < n; ++i) {
+        if (outOfOrder(table[i], table[i + gap])) {
+          std::swap(table[i], table[i + gap]);
+          exchanged = true;
+        }
+      }
+    }
+  }
+}
+
+TEST(ExchangeSort, SortingOnlyTheChangedPlacesGivesWhatSortingEverythingGives) {
+  // Tables of a few repeated keys, sorted, then changed at random places and by appended
+  // elements, again and again: sorting from the changes leaves every element exactly where the
+  // whole exchange sort (and its plain form) leaves it, equal keys included.
+  struct Item {
+    int key;
+    int id;
+  };
+  auto outOfOrder = [](const Item& a, const Item& b) { return a.key < b.key; };
+  auto key = [](const Item& item) { return item.key; };
+  auto ids = [](const std::vector<Item>& items) {
+    std::vector<int> out;
+    for (const Item& item : items) out.push_back(item.id);
+    return out;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int keysUsed = 1 + static_cast<int>(random() % (round % 3 == 0 ? 3 : 40));
+    int nextId = 0;
+    std::vector<Item> table(random() % 60);
+    for (Item& item : table) item = {static_cast<int>(random() % keysUsed), nextId++};
+    std::vector<Item> whole = table;
+    ExchangeSort(table, outOfOrder);
+    PlainExchangeSort(whole, outOfOrder);
+    ASSERT_EQ(ids(table), ids(whole));
+    SortMemory<int> memory;
+    for (const Item& item : table) memory.keys.push_back(key(item));
+    for (int step = 0; step < 25; ++step) {
+      // A few elements get new keys (some the same key again), a few are appended; sometimes
+      // nothing changes at all.
+      const int changes = static_cast<int>(random() % 4);
+      for (int c = 0; c < changes && !table.empty(); ++c) {
+        const size_t place = random() % table.size();
+        table[place].key = static_cast<int>(random() % keysUsed);
+        memory.changed.push_back(place);
+      }
+      const int added = static_cast<int>(random() % 4);
+      for (int a = 0; a < added; ++a) {
+        table.push_back({static_cast<int>(random() % keysUsed), nextId++});
+      }
+      std::vector<Item> expected = table;
+      PlainExchangeSort(expected, outOfOrder);
+      std::vector<Item> plain = table;
+      ExchangeSort(plain, outOfOrder);
+      const std::vector<Item> before = table;
+      const size_t first = ExchangeSortChanged(table, outOfOrder, key, memory);
+      ASSERT_EQ(ids(table), ids(expected)) << "step " << step;
+      ASSERT_EQ(ids(plain), ids(expected)) << "step " << step;
+      ASSERT_EQ(memory.keys.size(), table.size());
+      for (size_t i = 0; i < table.size(); ++i) ASSERT_EQ(memory.keys[i], table[i].key);
+      ASSERT_LE(first, table.size());
+      // Nothing moved before the first place it names.
+      for (size_t i = 0; i < first; ++i) ASSERT_EQ(table[i].id, before[i].id);
+    }
   }
 }
 
