@@ -1,13 +1,17 @@
 // Imports of 100,000 and 1,000,000 records into one investment through the core the menu
 // command uses: one block, every record stored (into an empty file), and the same download
 // again with every record refused as a duplicate. The time per record should not grow with
-// the size of the download.
+// the size of the download. Each figure is also given as a multiple of a plain read of the
+// download.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/data_directory.h"
 #include "engine/quotation_import.h"
@@ -68,6 +72,28 @@ std::string MakeDirectory(int64_t count) {
   return dir;
 }
 
+double CpuSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The CPU time of a plain sequential read of the download, the best of three: what the figures
+// are divided by, so that they travel between machines.
+double PlainReadSeconds(const std::string& path) {
+  double best = 1e9;
+  std::vector<char> piece(1 << 16);
+  for (int round = 0; round < 3; ++round) {
+    const double start = CpuSeconds();
+    std::ifstream in(path, std::ios::binary);
+    size_t bytes = 0;
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+      bytes += static_cast<size_t>(in.gcount());
+    }
+    benchmark::DoNotOptimize(bytes);
+    best = std::min(best, CpuSeconds() - start);
+  }
+  return std::max(best, 1e-6);
+}
+
 struct Run {
   explicit Run(const std::string& dir) : files(dir) {}
   engine::ImportOutcome Import() {
@@ -85,14 +111,19 @@ void BM_ImportIntoAnEmptyFile(benchmark::State& state) {
   const int64_t count = state.range(0);
   const std::string dir = MakeDirectory(count);
   Run run(dir);
+  const double plainRead = PlainReadSeconds(dir + "/quotes.txt");
+  double importing = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(dir + "/BENCH.dat");
     state.ResumeTiming();
+    const double start = CpuSeconds();
     const engine::ImportOutcome outcome = run.Import();
+    importing += CpuSeconds() - start;
     if (!outcome.Complete() || outcome.blocks.at(0).stored != count) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.counters["x_plain_read"] = importing / static_cast<double>(state.iterations()) / plainRead;
   std::filesystem::remove_all(dir);
 }
 
@@ -101,11 +132,15 @@ void BM_ImportAgainEveryRecordADuplicate(benchmark::State& state) {
   const std::string dir = MakeDirectory(count);
   Run run(dir);
   if (run.Import().blocks.at(0).stored != count) std::abort();
+  const double plainRead = PlainReadSeconds(dir + "/quotes.txt");
+  const double start = CpuSeconds();
   for (auto _ : state) {
     const engine::ImportOutcome outcome = run.Import();
     if (!outcome.Complete() || outcome.blocks.at(0).duplicates != count) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.counters["x_plain_read"] =
+      (CpuSeconds() - start) / static_cast<double>(state.iterations()) / plainRead;
   std::filesystem::remove_all(dir);
 }
 
