@@ -273,6 +273,14 @@ Status RecordFile::WriteText(std::string_view text) {
   if (!writable_) return Failure{platform::kPathFileAccessError};
   if (!IsSequentialOutput(mode_)) return WriteBytes({text.data(), text.size()});
   pending_ += text;
+  return TextBuffered();
+}
+
+bool RecordFile::BuffersText() const {
+  return writable_ && IsSequentialOutput(mode_);
+}
+
+Status RecordFile::TextBuffered() {
   if (unbuffered_ || pending_.size() >= kOutputBuffer) return Flush();
   return {};
 }

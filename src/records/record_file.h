@@ -89,9 +89,24 @@ class RecordFile {
   // next operation on the file.
   Result<std::optional<std::string_view>> ReadLineView();
   Status WriteText(std::string_view text);
+  // Sequential text that `fill` appends straight to the output buffer (a report's row, which
+  // then needs no string of its own), written out as WriteText writes text.
+  template <class Fill>
+  Status WriteTextWith(Fill fill) {
+    if (!BuffersText()) {
+      std::string text;
+      fill(text);
+      return WriteText(text);
+    }
+    fill(pending_);
+    return TextBuffered();
+  }
 
  private:
   RecordFile() = default;
+  bool BuffersText() const;
+  // Writes the buffer out when it is full (or always, on a device written unbuffered).
+  Status TextBuffered();
   // ReadLine byte by byte, for a line longer than the read buffer.
   Result<std::optional<std::string>> ReadLongLine();
   Result<size_t> Read(uint64_t offset, std::span<char> out);

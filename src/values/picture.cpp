@@ -459,11 +459,15 @@ struct PictureToken {
   NumberField field;
 };
 
+}  // namespace
+
 struct CompiledPicture {
   std::string text;
   std::vector<PictureToken> tokens;
   bool anyField = false;
 };
+
+namespace {
 
 CompiledPicture Compile(std::string_view picture) {
   CompiledPicture compiled;
@@ -512,12 +516,8 @@ const CompiledPicture& CompiledOf(std::string_view picture, CompiledPicture& unc
   return *kept.back();
 }
 
-}  // namespace
-
-void AppendPicture(std::string& text, std::string_view picture,
-                   std::span<const PictureItem> items) {
-  CompiledPicture uncached;
-  const CompiledPicture& compiled = CompiledOf(picture, uncached);
+void AppendCompiled(std::string& text, const CompiledPicture& compiled,
+                    std::span<const PictureItem> items) {
   Gathered out(text);
   std::size_t next = 0;
   while (true) {
@@ -543,6 +543,29 @@ void AppendPicture(std::string& text, std::string_view picture,
     // Without fields the items have nowhere to go; the picture is printed once.
     if (!compiled.anyField || next == items.size()) return;
   }
+}
+
+}  // namespace
+
+void AppendPicture(std::string& text, std::string_view picture,
+                   std::span<const PictureItem> items) {
+  CompiledPicture uncached;
+  AppendCompiled(text, CompiledOf(picture, uncached), items);
+}
+
+Picture::Picture(std::string_view text)
+    : compiled_(std::make_unique<CompiledPicture>(Compile(text))) {}
+
+Picture::~Picture() = default;
+
+void AppendPicture(std::string& out, const Picture& picture,
+                   std::initializer_list<PictureItem> items) {
+  AppendCompiled(out, *picture.compiled_,
+                 std::span<const PictureItem>(items.begin(), items.size()));
+}
+
+void AppendPicture(std::string& out, const Picture& picture, const PictureItem& item) {
+  AppendCompiled(out, *picture.compiled_, std::span<const PictureItem>(&item, 1));
 }
 
 void AppendPicture(std::string& out, std::string_view picture,

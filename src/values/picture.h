@@ -20,6 +20,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,10 +53,31 @@ std::string FormatPicture(std::string_view picture, std::span<const PictureItem>
 std::string FormatPicture(std::string_view picture, std::initializer_list<PictureItem> items);
 std::string FormatPicture(std::string_view picture, const PictureItem& item);
 
+struct CompiledPicture;  // its literal runs and fields (picture.cpp)
+
+// A picture read once, kept by a caller that prints through it again and again (a report's
+// rows), so that no call looks it up by its text.
+class Picture {
+ public:
+  explicit Picture(std::string_view text);
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+ private:
+  friend void AppendPicture(std::string& out, const Picture& picture,
+                            std::initializer_list<PictureItem> items);
+  friend void AppendPicture(std::string& out, const Picture& picture, const PictureItem& item);
+  std::unique_ptr<CompiledPicture> compiled_;
+};
+
 // The same, appended to `out`: a line built field by field without a string for each.
 void AppendPicture(std::string& out, std::string_view picture, std::span<const PictureItem> items);
 void AppendPicture(std::string& out, std::string_view picture,
                    std::initializer_list<PictureItem> items);
 void AppendPicture(std::string& out, std::string_view picture, const PictureItem& item);
+void AppendPicture(std::string& out, const Picture& picture,
+                   std::initializer_list<PictureItem> items);
+void AppendPicture(std::string& out, const Picture& picture, const PictureItem& item);
 
 }  // namespace kestra::values

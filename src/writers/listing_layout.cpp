@@ -118,9 +118,7 @@ void ListingPrinter::TransactionLine(const engine::ListingLine& line) {
   ++lineCount_;
   Check(PageCheck::kTransaction);
   if (out_.ToFile()) {
-    row_.clear();  // one buffer for every row, its room kept
-    AppendCsvTransactionRow(row_, line);
-    out_.Print(row_);
+    out_.PrintWith([&line](std::string& text) { AppendCsvTransactionRow(text, line); });
     return;
   }
   out_.SetColor(colors_.intense, colors_.back);

@@ -65,7 +65,6 @@ class ListingPrinter final : public engine::ListingObserver {
   DateMasks masks_;
   int lineCount_ = 0;
   int questionRow_ = 0;  // where the "Value Today" line goes on the screen
-  std::string row_;      // the comma-separated row being written
 };
 
 }  // namespace kestra::writers

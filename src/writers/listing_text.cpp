@@ -36,7 +36,8 @@ std::string Quoted(const std::string& text) {
 void AppendCsvFigures(std::string& text, const engine::ReturnFigures& figures) {
   for (const std::optional<float>& figure : {figures.period, figures.cumul, figures.avgAnn}) {
     if (engine::FigureShown(figure)) {
-      values::AppendPicture(text, "_,+##.###", static_cast<double>(*figure));
+      static const values::Picture kFigure("_,+##.###");
+      values::AppendPicture(text, kFigure, static_cast<double>(*figure));
     } else {
       text += ",\"\"";
     }
@@ -87,14 +88,19 @@ std::string CsvTransactionRow(const engine::ListingLine& line) {
 }
 
 void AppendCsvTransactionRow(std::string& text, const engine::ListingLine& line) {
-  values::AppendPicture(text, "######_,", line.lineDate);
-  text += '"';
-  text += line.description;
-  text += '"';
-  values::AppendPicture(text, "_,+#######.##_,+#######.##_,+#######.###_,+#######.###_,+#######.##",
-                        {line.amount, line.price, line.shares, line.balance, line.value});
-  AppendCsvFigures(text, line.figures);
-  text += kCrLf;
+  // The whole row through one picture, read once. A figure not shown is the text "" in its
+  // number field, which prints a text as it is.
+  static const values::Picture kRow(
+      "######_,\"&\"_,+#######.##_,+#######.##_,+#######.###_,+#######.###_,+#######.##"
+      "_,+##.###_,+##.###_,+##.###\r\n");
+  const auto figure = [](const std::optional<float>& shown) {
+    return engine::FigureShown(shown) ? values::PictureItem(static_cast<double>(*shown))
+                                      : values::PictureItem("\"\"");
+  };
+  values::AppendPicture(text, kRow,
+                        {line.lineDate, line.description, line.amount, line.price, line.shares,
+                         line.balance, line.value, figure(line.figures.period),
+                         figure(line.figures.cumul), figure(line.figures.avgAnn)});
 }
 
 std::string CsvValueTodayRows(const engine::ListingLine& line) {

@@ -21,6 +21,10 @@ void ReportStream::Print(std::string_view text) {
     error_ = written.error();
     return;
   }
+  Advance(text);
+}
+
+void ReportStream::Advance(std::string_view text) {
   // The column counts from the last line end; a form feed takes no column.
   const size_t lineEnd = text.find_last_of("\r\n");
   const std::string_view tail = lineEnd == std::string_view::npos ? text : text.substr(lineEnd + 1);

@@ -40,6 +40,18 @@ class ReportStream {
   bool ToFile() const { return destination_ == Destination::kFile; }
 
   void Print(std::string_view text);
+  // Text that `fill` appends straight to the output's buffer: what Print does, without a copy
+  // of the text (a file's rows).
+  template <class Fill>
+  void PrintWith(Fill fill) {
+    if (failed() || closed_) return;
+    const Status written = output_->WriteTextWith([&](std::string& buffer) {
+      const size_t at = buffer.size();
+      fill(buffer);
+      Advance(std::string_view(buffer).substr(at));
+    });
+    if (!written) error_ = written.error();
+  }
   void Tab(int column);
   void EndLine();
   void FormFeed();
@@ -59,6 +71,9 @@ class ReportStream {
   Status Close();
 
  private:
+  // The column after `text` has been printed.
+  void Advance(std::string_view text);
+
   std::optional<records::RecordFile> output_;
   Destination destination_;
   ReportFrontEnd& frontEnd_;
