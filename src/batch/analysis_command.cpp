@@ -88,13 +88,9 @@ int RunAnalysis(const AnalysisRequest& request, BatchEnvironment& env) {
   engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
   frontEnd.UseDirectory(directory);
 
-  std::map<std::string, double> byName;
-  for (const auto& [name, price] : request.prices) {
-    const auto found = FindInvestment(directory, name, env.err);
-    if (const int* status = std::get_if<int>(&found)) return *status;
-    byName[std::get<engine::IndexEntry>(found).name] = price;
-  }
-  BatchSource source(frontEnd, std::move(byName));
+  auto byName = PricesByInvestment(directory, request.prices, env.err);
+  if (const int* status = std::get_if<int>(&byName)) return *status;
+  BatchSource source(frontEnd, std::get<std::map<std::string, double>>(std::move(byName)));
 
   const platform::DateTime now = clock.Now();
   const int32_t today = values::StoredDate(now.year, now.month, now.day);

@@ -53,4 +53,16 @@ std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory
   return kWrongCommandLine;
 }
 
+std::variant<std::map<std::string, double>, int> PricesByInvestment(
+    const engine::DataDirectory& directory,
+    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err) {
+  std::map<std::string, double> byName;
+  for (const auto& [name, price] : typed) {
+    const auto found = FindInvestment(directory, name, err);
+    if (const int* status = std::get_if<int>(&found)) return *status;
+    byName[std::get<engine::IndexEntry>(found).name] = price;
+  }
+  return byName;
+}
+
 }  // namespace kestra::batch

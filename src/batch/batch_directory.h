@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/data_directory.h"
 #include "platform/clock.h"
@@ -41,5 +44,11 @@ std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileSer
 // none: not in the index (kWrongData), or not a name at all (kWrongCommandLine).
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
                                                      const std::string& typed, std::ostream& err);
+
+// Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
+// the exit status once told why a name is none.
+std::variant<std::map<std::string, double>, int> PricesByInvestment(
+    const engine::DataDirectory& directory,
+    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err);
 
 }  // namespace kestra::batch

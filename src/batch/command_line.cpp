@@ -155,6 +155,30 @@ void AddReportOptions(CLI::App& command, Texts& texts, Report report) {
   command.footer(kDatesHelp);
 }
 
+// --price NAME=P, once for each investment, into `prices`; false once a wrong one is told.
+bool ReadNamedPrices(const std::vector<std::string>& texts,
+                     std::vector<std::pair<std::string, double>>& prices, std::ostream& err) {
+  for (const std::string& text : texts) {
+    const size_t equals = text.find('=');
+    const std::optional<double> price =
+        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
+    if (!price || equals == 0) {
+      err << "kestra: --price " << text << " is not NAME=P.\n";
+      return false;
+    }
+    prices.emplace_back(text.substr(0, equals), *price);
+  }
+  return true;
+}
+
+// --today YYYYMMDD, when given, into `today`; false once a wrong one is told.
+bool ReadTodayOption(const std::string& text, std::optional<int32_t>& today, std::ostream& err) {
+  if (text.empty()) return true;
+  today = ReadToday(text);
+  if (!today) err << "kestra: --today " << text << " is not a date YYYYMMDD.\n";
+  return today.has_value();
+}
+
 // The texts checked and turned into a request; a wrong one is told on `err`.
 std::optional<ReportRequest> MakeRequest(const Texts& texts, Report report, std::ostream& err) {
   ReportRequest request;
@@ -185,17 +209,8 @@ std::optional<ReportRequest> MakeRequest(const Texts& texts, Report report, std:
     request.price = ReadPrice(texts.price);
     if (!request.price) return refuse("--price " + texts.price + " is not a number.");
   }
-  for (const std::string& text : texts.prices) {
-    const size_t equals = text.find('=');
-    const std::optional<double> price =
-        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
-    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
-    request.prices.emplace_back(text.substr(0, equals), *price);
-  }
-  if (!texts.today.empty()) {
-    request.today = ReadToday(texts.today);
-    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
-  }
+  if (!ReadNamedPrices(texts.prices, request.prices, err)) return std::nullopt;
+  if (!ReadTodayOption(texts.today, request.today, err)) return std::nullopt;
   if (!texts.out.empty()) request.outFile = texts.out;
   return request;
 }
@@ -495,17 +510,8 @@ std::optional<AnalysisRequest> MakeAnalysisRequest(const AnalysisTexts& texts,
     }
     request.year = std::stoi(texts.year);
   }
-  for (const std::string& text : texts.prices) {
-    const size_t equals = text.find('=');
-    const std::optional<double> price =
-        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
-    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
-    request.prices.emplace_back(text.substr(0, equals), *price);
-  }
-  if (!texts.today.empty()) {
-    request.today = ReadToday(texts.today);
-    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
-  }
+  if (!ReadNamedPrices(texts.prices, request.prices, err)) return std::nullopt;
+  if (!ReadTodayOption(texts.today, request.today, err)) return std::nullopt;
   return request;
 }
 
@@ -583,17 +589,8 @@ std::optional<ReturnsRequest> MakeReturnsRequest(const ReturnsTexts& texts, std:
                   " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
   }
   request.periods = texts.periods;
-  if (!texts.today.empty()) {
-    request.today = ReadToday(texts.today);
-    if (!request.today) return refuse("--today " + texts.today + " is not a date YYYYMMDD.");
-  }
-  for (const std::string& text : texts.prices) {
-    const size_t equals = text.find('=');
-    const std::optional<double> price =
-        equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
-    if (!price || equals == 0) return refuse("--price " + text + " is not NAME=P.");
-    request.prices.emplace_back(text.substr(0, equals), *price);
-  }
+  if (!ReadTodayOption(texts.today, request.today, err)) return std::nullopt;
+  if (!ReadNamedPrices(texts.prices, request.prices, err)) return std::nullopt;
   if (texts.csv) request.form = ReturnsForm::kCsv;
   if (texts.json) request.form = ReturnsForm::kJson;
   if (!texts.html.empty()) request.html = texts.html;

@@ -130,13 +130,9 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
   engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
   frontEnd.UseDirectory(directory);
 
-  std::map<std::string, double> byName;
-  for (const auto& [name, price] : request.prices) {
-    const auto found = FindInvestment(directory, name, env.err);
-    if (const int* status = std::get_if<int>(&found)) return *status;
-    byName[std::get<engine::IndexEntry>(found).name] = price;
-  }
-  frontEnd.GivePrices(request.price, std::move(byName));
+  auto byName = PricesByInvestment(directory, request.prices, env.err);
+  if (const int* status = std::get_if<int>(&byName)) return *status;
+  frontEnd.GivePrices(request.price, std::get<std::map<std::string, double>>(std::move(byName)));
 
   std::optional<engine::InvestmentFile> investment;
   if (!request.combined) {

@@ -82,11 +82,9 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   asked.today = values::StoredDate(now.year, now.month, now.day);
   asked.periods = *performance::ReadPeriods(request.html ? std::string(performance::kDefaultPeriods)
                                                          : request.periods);
-  for (const auto& [name, price] : request.prices) {
-    const auto found = FindInvestment(directory, name, env.err);
-    if (const int* status = std::get_if<int>(&found)) return *status;
-    asked.prices[std::get<engine::IndexEntry>(found).name] = price;
-  }
+  auto prices = PricesByInvestment(directory, request.prices, env.err);
+  if (const int* status = std::get_if<int>(&prices)) return *status;
+  asked.prices = std::get<std::map<std::string, double>>(std::move(prices));
   if (request.names.empty() || request.html) {
     for (const engine::IndexEntry& entry : directory.index()) {
       if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
