@@ -49,10 +49,10 @@ std::string ReturnsTableHtml(const std::vector<performance::ReturnsRow>& rows) {
       const bool covered = f.coverage == performance::Coverage::kCovered;
       out += row.portfolio ? "<tr class=\"portfolio\">" : "<tr>";
       out += "<td>" + HtmlEscaped(RowName(row)) + "</td><td>" + HtmlEscaped(f.period.name) +
-             "</td><td>" + (covered ? IsoDate(f.beginDate) : "") + "</td><td class=\"n\">" +
-             (covered ? HtmlEscaped(MoneyWeightedText(f)) : "") + "</td><td class=\"n\">" +
-             (covered ? HtmlEscaped(TimeWeightedText(f)) : "") + "</td><td>" +
-             HtmlEscaped(PeriodNote(f)) + "</td></tr>\n";
+             "</td><td>" + (covered ? values::IsoDateText(f.beginDate) : "") +
+             "</td><td class=\"n\">" + (covered ? HtmlEscaped(MoneyWeightedText(f)) : "") +
+             "</td><td class=\"n\">" + (covered ? HtmlEscaped(TimeWeightedText(f)) : "") +
+             "</td><td>" + HtmlEscaped(PeriodNote(f)) + "</td></tr>\n";
     }
   }
   return out + "</tbody></table>\n";
@@ -199,17 +199,17 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
       std::snprintf(longTerm, sizeof longTerm, "%.1f%%", *row.longTermPercent);
     out += "<tr><td>" + HtmlEscaped(values::TrimRight(row.nameKey)) + "</td>" + cell(shares) +
            cell(row.priceDate != 0 ? Money(row.price) : "-") + "<td>" +
-           (row.priceDate != 0 ? IsoDate(row.priceDate) : "") + "</td>" + cell(Money(row.value)) +
-           cell(row.costBasis ? Money(*row.costBasis) : "n/a") +
+           (row.priceDate != 0 ? values::IsoDateText(row.priceDate) : "") + "</td>" +
+           cell(Money(row.value)) + cell(row.costBasis ? Money(*row.costBasis) : "n/a") +
            cell(row.unrealizedGain ? Money(*row.unrealizedGain) : "n/a") + "<td>" +
-           (row.oldestLot != 0 ? IsoDate(row.oldestLot) : "") + "</td>" + cell(longTerm) +
-           cell(rate(row.rate)) + "</tr>\n";
+           (row.oldestLot != 0 ? values::IsoDateText(row.oldestLot) : "") + "</td>" +
+           cell(longTerm) + cell(rate(row.rate)) + "</tr>\n";
   }
   const analysis::HoldingsTotals& t = holdings.totals;
   out += "<tr class=\"portfolio\"><td>Total</td><td></td><td></td><td></td>" +
          cell(Money(t.value)) + cell(Money(t.costBasis)) + cell(Money(t.unrealizedGain)) + "<td>" +
-         (t.oldestLot != 0 ? IsoDate(t.oldestLot) : "") + "</td><td></td>" + cell(rate(t.rate)) +
-         "</tr>\n";
+         (t.oldestLot != 0 ? values::IsoDateText(t.oldestLot) : "") + "</td><td></td>" +
+         cell(rate(t.rate)) + "</tr>\n";
   return out + "</tbody></table>\n";
 }
 
@@ -219,8 +219,8 @@ std::string HtmlReport(const analysis::Holdings& holdings,
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<title>kestra report " +
-      IsoDate(today) + "</title><style>" + kStyle + "</style></head><body>\n";
-  page += "<h1>Investments on " + IsoDate(today) + "</h1>\n";
+      values::IsoDateText(today) + "</title><style>" + kStyle + "</style></head><body>\n";
+  page += "<h1>Investments on " + values::IsoDateText(today) + "</h1>\n";
   page += "<h2>Holdings</h2>\n";
   page += HoldingsTableHtml(holdings);
   page +=
@@ -239,8 +239,8 @@ std::string HtmlReport(const analysis::Holdings& holdings,
   for (const performance::Holding& h : outcome.holdings) {
     if (!h.history.empty()) firstDate = std::min(firstDate, h.history.firstDate());
   }
-  page += SvgChart("Portfolio", PortfolioLines(outcome.holdings, todayDay), IsoDate(firstDate),
-                   IsoDate(today));
+  page += SvgChart("Portfolio", PortfolioLines(outcome.holdings, todayDay),
+                   values::IsoDateText(firstDate), values::IsoDateText(today));
   page += "</figure>\n<h2>Each investment's value</h2>\n";
   for (const performance::Holding& h : outcome.holdings) {
     ChartLine line{values::TrimRight(h.entry.name), "#1f7f4f", {}};
@@ -255,11 +255,12 @@ std::string HtmlReport(const analysis::Holdings& holdings,
     page += "<figure class=\"investment-chart\">";
     std::string title = name;
     if (!description.empty()) title.append(": ").append(description);
-    page += SvgChart(title, {line}, h.history.empty() ? "" : IsoDate(h.history.firstDate()),
-                     IsoDate(today));
+    page +=
+        SvgChart(title, {line}, h.history.empty() ? "" : values::IsoDateText(h.history.firstDate()),
+                 values::IsoDateText(today));
     if (!h.history.empty()) {
-      page += "<figcaption>From " + IsoDate(h.history.firstDate()) + " to " + IsoDate(today) +
-              "</figcaption>";
+      page += "<figcaption>From " + values::IsoDateText(h.history.firstDate()) + " to " +
+              values::IsoDateText(today) + "</figcaption>";
     } else {
       page += "<figcaption>No transactions up to today</figcaption>";
     }

@@ -19,6 +19,7 @@
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 
 namespace kestra::batch {
 
@@ -39,13 +40,6 @@ std::string Upper(std::string_view text) {
 
 std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
-std::string DateText(int32_t stored) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", stored / 10000, stored / 100 % 100,
-                stored % 100);
-  return text;
 }
 
 std::string Shares(double shares) {
@@ -182,8 +176,8 @@ class IngestRun {
              << " unusable\n";
     for (const ingest::PositionMismatch& mismatch : outcome.mismatches) {
       Tell(env_.err, name + ": the statement holds " + ingest::ShortestText(mismatch.units) +
-                         " units on " + DateText(mismatch.date) + "; the share balance then is " +
-                         Shares(mismatch.balance) + ".");
+                         " units on " + values::IsoDateText(mismatch.date) +
+                         "; the share balance then is " + Shares(mismatch.balance) + ".");
     }
   }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/internal_rate.h"
+#include "values/dates.h"
 #include "values/text.h"
 
 namespace kestra::batch {
@@ -41,13 +42,6 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-std::string IsoDate(int32_t storedDate) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
-                storedDate % 100);
-  return text;
-}
-
 std::string RowName(const ReturnsRow& row) {
   return row.portfolio ? "Portfolio" : values::TrimRight(row.nameKey);
 }
@@ -57,7 +51,7 @@ std::string PeriodNote(const PeriodFigures& f) {
     case Coverage::kNoHistory:
       return "no transactions up to today";
     case Coverage::kLongerThanData:
-      return "longer than the history, which starts " + IsoDate(f.historyStart);
+      return "longer than the history, which starts " + values::IsoDateText(f.historyStart);
     case Coverage::kCovered:
       break;
   }
@@ -82,7 +76,7 @@ std::string TimeWeightedText(const PeriodFigures& f) {
 }
 
 std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
-  std::string out = "Returns to " + IsoDate(today) +
+  std::string out = "Returns to " + values::IsoDateText(today) +
                     "; money-weighted: the listing's rate, a yearly rate; time-weighted: chained "
                     "between the days money moved\n\n";
   char line[160];
@@ -91,7 +85,8 @@ std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
   out += values::TrimRight(line) + "\n";
   for (const ReturnsRow& row : rows) {
     for (const PeriodFigures& f : row.periods) {
-      const std::string from = f.coverage == Coverage::kCovered ? IsoDate(f.beginDate) : "";
+      const std::string from =
+          f.coverage == Coverage::kCovered ? values::IsoDateText(f.beginDate) : "";
       const bool figures = f.coverage == Coverage::kCovered;
       std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s  %s", RowName(row).c_str(),
                     f.period.name.c_str(), from.c_str(),
@@ -111,7 +106,8 @@ std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
     for (const PeriodFigures& f : row.periods) {
       const bool covered = f.coverage == Coverage::kCovered;
       out += Quoted(RowName(row)) + "," + Quoted(f.period.name) + ",";
-      out += (covered ? IsoDate(f.beginDate) : "") + "," + IsoDate(f.endDate) + ",";
+      out += (covered ? values::IsoDateText(f.beginDate) : "") + "," +
+             values::IsoDateText(f.endDate) + ",";
       out += (RateFound(f) ? Fraction(static_cast<double>(*f.moneyWeighted)) : "") + ",";
       out += (f.timeWeighted ? Fraction(*f.timeWeighted) : "") + ",";
       out += std::string(f.perYear ? "yes" : "no") + "," + Quoted(PeriodNote(f)) + "\n";
@@ -122,7 +118,7 @@ std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
 
 std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
   nlohmann::ordered_json document;
-  document["today"] = IsoDate(today);
+  document["today"] = values::IsoDateText(today);
   nlohmann::ordered_json& list = document["returns"] = nlohmann::ordered_json::array();
   for (const ReturnsRow& row : rows) {
     nlohmann::ordered_json item;
@@ -134,10 +130,11 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
       nlohmann::ordered_json p;
       const bool covered = f.coverage == Coverage::kCovered;
       p["period"] = f.period.name;
-      p["from"] = covered ? nlohmann::ordered_json(IsoDate(f.beginDate)) : nullptr;
-      p["to"] = IsoDate(f.endDate);
-      p["history_starts"] =
-          f.historyStart != 0 ? nlohmann::ordered_json(IsoDate(f.historyStart)) : nullptr;
+      p["from"] = covered ? nlohmann::ordered_json(values::IsoDateText(f.beginDate)) : nullptr;
+      p["to"] = values::IsoDateText(f.endDate);
+      p["history_starts"] = f.historyStart != 0
+                                ? nlohmann::ordered_json(values::IsoDateText(f.historyStart))
+                                : nullptr;
       p["money_weighted"] = RateFound(f) ? nlohmann::ordered_json(*f.moneyWeighted) : nullptr;
       p["time_weighted"] = f.timeWeighted ? nlohmann::ordered_json(*f.timeWeighted) : nullptr;
       p["time_weighted_per_year"] = f.perYear;

@@ -11,9 +11,6 @@
 
 namespace kestra::batch {
 
-// YYYY-MM-DD of a stored date.
-std::string IsoDate(int32_t storedDate);
-
 // The row's name as shown: the investment's name, or "Portfolio".
 std::string RowName(const performance::ReturnsRow& row);
 

@@ -5,6 +5,7 @@
 #include "exports/export_numbers.h"
 #include "exports/journal_entry.h"
 #include "exports/journal_steps.h"
+#include "values/dates.h"
 
 namespace kestra::exports {
 
@@ -31,10 +32,11 @@ class BeancountWriter {
     entries_.Use(accounts.holding);
     for (const JournalStep& step : JournalSteps(investment)) {
       const ExportedTransaction& t = *step.transaction;
-      const std::string heading =
-          IsoDate(t.date) + " * " + Quoted(investment.name) + " " + Quoted(t.description);
+      const std::string heading = values::IsoDateText(t.date) + " * " + Quoted(investment.name) +
+                                  " " + Quoted(t.description);
       if ((t.kind == Kind::kPrice || t.kind == Kind::kSplit) && t.price > 0) {
-        entries_.AddLine(IsoDate(t.date) + " price " + commodity + " " + Money(t.price));
+        entries_.AddLine(values::IsoDateText(t.date) + " price " + commodity + " " +
+                         Money(t.price));
         if (t.kind == Kind::kPrice && step.shareChange == 0) continue;
       }
       entries_.Add(heading, Postings(step, accounts),
@@ -126,7 +128,7 @@ std::string BeancountExport(const std::vector<ExportedInvestment>& investments,
   std::string declarations;
   for (size_t i = 0; i < investments.size(); ++i) writer.Write(investments[i], commodities[i]);
   if (firstDate != 0) {
-    const std::string opened = IsoDate(firstDate);
+    const std::string opened = values::IsoDateText(firstDate);
     for (size_t i = 0; i < investments.size(); ++i) {
       declarations += opened + " commodity " + commodities[i] + "\n  name: " +
                       Quoted(investments[i].name + ": " + investments[i].description) + "\n";

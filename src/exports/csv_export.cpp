@@ -1,6 +1,7 @@
 #include "exports/csv_export.h"
 
 #include "exports/export_numbers.h"
+#include "values/dates.h"
 
 namespace kestra::exports {
 
@@ -21,9 +22,9 @@ std::string CsvExport(const std::vector<ExportedInvestment>& investments) {
   std::string csv = std::string(kCsvHeader) + "\n";
   for (const ExportedInvestment& investment : investments) {
     for (const ExportedTransaction& t : investment.transactions) {
-      csv += investment.name + ',' + IsoDate(t.date) + ',' + Quoted(t.description) + ',' +
-             ShortestText(t.amount) + ',' + ShortestText(t.price) + ',' + ShortestText(t.shares) +
-             ',' + std::string(KindWord(t.kind)) + '\n';
+      csv += investment.name + ',' + values::IsoDateText(t.date) + ',' + Quoted(t.description) +
+             ',' + ShortestText(t.amount) + ',' + ShortestText(t.price) + ',' +
+             ShortestText(t.shares) + ',' + std::string(KindWord(t.kind)) + '\n';
     }
   }
   return csv;

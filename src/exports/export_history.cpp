@@ -10,49 +10,10 @@
 #include "engine/listing_ledger.h"
 #include "engine/rate_inputs.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 #include "values/text.h"
 
 namespace kestra::exports {
-
-Kind KindOf(std::string_view description, double amount, double price, double shares) {
-  if (engine::IsSplit(description)) return Kind::kSplit;
-  if (amount > 0) {
-    if (price > 0) return Kind::kPurchase;
-    if (price == 0 && shares == 0) return Kind::kCharge;
-  } else if (amount == 0) {
-    if (price > 0 && shares > 0) return Kind::kReinvestment;
-    if (price > 0 && shares == 0) return Kind::kPrice;
-    if (price == 0 && shares < 0) return Kind::kFee;
-  } else if (amount < 0) {
-    if (price > 0 && shares > 0) return Kind::kSale;
-    if (price == 0 && shares == 0) return Kind::kDividend;
-  }
-  return Kind::kOther;
-}
-
-std::string_view KindWord(Kind kind) {
-  switch (kind) {
-    case Kind::kPurchase:
-      return "purchase";
-    case Kind::kCharge:
-      return "charge";
-    case Kind::kReinvestment:
-      return "reinvestment";
-    case Kind::kSale:
-      return "sale";
-    case Kind::kDividend:
-      return "dividend";
-    case Kind::kPrice:
-      return "price";
-    case Kind::kSplit:
-      return "split";
-    case Kind::kFee:
-      return "fee";
-    case Kind::kOther:
-      break;
-  }
-  return "other";
-}
 
 Result<ExportedInvestment> ReadHistory(engine::InvestmentFile& investment) {
   const Result<engine::InvestmentReading> reading = investment.LoadKeys();
@@ -92,13 +53,6 @@ Result<ExportedInvestment> ReadHistory(engine::InvestmentFile& investment) {
   return history;
 }
 
-std::string IsoDate(int32_t storedDate) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
-                storedDate % 100);
-  return text;
-}
-
 namespace {
 
 bool IsCalendarDay(int32_t storedDate) {
@@ -120,7 +74,7 @@ std::optional<std::string> UnusableRecord(const ExportedInvestment& investment) 
       return which + " is dated " + std::to_string(t.date) + ", which is not a day";
     }
     if (!std::isfinite(t.amount) || !std::isfinite(t.price) || !std::isfinite(t.shares)) {
-      return which + " of " + IsoDate(t.date) + " holds a value that is not a number";
+      return which + " of " + values::IsoDateText(t.date) + " holds a value that is not a number";
     }
   }
   return std::nullopt;

@@ -22,25 +22,15 @@
 #include <vector>
 
 #include "engine/data_directory.h"
+#include "engine/transaction_kind.h"
 #include "values/result.h"
 
 namespace kestra::exports {
 
-enum class Kind {
-  kPurchase,
-  kCharge,
-  kReinvestment,
-  kSale,
-  kDividend,
-  kPrice,
-  kSplit,
-  kFee,
-  kOther
-};
-
-Kind KindOf(std::string_view description, double amount, double price, double shares);
-// The kind as one lower-case word: purchase, charge, ..., other.
-std::string_view KindWord(Kind kind);
+// The listing's kind of a record (engine/transaction_kind.h).
+using Kind = engine::TransactionKind;
+using engine::KindOf;
+using engine::KindWord;
 
 struct ExportedTransaction {
   int32_t date = 0;  // stored date YYYYMMDD
@@ -69,8 +59,5 @@ Result<ExportedInvestment> ReadHistory(engine::InvestmentFile& investment);
 // Why a history cannot be exported, if it cannot: a value that is not a finite number or a date
 // that is not a day of the calendar (a damaged record). The text names the transaction.
 std::optional<std::string> UnusableRecord(const ExportedInvestment& investment);
-
-// YYYY-MM-DD of a stored date.
-std::string IsoDate(int32_t storedDate);
 
 }  // namespace kestra::exports

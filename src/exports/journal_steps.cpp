@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exports/export_numbers.h"
+#include "values/dates.h"
 
 namespace kestra::exports {
 
@@ -32,7 +33,7 @@ std::optional<std::string> UnjournalableRecord(const ExportedInvestment& investm
   if (auto unusable = UnusableRecord(investment)) return unusable;
   for (const ExportedTransaction& t : investment.transactions) {
     if (!(std::fabs(t.balance) < kLargestBalance)) {
-      return "the share balance of " + investment.name + " on " + IsoDate(t.date) +
+      return "the share balance of " + investment.name + " on " + values::IsoDateText(t.date) +
              " is too large for a journal";
     }
   }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "values/dates.h"
+
 namespace kestra::exports {
 
 std::string JsonExport(const std::vector<ExportedInvestment>& investments) {
@@ -9,7 +11,7 @@ std::string JsonExport(const std::vector<ExportedInvestment>& investments) {
   for (const ExportedInvestment& investment : investments) {
     nlohmann::ordered_json transactions = nlohmann::ordered_json::array();
     for (const ExportedTransaction& t : investment.transactions) {
-      transactions.push_back({{"date", IsoDate(t.date)},
+      transactions.push_back({{"date", values::IsoDateText(t.date)},
                               {"sequence", t.sequence},
                               {"description", t.description},
                               {"amount", t.amount},

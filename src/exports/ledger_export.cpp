@@ -3,13 +3,14 @@
 #include "exports/export_numbers.h"
 #include "exports/journal_entry.h"
 #include "exports/journal_steps.h"
+#include "values/dates.h"
 
 namespace kestra::exports {
 
 namespace {
 
 std::string LedgerDate(int32_t storedDate) {
-  std::string date = IsoDate(storedDate);
+  std::string date = values::IsoDateText(storedDate);
   date[4] = date[7] = '/';
   return date;
 }

@@ -7,64 +7,11 @@
 #include <utility>
 
 #include "engine/listing_ledger.h"
+#include "values/dates.h"
 
 namespace kestra::ingest {
 
-namespace {
-
-constexpr std::array<std::string_view, 9> kKindWords = {
-    "purchase", "charge", "reinvestment", "sale", "dividend", "price", "split", "fee", "other"};
-
-std::string DateText(int32_t stored) {
-  std::array<char, 11> text{};
-  const int year = stored / 10000;
-  const int month = stored / 100 % 100;
-  const int day = stored % 100;
-  text[0] = static_cast<char>('0' + year / 1000 % 10);
-  text[1] = static_cast<char>('0' + year / 100 % 10);
-  text[2] = static_cast<char>('0' + year / 10 % 10);
-  text[3] = static_cast<char>('0' + year % 10);
-  text[4] = '-';
-  text[5] = static_cast<char>('0' + month / 10);
-  text[6] = static_cast<char>('0' + month % 10);
-  text[7] = '-';
-  text[8] = static_cast<char>('0' + day / 10);
-  text[9] = static_cast<char>('0' + day % 10);
-  return std::string(text.data(), 10);
-}
-
-}  // namespace
-
-std::string_view KindWord(Kind kind) {
-  return kKindWords[static_cast<size_t>(kind)];
-}
-
-std::optional<Kind> KindOfWord(std::string_view word) {
-  for (size_t i = 0; i < kKindWords.size(); ++i) {
-    if (kKindWords[i] == word) return static_cast<Kind>(i);
-  }
-  return std::nullopt;
-}
-
-Kind KindOf(std::string_view description, double amount, double price, double shares) {
-  if (engine::IsSplit(description)) return Kind::kSplit;
-  if (amount > 0) {
-    if (price > 0) return Kind::kPurchase;
-    if (price == 0 && shares == 0) return Kind::kCharge;
-    return Kind::kOther;
-  }
-  if (amount < 0) {
-    if (price > 0 && shares > 0) return Kind::kSale;
-    if (price == 0 && shares == 0) return Kind::kDividend;
-    return Kind::kOther;
-  }
-  if (amount == 0) {
-    if (price > 0 && shares > 0) return Kind::kReinvestment;
-    if (price > 0 && shares == 0) return Kind::kPrice;
-    if (price == 0 && shares < 0) return Kind::kFee;
-  }
-  return Kind::kOther;
-}
+namespace {}  // namespace
 
 StagedGroup& Staging::Group(std::string_view key) {
   for (StagedGroup& group : groups) {
@@ -115,7 +62,7 @@ std::string RecordCsvFields(const records::TransactionRecord& record) {
     if (c == '"') quoted += '"';
   }
   quoted += '"';
-  return DateText(record.date) + "," + quoted + "," + ShortestText(record.amount) + "," +
+  return values::IsoDateText(record.date) + "," + quoted + "," + ShortestText(record.amount) + "," +
          ShortestText(record.price) + "," + ShortestText(record.shares) + "," +
          std::string(
              KindWord(KindOf(record.description, record.amount, record.price, record.shares)));

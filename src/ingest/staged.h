@@ -10,30 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/transaction_kind.h"
 #include "records/record_layouts.h"
 
 namespace kestra::ingest {
 
-// The kinds a record's fields make (engine/listing_ledger.h): they are never stored.
-enum class Kind {
-  kPurchase,
-  kCharge,
-  kReinvestment,
-  kSale,
-  kDividend,
-  kPrice,
-  kSplit,
-  kFee,
-  kOther
-};
-
-// The one word of a kind, as the CSV export writes it: purchase, charge, reinvestment, sale,
-// dividend, price, split, fee, other.
-std::string_view KindWord(Kind kind);
-std::optional<Kind> KindOfWord(std::string_view word);
-
-// The kind the listing reads from a record's fields.
-Kind KindOf(std::string_view description, double amount, double price, double shares);
+// The listing's kind of a record (engine/transaction_kind.h), and its word in kestra's CSV.
+using Kind = engine::TransactionKind;
+using engine::KindOf;
+using engine::KindOfWord;
+using engine::KindWord;
 
 struct StagedRecord {
   records::TransactionRecord record;  // date, description, amount, price, shares

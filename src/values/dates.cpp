@@ -25,6 +25,13 @@ bool ValidDate(int32_t d) {
   return true;
 }
 
+std::string IsoDateText(int32_t storedDate) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
+                storedDate % 100);
+  return text;
+}
+
 std::string DateText(int32_t entryDate) {
   std::string s = entryDate == 0 ? "0000000" : std::to_string(std::abs(int64_t{entryDate}));
   // Dates with a one-digit month have seven digits, those with two have eight.

@@ -22,6 +22,10 @@ bool ValidDate(int32_t entryDate);
 // MM-DD-YYYY of an entry date, ten characters, a blank for the month's missing leading digit.
 std::string DateText(int32_t entryDate);
 
+// YYYY-MM-DD of a stored date YYYYMMDD: how CSV, JSON, the journals and the newer reports write
+// a date.
+std::string IsoDateText(int32_t storedDate);
+
 // Julian Day Number of a stored date (Gregorian century rule).
 int32_t DayNumber(int32_t storedDate);
 

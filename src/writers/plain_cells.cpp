@@ -4,16 +4,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "values/dates.h"
 #include "values/rounding.h"
 
 namespace kestra::writers {
 
 std::string IsoDate(int32_t storedDate) {
-  if (storedDate == 0) return "";
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", storedDate / 10000, storedDate / 100 % 100,
-                storedDate % 100);
-  return text;
+  return storedDate == 0 ? "" : values::IsoDateText(storedDate);
 }
 
 std::string Fixed(double x, int decimals) {
