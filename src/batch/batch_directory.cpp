@@ -2,8 +2,12 @@
 
 #include "batch/command_line.h"
 #include "platform/error_codes.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/number_text.h"
+#include "values/text.h"
+#include "writers/report_stream.h"
+#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -51,6 +55,17 @@ std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory
   }
   Tell(err, "Illegal filename: " + typed);
   return kWrongCommandLine;
+}
+
+std::string InvestmentRefusalText(const engine::DirectoryError& error) {
+  switch (error.problem) {
+    case engine::Problem::kWrongVersion:
+      return records::WrongVersionMessage(values::TrimRight(error.file));
+    case engine::Problem::kCannotRead:
+      return writers::ReadFailureText(writers::MessageName(error.file), error.code);
+    default:
+      return "Illegal filename";
+  }
 }
 
 std::variant<std::map<std::string, double>, int> PricesByInvestment(

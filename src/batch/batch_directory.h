@@ -45,6 +45,9 @@ std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileSer
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
                                                      const std::string& typed, std::ostream& err);
 
+// What the user is told when an investment of the index cannot be opened or read.
+std::string InvestmentRefusalText(const engine::DirectoryError& error);
+
 // Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
 // the exit status once told why a name is none.
 std::variant<std::map<std::string, double>, int> PricesByInvestment(

@@ -44,17 +44,6 @@ std::variant<std::vector<engine::IndexEntry>, int> ChosenEntries(
   return entries;
 }
 
-std::string RefusalText(const engine::DirectoryError& error) {
-  switch (error.problem) {
-    case engine::Problem::kWrongVersion:
-      return records::WrongVersionMessage(values::TrimRight(error.file));
-    case engine::Problem::kCannotRead:
-      return writers::ReadFailureText(writers::MessageName(error.file), error.code);
-    default:
-      return "Illegal filename";
-  }
-}
-
 std::string ExportText(const ExportRequest& request,
                        const std::vector<exports::ExportedInvestment>& histories) {
   const exports::JournalOptions options{request.cashAccount, request.currency};
@@ -113,7 +102,7 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   for (const engine::IndexEntry& entry : std::get<std::vector<engine::IndexEntry>>(chosen)) {
     auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
-      Tell(env.err, RefusalText(file.failure()));
+      Tell(env.err, InvestmentRefusalText(file.failure()));
       return kWrongData;
     }
     Result<exports::ExportedInvestment> history = exports::ReadHistory(*file);

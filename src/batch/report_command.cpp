@@ -38,23 +38,12 @@ double BatchFrontEnd::TodaysPrice(const engine::PriceQuestion& question) {
   return question.lastPrice;
 }
 
-std::string BatchFrontEnd::RefusalText(const engine::DirectoryError& error) const {
-  switch (error.problem) {
-    case engine::Problem::kWrongVersion:
-      return records::WrongVersionMessage(values::TrimRight(error.file));
-    case engine::Problem::kCannotRead:
-      return writers::ReadFailureText(writers::MessageName(error.file), error.code);
-    default:
-      return "Illegal filename";
-  }
-}
-
 Result<std::optional<engine::InvestmentReading>> BatchFrontEnd::OpenForPortfolio(
     const engine::IndexEntry& entry) {
   open_.reset();
   auto opened = directory_->OpenInvestment(entry, engine::Access::kReadOnly);
   if (!opened) {
-    Tell(RefusalText(opened.failure()));
+    Tell(InvestmentRefusalText(opened.failure()));
     return std::optional<engine::InvestmentReading>();
   }
   open_.emplace(std::move(*opened));
@@ -141,7 +130,7 @@ int RunReport(const ReportRequest& request, BatchEnvironment& env) {
     const auto& entry = std::get<engine::IndexEntry>(found);
     auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
-      frontEnd.Tell(frontEnd.RefusalText(file.failure()));
+      frontEnd.Tell(InvestmentRefusalText(file.failure()));
       return kWrongData;
     }
     investment.emplace(std::move(*file));

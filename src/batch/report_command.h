@@ -39,9 +39,6 @@ class BatchFrontEnd final : public writers::ReportFrontEnd {
   Result<std::optional<engine::InvestmentReading>> OpenForPortfolio(
       const engine::IndexEntry& entry) override;
 
-  // What the user is told when an investment cannot be reported.
-  std::string RefusalText(const engine::DirectoryError& error) const;
-
  private:
   const platform::Clock& clock_;
   std::ostream& err_;

@@ -102,7 +102,7 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
 
   const performance::ReturnsOutcome outcome = performance::RunReturns(directory, asked);
   for (const engine::DirectoryError& refused : outcome.refused) {
-    frontEnd.Tell(frontEnd.RefusalText(refused));
+    frontEnd.Tell(InvestmentRefusalText(refused));
   }
   if (outcome.readError != 0) {
     frontEnd.Tell(
