@@ -17,11 +17,7 @@ using analysis::TermTotals;
 constexpr std::string_view kLong = "Long";
 constexpr std::string_view kShort = "Short";
 
-struct Column {
-  std::string_view title;
-  size_t width;
-  bool left = false;
-};
+using Column = TableColumn;
 constexpr std::array<Column, 9> kColumns = {{
     {"Sold", 10, true},
     {"Description", 16, true},
@@ -35,15 +31,7 @@ constexpr std::array<Column, 9> kColumns = {{
 }};
 
 std::string TableLine(const std::vector<std::string>& cells) {
-  std::string line = "  ";
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const Column& column = kColumns[i];
-    if (i != 0) line += "  ";
-    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
-  }
-  line = values::TrimRight(line);
-  line += kLineEnd;
-  return line;
+  return writers::TableLine(kColumns, cells, "  ");
 }
 
 std::string SumLines(const TermTotals& totals) {

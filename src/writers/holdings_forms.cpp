@@ -18,11 +18,7 @@ constexpr std::string_view kUnknown = "-";
 constexpr std::string_view kNoBasis = "n/a";
 constexpr std::string_view kOverflow = "Overflow";
 
-struct Column {
-  std::string_view title;
-  size_t width;
-  bool left = false;
-};
+using Column = TableColumn;
 constexpr Column kColumns[] = {
     {"Name", 8, true},  {"Shares", 13},     {"Price", 11},      {"Price date", 10}, {"Value", 15},
     {"Cost basis", 15}, {"Unrealized", 15}, {"Oldest lot", 10}, {"LT %", 6},        {"IRR", 9},
@@ -35,15 +31,7 @@ std::string RateCell(const std::optional<Rate>& rate) {
 }
 
 std::string TableLine(const std::vector<std::string>& cells) {
-  std::string line;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const Column& column = kColumns[i];
-    if (i != 0) line += "  ";
-    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
-  }
-  line = values::TrimRight(line);
-  line += kLineEnd;
-  return line;
+  return writers::TableLine(kColumns, cells);
 }
 
 std::string OrUnknown(const std::string& text) {

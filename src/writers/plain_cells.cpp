@@ -6,11 +6,25 @@
 
 #include "values/dates.h"
 #include "values/rounding.h"
+#include "values/text.h"
 
 namespace kestra::writers {
 
 std::string IsoDate(int32_t storedDate) {
   return storedDate == 0 ? "" : values::IsoDateText(storedDate);
+}
+
+std::string TableLine(std::span<const TableColumn> columns, const std::vector<std::string>& cells,
+                      std::string_view indent) {
+  std::string line(indent);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const TableColumn& column = columns[i];
+    if (i != 0) line += "  ";
+    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
+  }
+  line = values::TrimRight(line);
+  line += kLineEnd;
+  return line;
 }
 
 std::string Fixed(double x, int decimals) {

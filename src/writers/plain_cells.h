@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,17 @@ std::string Grouped(double x, int decimals);
 // Text padded with blanks on the right, or on the left, to `width` (never cut).
 std::string Left(std::string_view text, size_t width);
 std::string Right(std::string_view text, size_t width);
+// A column of a plain table: its title, its width and which side its cells keep to.
+struct TableColumn {
+  std::string_view title;
+  size_t width;
+  bool left = false;
+};
+// One line of a plain table: after `indent`, each cell padded to its column, two blanks
+// between columns, trailing blanks dropped, and CR LF.
+std::string TableLine(std::span<const TableColumn> columns, const std::vector<std::string>& cells,
+                      std::string_view indent = "");
+
 // One comma-separated line: each text item in double quotes (a quote doubled), numbers given as
 // already formatted plain cells, and CR LF.
 struct CsvCell {
