@@ -2,16 +2,12 @@
 
 namespace kestra::ingest {
 
-namespace {
-
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";
   const size_t last = text.find_last_not_of(" \t");
   return std::string(text.substr(first, last - first + 1));
 }
-
-}  // namespace
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line, char separator) {
   std::vector<std::string> fields;

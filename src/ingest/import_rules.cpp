@@ -3,16 +3,11 @@
 #include <charconv>
 #include <utility>
 
+#include "ingest/csv_fields.h"
+
 namespace kestra::ingest {
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
