@@ -99,4 +99,16 @@ Result<InvestmentReading> InvestmentFile::LoadKeys() {
   return Reading();
 }
 
+Result<std::optional<InvestmentReading>> OpenForReading(DataDirectory& directory,
+                                                        const IndexEntry& entry,
+                                                        std::optional<InvestmentFile>& open) {
+  open.reset();
+  auto opened = directory.OpenInvestment(entry, Access::kReadOnly);
+  if (!opened) return std::optional<InvestmentReading>();
+  open.emplace(std::move(*opened));
+  const Result<InvestmentReading> reading = open->LoadKeys();
+  if (!reading) return Failure{reading.error()};
+  return std::optional<InvestmentReading>(*reading);
+}
+
 }  // namespace kestra::engine

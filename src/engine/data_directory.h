@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,13 @@ class DataDirectory {
   platform::FileServices* files_;
   std::vector<IndexEntry> index_;
 };
+
+// A portfolio walk's way to open an investment: read-only into `open`, which keeps it open while
+// it is read, with its keys loaded; nothing (and `open` empty) when it cannot be opened, the
+// failure when its keys cannot be read.
+Result<std::optional<InvestmentReading>> OpenForReading(DataDirectory& directory,
+                                                        const IndexEntry& entry,
+                                                        std::optional<InvestmentFile>& open);
 
 // The version in a file's header record: the current one for an empty (new) file; bytes
 // missing from a short header read as zeros, as a record read past the end does.

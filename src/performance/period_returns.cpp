@@ -55,13 +55,7 @@ class DirectoryPortfolio final : public engine::PortfolioObserver {
       : directory_(directory), asked_(asked) {}
 
   Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
-    open_.reset();
-    auto opened = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
-    if (!opened) return std::optional<engine::InvestmentReading>();
-    open_.emplace(std::move(*opened));
-    const Result<engine::InvestmentReading> reading = open_->LoadKeys();
-    if (!reading) return Failure{reading.error()};
-    return std::optional<engine::InvestmentReading>(*reading);
+    return engine::OpenForReading(directory_, entry, open_);
   }
   engine::ListingObserver& Listing(const engine::InvestmentReading& investment) override {
     listing_ = std::make_unique<SilentListing>(PriceOf(asked_, investment.nameKey));
