@@ -172,7 +172,9 @@ class OfxStaging {
       return;
     }
     StagedGroup& group = staging_.Group(key);
-    if (data.units_valid) group.positions.push_back(Position{*date, data.units});
+    if (data.units_valid)
+      group.positions.push_back(
+          Position{*date, data.units, data.unit_price_valid ? data.unit_price : 0});
     if (data.unit_price_valid && data.unit_price > 0) {
       StagedRecord staged;
       staged.record.date = *date;

@@ -31,6 +31,8 @@ struct StagedRecord {
   // A split given with its new balance but no price: the price follows from the holding.
   bool splitPriceFromHolding = false;
   bool madeUpDescription = false;  // the reader chose the description, the file gave none
+  // The download's own id of the transaction (an OFX FITID); empty when the file gives none.
+  std::string downloadId;
 };
 
 // A line or element that cannot be used, and why; `key` names the investment or security it
@@ -45,6 +47,7 @@ struct Unusable {
 struct Position {
   int32_t date = 0;  // stored date of its price
   double units = 0;
+  double price = 0;  // the unit price on that date (0: none given)
 };
 
 // Everything one file gives for one investment or security.
@@ -61,6 +64,7 @@ struct Staging {
   std::vector<StagedGroup> groups;
   std::vector<Unusable> unusable;  // in file order
   int64_t passedOver = 0;          // elements that concern no security (cash movements)
+  int64_t unconverted = 0;         // characters of stored text with no code page 437 form
 
   // The group of `key`, made when new.
   StagedGroup& Group(std::string_view key);
