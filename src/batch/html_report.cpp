@@ -5,6 +5,7 @@
 
 #include "batch/returns_output.h"
 #include "engine/rate_inputs.h"
+#include "values/cp437.h"
 #include "values/dates.h"
 #include "values/text.h"
 
@@ -81,11 +82,10 @@ std::string HtmlEscaped(std::string_view text) {
         out += "&#39;";
         break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x80 ||
-            (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')) {
-          out += "&#65533;";
-        } else {
+        if (c == '\n' || c == '\t') {
           out += c;
+        } else {
+          values::AppendUtf8(out, values::Cp437ToUnicode(static_cast<unsigned char>(c)));
         }
     }
   }

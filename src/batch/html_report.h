@@ -15,7 +15,8 @@
 
 namespace kestra::batch {
 
-// Text as HTML shows it: & < > " ' as references, a byte that is not ASCII as U+FFFD.
+// Text of code page 437 as HTML shows it: & < > " ' as references, every other byte as its
+// character in UTF-8 (line ends and tabs kept).
 std::string HtmlEscaped(std::string_view text);
 
 // One line of a chart: (day number, value) points in day order.

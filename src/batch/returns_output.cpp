@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/internal_rate.h"
+#include "values/cp437.h"
+#include "values/csv_text.h"
 #include "values/dates.h"
 #include "values/text.h"
 
@@ -32,12 +34,7 @@ bool RateFound(const PeriodFigures& f) {
 }
 
 std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
+  return values::QuotedCsvField(text);
 }
 
 }  // namespace
@@ -122,8 +119,8 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
   nlohmann::ordered_json& list = document["returns"] = nlohmann::ordered_json::array();
   for (const ReturnsRow& row : rows) {
     nlohmann::ordered_json item;
-    item["investment"] = RowName(row);
-    item["description"] = values::TrimRight(row.description);
+    item["investment"] = values::Cp437ToUtf8(RowName(row));
+    item["description"] = values::Cp437ToUtf8(values::TrimRight(row.description));
     item["portfolio"] = row.portfolio;
     nlohmann::ordered_json& periods = item["periods"] = nlohmann::ordered_json::array();
     for (const PeriodFigures& f : row.periods) {
@@ -143,8 +140,7 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
     }
     list.push_back(std::move(item));
   }
-  // Bytes of a description that are not UTF-8 come out as U+FFFD rather than stopping the dump.
-  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return document.dump(2) + "\n";
 }
 
 }  // namespace kestra::batch

@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "values/cp437.h"
+
 namespace kestra::exports {
 
 namespace {
@@ -84,9 +86,7 @@ InvestmentAccounts::InvestmentAccounts(std::string_view commodity) {
 }
 
 std::string JournalText(std::string_view text) {
-  std::string printable;
-  for (const char c : text) printable += c >= ' ' && c <= '~' ? c : '?';
-  return printable;
+  return values::Cp437ToUtf8(text);
 }
 
 }  // namespace kestra::exports

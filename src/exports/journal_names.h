@@ -52,7 +52,8 @@ struct InvestmentAccounts {
   std::string other;
 };
 
-// Text for a journal's payee or description: every byte that is not printable ASCII as "?".
+// Text for a journal's payee or description: the stored code page 437 in UTF-8, which ledger and
+// beancount read.
 std::string JournalText(std::string_view text);
 
 }  // namespace kestra::exports

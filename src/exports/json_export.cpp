@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "values/cp437.h"
 #include "values/dates.h"
 
 namespace kestra::exports {
@@ -13,22 +14,21 @@ std::string JsonExport(const std::vector<ExportedInvestment>& investments) {
     for (const ExportedTransaction& t : investment.transactions) {
       transactions.push_back({{"date", values::IsoDateText(t.date)},
                               {"sequence", t.sequence},
-                              {"description", t.description},
+                              {"description", values::Cp437ToUtf8(t.description)},
                               {"amount", t.amount},
                               {"price", t.price},
                               {"shares", t.shares},
                               {"kind", KindWord(t.kind)},
                               {"balance", t.balance}});
     }
-    list.push_back({{"name", investment.name},
-                    {"description", investment.description},
+    list.push_back({{"name", values::Cp437ToUtf8(investment.name)},
+                    {"description", values::Cp437ToUtf8(investment.description)},
                     {"file", investment.fileName},
                     {"sample", investment.sample},
                     {"transactions", std::move(transactions)}});
   }
   const nlohmann::ordered_json document = {{"investments", std::move(list)}};
-  // Replacing bytes that are not UTF-8 keeps dump from throwing.
-  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return document.dump(2) + "\n";
 }
 
 }  // namespace kestra::exports

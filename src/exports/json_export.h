@@ -8,8 +8,7 @@
 //
 // The fields mean what they do in the CSV form (csv_export.h); "sample" marks the sample files
 // that come with the program and "balance" is the listing's share balance after the transaction.
-// Numbers are the stored doubles written exactly; a byte of a description that is not UTF-8 (a
-// code-page character typed in the menus) becomes U+FFFD.
+// Numbers are the stored doubles written exactly; texts are the stored code page 437 in UTF-8.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "values/csv_text.h"
 
+#include "values/cp437.h"
+
 namespace kestra::values {
 
 std::string WrittenLine(std::span<const CsvItem> items) {
@@ -58,6 +60,15 @@ std::vector<std::string> SplitWrittenLine(std::string_view line) {
     i = comma + 1;
   }
   return items;
+}
+
+std::string QuotedCsvField(std::string_view cp437) {
+  std::string quoted = "\"";
+  for (const char c : Cp437ToUtf8(cp437)) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
 }
 
 }  // namespace kestra::values

@@ -48,4 +48,8 @@ std::string WrittenLine(std::initializer_list<CsvItem> items);
 // surrounding blanks and tabs. A trailing CR LF is ignored; an empty line has no items.
 std::vector<std::string> SplitWrittenLine(std::string_view line);
 
+// A text of code page 437 as one field of a CSV file for other programs: in UTF-8, in double
+// quotes, a quote inside doubled (RFC 4180), so a comma, a quote or a line end stays inside it.
+std::string QuotedCsvField(std::string_view cp437);
+
 }  // namespace kestra::values

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "console/cp437.h"
+#include "values/cp437.h"
 #include "values/text.h"
 #include "writers/plain_cells.h"
 
@@ -143,8 +143,8 @@ std::string HoldingsJson(const analysis::Holdings& holdings) {
   for (const HoldingRow& row : holdings.rows) {
     const bool priced = row.priceDate != 0;
     investments.push_back({
-        {"name", console::Cp437ToUtf8(values::TrimRight(row.nameKey))},
-        {"description", console::Cp437ToUtf8(values::TrimRight(row.description))},
+        {"name", values::Cp437ToUtf8(values::TrimRight(row.nameKey))},
+        {"description", values::Cp437ToUtf8(values::TrimRight(row.description))},
         {"shares", Round(row.shares, 3)},
         {"price", priced ? nlohmann::ordered_json(row.price) : nlohmann::ordered_json(nullptr)},
         {"priceDate", JsonDate(row.priceDate)},

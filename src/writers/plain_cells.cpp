@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "values/csv_text.h"
 #include "values/dates.h"
 #include "values/rounding.h"
 #include "values/text.h"
@@ -74,12 +75,7 @@ std::string CsvLine(const std::vector<CsvCell>& cells) {
       line += cells[i].text;
       continue;
     }
-    line += '"';
-    for (char c : cells[i].text) {
-      if (c == '"') line += '"';
-      line += c;
-    }
-    line += '"';
+    line += values::QuotedCsvField(cells[i].text);
   }
   line += kLineEnd;
   return line;

@@ -36,6 +36,17 @@ const reports::Investment kFund = {"FUND",
                                     {19950901, "  Lead", -0.0, 0, 0}}};
 const reports::Investment kHeld = {"HELD", "Still held", {{19950103, "PURCHASE", 1000, 10, 0}}};
 
+// The fields of one CSV line as RFC 4180 counts them.
+size_t SplitCsvFieldCount(std::string_view line) {
+  size_t fields = 1;
+  bool quoted = false;
+  for (const char c : line.substr(0, line.find('\n'))) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) ++fields;
+  }
+  return fields;
+}
+
 class ExportCommandTest : public ::testing::Test {
  protected:
   ExportCommandTest() { reports::WritePortfolioFiles(dir, {kHeld, kFund}); }
@@ -61,24 +72,24 @@ TEST_F(ExportCommandTest, CsvHoldsEveryRecordExactlyInTheOrderNamed) {
   ASSERT_EQ(Export("export fund held --format csv"), 0) << err.str();
   EXPECT_EQ(out.str(),
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "FUND,1995-01-03,\"Buy\",1000,12.5,0,purchase\n"
-            "FUND,1995-01-10,\"Say \"\"hi\"\"\",25,0,0,charge\n"
-            "FUND,1995-02-01,\"Reinvest\",0,12.75,1.5,reinvestment\n"
-            "FUND,1995-03-01,\"Price\",0,13.1,0,price\n"
-            "FUND,1995-04-01,\"2:1 split\",0,6.55,163,split\n"
-            "FUND,1995-05-01,\"Fee\",0,0,-0.1,fee\n"
-            "FUND,1995-06-01,\"Sale\",-655,6.55,100,sale\n"
-            "FUND,1995-07-01,\"Dividend\",-12.34,0,0,dividend\n"
-            "FUND,1995-08-01,\"Odd\",0.30000000000000004,0,1e-05,other\n"
-            "FUND,1995-09-01,\"  Lead\",-0,0,0,other\n"
-            "HELD,1995-01-03,\"PURCHASE\",1000,10,0,purchase\n");
+            "\"FUND\",1995-01-03,\"Buy\",1000,12.5,0,purchase\n"
+            "\"FUND\",1995-01-10,\"Say \"\"hi\"\"\",25,0,0,charge\n"
+            "\"FUND\",1995-02-01,\"Reinvest\",0,12.75,1.5,reinvestment\n"
+            "\"FUND\",1995-03-01,\"Price\",0,13.1,0,price\n"
+            "\"FUND\",1995-04-01,\"2:1 split\",0,6.55,163,split\n"
+            "\"FUND\",1995-05-01,\"Fee\",0,0,-0.1,fee\n"
+            "\"FUND\",1995-06-01,\"Sale\",-655,6.55,100,sale\n"
+            "\"FUND\",1995-07-01,\"Dividend\",-12.34,0,0,dividend\n"
+            "\"FUND\",1995-08-01,\"Odd\",0.30000000000000004,0,1e-05,other\n"
+            "\"FUND\",1995-09-01,\"  Lead\",-0,0,0,other\n"
+            "\"HELD\",1995-01-03,\"PURCHASE\",1000,10,0,purchase\n");
   EXPECT_EQ(err.str(), "");
   // Without names: every investment in the index's (name) order, each once.
   ASSERT_EQ(Export("export --format csv"), 0);
   const std::string all = out.str();
-  EXPECT_LT(all.find("FUND,"), all.find("HELD,"));
+  EXPECT_LT(all.find("\"FUND\","), all.find("\"HELD\","));
   ASSERT_EQ(Export("export fund FUND.dat held --format csv"), 0);
-  EXPECT_EQ(out.str().find("FUND,", all.find("HELD,")), std::string::npos);
+  EXPECT_EQ(out.str().find("\"FUND\",", all.find("\"HELD\",")), std::string::npos);
 }
 
 TEST_F(ExportCommandTest, JsonReadsBackToTheStoredValues) {
@@ -114,6 +125,31 @@ TEST_F(ExportCommandTest, JsonReadsBackToTheStoredValues) {
   for (size_t i = 0; i < balances.size(); ++i) {
     EXPECT_NEAR(txs[i]["balance"].get<double>(), balances[i], 1e-9) << i;
   }
+}
+
+TEST_F(ExportCommandTest, TextLeavesAsUtf8AndCsvFieldsStayWhole) {
+  // A name with a comma and a description of code page 437 letters (e acute, the pound sign).
+  reports::WritePortfolioFiles(
+      dir, {{"A,B", "Caf\x82 \x9C", {{19950103, "R\x82i \x9C\"5\"", 100, 10, 0}}}});
+  struct Case {
+    const char* command;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{"export a,b --format csv", "\"A,B\",1995-01-03,\"R\u00e9i \u00a3\"\"5\"\"\""},
+        Case{"export a,b --format json", "\"R\u00e9i \u00a3\\\"5\\\"\""},
+        Case{"export a,b --format json", "\"Caf\u00e9 \u00a3\""},
+        Case{"export a,b --format ledger", "R\u00e9i \u00a3\"5\""},
+        Case{"export a,b --format beancount", "\"R\u00e9i \u00a3\\\"5\\\"\""},
+        Case{"holdings --csv --price a,b=11", "\"A,B\",\"Caf\u00e9 \u00a3\""},
+        Case{"holdings --json --price a,b=11", "\"Caf\u00e9 \u00a3\""},
+        Case{"returns a,b --json", "\"Caf\u00e9 \u00a3\""}}) {
+    ASSERT_EQ(Export(c.command), 0) << c.command << ": " << err.str();
+    EXPECT_NE(out.str().find(c.text), std::string::npos) << c.command << "\n" << out.str();
+  }
+  ASSERT_EQ(Export("export a,b --format csv"), 0);
+  const std::string row = out.str().substr(out.str().find('\n') + 1);
+  EXPECT_EQ(SplitCsvFieldCount(row), 7u) << row;
 }
 
 TEST_F(ExportCommandTest, OutWritesTheFileAndChangesNoDataFile) {

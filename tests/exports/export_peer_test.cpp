@@ -92,7 +92,8 @@ std::vector<reports::Investment> GeneratedHistory() {
   const auto cents = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random) / 100.0;
   };
-  reports::Investment fund{"GEN", "Generated \"growth\" fund; ten years", {}};
+  // The description holds code page 437 letters (e acute, the pound sign): the peers read them.
+  reports::Investment fund{"GEN", "Generated \"growth\" fund; ten years; caf\x82 \x9C", {}};
   double price = 20;
   double held = 0;
   for (int month = 0; month < 120; ++month) {
@@ -235,6 +236,9 @@ TEST_F(ExportPeerTest, GeneratedHistory) {
                        {"A_B", "Assets:Investments:A-B2"},
                        {"USD", "Assets:Investments:USD2"},
                        {"EMPTY", "Assets:Investments:EMPTY"}});
+  for (const char* journal : {"kestra.ledger", "kestra.beancount"}) {
+    EXPECT_NE(out.Read(journal).find("ten years; caf\u00e9 \u00a3"), std::string::npos) << journal;
+  }
 }
 
 }  // namespace
