@@ -526,12 +526,12 @@ struct ReturnsTexts {
 };
 
 constexpr const char* kReturnsFooter =
-    "Money-weighted: the listing's internal rate of return over the period, a yearly rate,\n"
-    "the same as kestra list NAME --begin B --end TODAY (kestra combined for the portfolio).\n"
-    "Time-weighted: the returns of the sub-periods between the days money was put in or taken\n"
-    "out, chained; per year (365.25 days) for periods longer than a year. A period that begins\n"
-    "before the first transaction says where the history starts. The manual (section 22)\n"
-    "gives every definition.";
+    "Money-weighted: the rate that balances the value at the period's start, the money put in\n"
+    "or taken out and the value at its end. Time-weighted: the returns of the sub-periods\n"
+    "between the days money was put in or taken out, chained. Both for the period itself up\n"
+    "to a year, per year (365.25 days) beyond. A period that begins before the first\n"
+    "transaction says where the history starts; a holding sold beyond its shares has no\n"
+    "figures (exit status 2). The manual (section 22) gives every definition.";
 
 void AddPricesOption(CLI::App& command, ReturnsTexts& texts) {
   command

@@ -230,9 +230,10 @@ std::string HtmlReport(const analysis::Holdings& holdings,
   page += "<h2>Returns</h2>\n";
   page += ReturnsTableHtml(outcome.rows);
   page +=
-      "<p class=\"note\">Money-weighted: the listing's internal rate of return over the period, "
-      "a yearly rate. Time-weighted: the returns of the sub-periods between the days money was "
-      "put in or taken out, chained, and per year for periods longer than a year.</p>\n";
+      "<p class=\"note\">Money-weighted: the rate that balances the value at the period's start, "
+      "the money put in or taken out during it and the value at its end. Time-weighted: the "
+      "returns of the sub-periods between the days money was put in or taken out, chained. Both "
+      "for the period itself up to a year, and per year for longer periods.</p>\n";
 
   page += "<h2>The portfolio's value and the money put in</h2>\n<figure id=\"portfolio-chart\">";
   int32_t firstDate = today;

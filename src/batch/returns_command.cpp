@@ -2,6 +2,7 @@
 // found as typed (or every one but the sample files, with the portfolio), their returns over the
 // periods worked out, and the table, rows or document written to standard output, or the page
 // to its file.
+#include <algorithm>
 #include <map>
 
 #include "analysis/holdings.h"
@@ -104,12 +105,23 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
     return kWrongData;
   }
 
-  bool unmatched = false;
+  // A sale beyond the shares held makes every figure of that holding unsound: named, and the
+  // command ends with the status of wrong data, as holdings and gains do.
+  for (const performance::Holding& holding : outcome.oversold) {
+    Tell(env.err, writers::MessageName(holding.entry.name) +
+                      ": Error: # shares sold exceeds # shares bought (on " +
+                      values::IsoDateText(holding.history.oversoldOn()) + ").");
+  }
+  bool unmatched = !outcome.oversold.empty();
   if (request.html) {
     DirectorySource source(directory, asked.prices);
     const analysis::Holdings holdings = analysis::ComputeHoldings(
         directory.index(), asked.today, engine::BasisMethod::kCostFifo, source);
     for (const std::string& nameKey : holdings.problems.unmatched) {
+      const bool told = std::any_of(
+          outcome.oversold.begin(), outcome.oversold.end(),
+          [&nameKey](const performance::Holding& h) { return h.entry.name == nameKey; });
+      if (told) continue;
       Tell(env.err, writers::MessageName(nameKey) +
                         ": Error: # shares sold exceeds # shares bought (its cost basis is n/a).");
     }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "engine/internal_rate.h"
 #include "values/cp437.h"
 #include "values/csv_text.h"
 #include "values/dates.h"
@@ -19,18 +18,16 @@ using performance::ReturnsRow;
 
 std::string Percent(double fraction) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f%%", fraction * 100);
-  return text;
+  std::snprintf(text, sizeof text, "%.2f", fraction * 100);
+  // A return that rounds to nothing is 0.00 %, never -0.00 %.
+  const std::string shown = std::string(text) == "-0.00" ? "0.00" : text;
+  return shown + "%";
 }
 
 std::string Fraction(double fraction) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", fraction);
   return text;
-}
-
-bool RateFound(const PeriodFigures& f) {
-  return f.moneyWeighted && *f.moneyWeighted != engine::kRateFailed;
 }
 
 std::string Quoted(std::string_view text) {
@@ -49,22 +46,20 @@ std::string PeriodNote(const PeriodFigures& f) {
       return "no transactions up to today";
     case Coverage::kLongerThanData:
       return "longer than the history, which starts " + values::IsoDateText(f.historyStart);
+    case Coverage::kOversold:
+      return (f.oversoldName.empty() ? "" : values::TrimRight(f.oversoldName) + ": ") +
+             "shares sold exceed the shares held on " + values::IsoDateText(f.oversoldOn);
     case Coverage::kCovered:
       break;
   }
-  std::string note;
-  if (!f.moneyWeighted) note = "no transaction in the period: the listing has no rate";
-  if (f.moneyWeighted && *f.moneyWeighted == engine::kRateFailed) {
-    note = "the rate was not found (Overflow)";
-  }
-  if (!f.timeWeighted) note += std::string(note.empty() ? "" : "; ") + "nothing held in the period";
-  return note;
+  if (!f.timeWeighted) return "nothing held in the period";
+  if (!f.moneyWeighted) return "no rate balances the money moved";
+  return "";
 }
 
 std::string MoneyWeightedText(const PeriodFigures& f) {
   if (!f.moneyWeighted) return "-";
-  if (*f.moneyWeighted == engine::kRateFailed) return "Overflow";
-  return Percent(static_cast<double>(*f.moneyWeighted));
+  return Percent(*f.moneyWeighted) + (f.perYear ? " a year" : "");
 }
 
 std::string TimeWeightedText(const PeriodFigures& f) {
@@ -74,8 +69,8 @@ std::string TimeWeightedText(const PeriodFigures& f) {
 
 std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
   std::string out = "Returns to " + values::IsoDateText(today) +
-                    "; money-weighted: the listing's rate, a yearly rate; time-weighted: chained "
-                    "between the days money moved\n\n";
+                    "; money-weighted and time-weighted, for the period up to a year and per year "
+                    "beyond\n\n";
   char line[160];
   std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s", "Investment", "Period", "From",
                 "Money-weighted", "Time-weighted");
@@ -98,14 +93,14 @@ std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
 std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
   std::string out =
       "\"Investment\",\"Period\",\"From\",\"To\",\"Money-weighted\",\"Time-weighted\","
-      "\"Time-weighted per year\",\"Note\"\n";
+      "\"Per year\",\"Note\"\n";
   for (const ReturnsRow& row : rows) {
     for (const PeriodFigures& f : row.periods) {
       const bool covered = f.coverage == Coverage::kCovered;
       out += Quoted(RowName(row)) + "," + Quoted(f.period.name) + ",";
       out += (covered ? values::IsoDateText(f.beginDate) : "") + "," +
              values::IsoDateText(f.endDate) + ",";
-      out += (RateFound(f) ? Fraction(static_cast<double>(*f.moneyWeighted)) : "") + ",";
+      out += (f.moneyWeighted ? Fraction(*f.moneyWeighted) : "") + ",";
       out += (f.timeWeighted ? Fraction(*f.timeWeighted) : "") + ",";
       out += std::string(f.perYear ? "yes" : "no") + "," + Quoted(PeriodNote(f)) + "\n";
     }
@@ -119,7 +114,7 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
   nlohmann::ordered_json& list = document["returns"] = nlohmann::ordered_json::array();
   for (const ReturnsRow& row : rows) {
     nlohmann::ordered_json item;
-    item["investment"] = values::Cp437ToUtf8(RowName(row));
+    item["name"] = values::Cp437ToUtf8(RowName(row));
     item["description"] = values::Cp437ToUtf8(values::TrimRight(row.description));
     item["portfolio"] = row.portfolio;
     nlohmann::ordered_json& periods = item["periods"] = nlohmann::ordered_json::array();
@@ -129,12 +124,12 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
       p["period"] = f.period.name;
       p["from"] = covered ? nlohmann::ordered_json(values::IsoDateText(f.beginDate)) : nullptr;
       p["to"] = values::IsoDateText(f.endDate);
-      p["history_starts"] = f.historyStart != 0
-                                ? nlohmann::ordered_json(values::IsoDateText(f.historyStart))
-                                : nullptr;
-      p["money_weighted"] = RateFound(f) ? nlohmann::ordered_json(*f.moneyWeighted) : nullptr;
-      p["time_weighted"] = f.timeWeighted ? nlohmann::ordered_json(*f.timeWeighted) : nullptr;
-      p["time_weighted_per_year"] = f.perYear;
+      p["historyStarts"] = f.historyStart != 0
+                               ? nlohmann::ordered_json(values::IsoDateText(f.historyStart))
+                               : nullptr;
+      p["moneyWeighted"] = f.moneyWeighted ? nlohmann::ordered_json(*f.moneyWeighted) : nullptr;
+      p["timeWeighted"] = f.timeWeighted ? nlohmann::ordered_json(*f.timeWeighted) : nullptr;
+      p["perYear"] = f.perYear;
       p["note"] = PeriodNote(f);
       periods.push_back(std::move(p));
     }

@@ -4,9 +4,18 @@
 
 #include "engine/cash_flows.h"
 #include "engine/listing_ledger.h"
+#include "engine/transaction_kind.h"
 #include "values/dates.h"
 
 namespace kestra::performance {
+
+namespace {
+
+// Shares are kept to three decimals: less than half the last one taken beyond the holding is
+// the rounding of a sale that took everything.
+constexpr double kOversoldTolerance = 0.0005;
+
+}  // namespace
 
 HoldingDay HoldingHistory::On(int32_t day) const {
   const auto after = std::upper_bound(days_.begin(), days_.end(), day,
@@ -42,6 +51,7 @@ Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& inves
   // element receives exactly the money it moved.
   engine::ListingLedger ledger(engine::DateRange{});
   std::vector<HoldingDay> days;
+  int32_t oversoldOn = 0;
   for (const engine::TransactionKey& key : investment.keys) {
     if (key.recordNumber == 0) break;
     Result<records::TransactionRecord> read =
@@ -49,6 +59,12 @@ Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& inves
     if (!read) return Failure{read.error()};
     records::TransactionRecord& t = *read;
     if (t.date > today) break;
+    const double held = ledger.accumulators().shareBalance;
+    const engine::TransactionKind kind = engine::KindOf(t.description, t.amount, t.price, t.shares);
+    const double taken = kind == engine::TransactionKind::kSale  ? t.shares
+                         : kind == engine::TransactionKind::kFee ? -t.shares
+                                                                 : 0;
+    if (oversoldOn == 0 && taken > held + kOversoldTolerance) oversoldOn = t.date;
     engine::CashFlow flow;
     (void)ledger.Post(t.date, t.description, t.amount, t.price, t.shares, flow);
     if (days.empty() || days.back().date != t.date) {
@@ -59,7 +75,9 @@ Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& inves
     day.price = ledger.accumulators().lastPrice;
     day.flow += flow.amount;
   }
-  return HoldingHistory(std::move(days));
+  HoldingHistory history(std::move(days));
+  history.SetOversoldOn(oversoldOn);
+  return history;
 }
 
 }  // namespace kestra::performance

@@ -48,8 +48,14 @@ class HoldingHistory {
   // Today's price given for the holding: from the end of `todayDay` on, it values the shares.
   void PriceToday(int32_t today, int32_t todayDay, double price);
 
+  // The stored date of the first sale or fee in shares that took more shares than were held
+  // (beyond half a thousandth of a share); 0 when none did. Such a history has no sound figures.
+  int32_t oversoldOn() const { return oversoldOn_; }
+  void SetOversoldOn(int32_t date) { oversoldOn_ = date; }
+
  private:
   std::vector<HoldingDay> days_;
+  int32_t oversoldOn_ = 0;
 };
 
 // The history of an investment's transactions dated up to `today` (a stored date).

@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/internal_rate.h"
-#include "engine/listing_run.h"
 #include "engine/rate_inputs.h"
+#include "performance/money_weighted.h"
 #include "values/dates.h"
 
 namespace kestra::performance {
 
 namespace {
-
-// A listing nobody reads: it only answers today's price.
-class SilentListing final : public engine::ListingObserver {
- public:
-  explicit SilentListing(std::optional<double> price) : price_(price) {}
-  void TransactionLine(const engine::ListingLine&) override {}
-  void NoTransactions() override {}
-  void TransactionsEnded() override {}
-  double TodaysPrice(const engine::PriceQuestion& question) override {
-    return price_.value_or(question.lastPrice);
-  }
-  void ValueToday(const engine::ListingLine&) override {}
-  void Summary(const engine::ListingSummary&) override {}
-
- private:
-  std::optional<double> price_;
-};
 
 std::optional<double> PriceOf(const ReturnsAsked& asked, const std::string& nameKey) {
   const auto given = asked.prices.find(nameKey);
@@ -35,47 +17,8 @@ std::optional<double> PriceOf(const ReturnsAsked& asked, const std::string& name
   return given->second;
 }
 
-// The dates a listing of the period runs on: its begin mask (an entry date, 0 for none) and
-// today as the end mask.
-engine::ReportDates PeriodDates(int32_t beginMask, int32_t today) {
-  int32_t begin = beginMask;
-  int32_t end = values::SwapDateForm(today);
-  return engine::DatesOfReport(begin, end, today);
-}
-
-std::optional<float> RateOf(engine::RateInputs& rate) {
-  if (rate.endDay == 0) return std::nullopt;  // nothing was listed
-  return engine::ComputeRate(rate);
-}
-
-// Opens each investment of the portfolio from the directory, as Combined IRR does.
-class DirectoryPortfolio final : public engine::PortfolioObserver {
- public:
-  DirectoryPortfolio(engine::DataDirectory& directory, const ReturnsAsked& asked)
-      : directory_(directory), asked_(asked) {}
-
-  Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
-    return engine::OpenForReading(directory_, entry, open_);
-  }
-  engine::ListingObserver& Listing(const engine::InvestmentReading& investment) override {
-    listing_ = std::make_unique<SilentListing>(PriceOf(asked_, investment.nameKey));
-    return *listing_;
-  }
-  void Listed() override {}
-  int OutputError() const override { return 0; }
-
- private:
-  engine::DataDirectory& directory_;
-  const ReturnsAsked& asked_;
-  std::optional<engine::InvestmentFile> open_;
-  std::unique_ptr<SilentListing> listing_;
-};
-
-// The figures of one period for a set of holdings; `rate` gives the listing's rate from a begin
-// mask.
-template <class RateOfMask>
-PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, int32_t today,
-                      RateOfMask&& rate) {
+// The figures of one period for a set of holdings.
+PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, int32_t today) {
   PeriodFigures f;
   f.period = period;
   f.endDate = today;
@@ -85,24 +28,31 @@ PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, i
     if (f.historyStart == 0 || first < f.historyStart) f.historyStart = first;
   }
   if (f.historyStart == 0) return f;
-  const int32_t todayDay = values::DayNumber(today);
-  int32_t beginDay = 0;
-  if (period.all) {
-    f.beginDate = f.historyStart;
-    beginDay = values::DayNumber(f.historyStart) - 1;  // from the start of the first day
-  } else {
-    f.beginDate = BeginDate(period, today);
-    if (f.historyStart > f.beginDate) {
-      f.coverage = Coverage::kLongerThanData;
+  for (const Holding& h : holdings) {
+    if (h.history.oversoldOn() != 0) {
+      f.coverage = Coverage::kOversold;
+      f.oversoldOn = h.history.oversoldOn();
+      f.oversoldName = h.entry.name;
       return f;
     }
-    beginDay = values::DayNumber(f.beginDate);
+  }
+  f.beginDate = period.all ? f.historyStart : BeginDate(period, today);
+  if (f.historyStart > f.beginDate) {
+    f.coverage = Coverage::kLongerThanData;
+    return f;
   }
   f.coverage = Coverage::kCovered;
-  f.moneyWeighted = rate(period.all ? 0 : values::SwapDateForm(f.beginDate));
-  f.timeWeighted = TimeWeightedOver(holdings, beginDay, todayDay);
+  const int32_t todayDay = values::DayNumber(today);
+  const int32_t beginDay = values::DayNumber(f.beginDate);
+  // "all" chains from the start of the first day, so that its money is measured from then.
+  f.timeWeighted = TimeWeightedOver(holdings, period.all ? beginDay - 1 : beginDay, todayDay);
+  f.moneyWeighted = MoneyWeightedOver(holdings, beginDay, todayDay, period.all);
   f.perYear = LongerThanAYear(beginDay, today);
-  if (f.perYear && f.timeWeighted) f.timeWeighted = PerYear(*f.timeWeighted, todayDay - beginDay);
+  if (f.perYear) {
+    for (std::optional<double>* figure : {&f.timeWeighted, &f.moneyWeighted}) {
+      if (*figure) *figure = PerYear(**figure, todayDay - beginDay);
+    }
+  }
   return f;
 }
 
@@ -137,6 +87,21 @@ std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_
   return chained->cumulative;
 }
 
+std::optional<double> MoneyWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
+                                        int32_t endDay, bool fromFirstDay) {
+  double opening = 0;
+  double closing = 0;
+  std::vector<DatedFlow> flows;
+  for (const Holding& h : holdings) {
+    opening += fromFirstDay ? h.history.FlowOn(beginDay) : h.history.On(beginDay).value();
+    closing += h.history.On(endDay).value();
+    for (const HoldingDay& d : h.history.days()) {
+      if (d.day > beginDay && d.day <= endDay && d.flow != 0) flows.push_back({d.day, d.flow});
+    }
+  }
+  return MoneyWeighted(opening, flows, closing, beginDay, endDay);
+}
+
 ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& asked) {
   ReturnsOutcome outcome;
   const int32_t todayDay = values::DayNumber(asked.today);
@@ -159,21 +124,11 @@ ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& 
     const std::optional<double> price = PriceOf(asked, entry.name);
     if (price) history->PriceToday(asked.today, todayDay, *price);
     Holding holding{entry, std::move(*history)};
+    if (holding.history.oversoldOn() != 0) outcome.oversold.push_back(holding);
     if (withRow) {
       ReturnsRow row{entry.name, entry.description, false, {}};
       for (const Period& period : asked.periods) {
-        row.periods.push_back(
-            Figures(period, std::span(&holding, 1), asked.today, [&](int32_t beginMask) {
-              engine::RateInputs rate;
-              SilentListing listing(price);
-              const Result<engine::ListingResults> results = engine::RunListing(
-                  *reading, PeriodDates(beginMask, asked.today), rate.table, listing);
-              if (!results) return std::optional<float>();
-              engine::AppendTerminalValue(rate.table, *results);
-              rate.endDay = results->lastDay;
-              rate.guess = results->annualizedReturn;
-              return RateOf(rate);
-            }));
+        row.periods.push_back(Figures(period, std::span(&holding, 1), asked.today));
       }
       outcome.rows.push_back(std::move(row));
     }
@@ -203,13 +158,7 @@ ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& 
   }
   ReturnsRow row{"", "Portfolio", true, {}};
   for (const Period& period : asked.periods) {
-    row.periods.push_back(Figures(period, portfolio, asked.today, [&](int32_t beginMask) {
-      DirectoryPortfolio observer(directory, asked);
-      engine::PortfolioRun run =
-          engine::RunPortfolio(directory.index(), PeriodDates(beginMask, asked.today), observer);
-      if (run.readError != 0) return std::optional<float>();
-      return RateOf(run.rate);
-    }));
+    row.periods.push_back(Figures(period, portfolio, asked.today));
   }
   outcome.rows.push_back(std::move(row));
   return outcome;

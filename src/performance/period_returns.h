@@ -1,20 +1,24 @@
-// Returns over periods, for each investment asked and for the portfolio: the money-weighted rate
-// and the time-weighted return side by side.
+// Returns over periods, for each investment asked and for the portfolio: the money-weighted and
+// the time-weighted return side by side, on one footing.
 //
-//   money-weighted  the listing's own internal rate of return over the period: the investment
-//                   listed with the period's begin date as its begin mask and today as its end
-//                   mask, the holding's value at the start as the opening flow and its value
-//                   today (at today's price) as the closing one, a yearly rate. The portfolio's
-//                   is Combined IRR over the same dates. A period with no transaction in it has
-//                   no listing and so no rate; "all" is the listing without a begin mask.
-//   time-weighted   chained over the sub-periods between the days money moved (time_weighted.h),
-//                   from the holding at the end of the begin date to today, per year of 365.25
-//                   days for a period longer than a year. The portfolio's value is the sum of
-//                   its investments' values, its money the sum of theirs, so money moved from one
-//                   investment to another on the same day cancels out.
-// The portfolio is every investment of the index but the sample files, as in Combined IRR. A
-// period that begins before the first transaction is longer than the history: it is not worked
-// out, and says where the history starts.
+//   money-weighted  the rate that balances the value held at the period's start (valued at the
+//                   price of that day) as money in, the money moved inside the period and the
+//                   value at its end (money_weighted.h)
+//   time-weighted   chained over the sub-periods between the days money moved (time_weighted.h)
+//
+// Both run from the end of the period's begin date to the end of today; "all" runs from the
+// first transaction, whose day's money counts as put in at the start. Both are the period's own
+// (cumulative) figures for a period of at most a year (ytd, 1y: a year across 29 February is one
+// year) and per year of 365.25 days beyond: (1 + R)^(365.25 / D) - 1, D the days from the begin
+// date (for "all", the first transaction's date) to today. With no money moved in the period
+// both are the value's change.
+//
+// The portfolio's value is the sum of its investments' values, its money the sum of theirs, so
+// money moved from one investment to another on the same day cancels out. The portfolio is every
+// investment of the index but the sample files, as in Combined IRR. A period that begins before
+// the first transaction is longer than the history: it is not worked out, and says where the
+// history starts. A holding whose sales took more shares than it held has no figures (nor has
+// the portfolio that holds it): the data are wrong.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,7 @@ enum class Coverage {
   kCovered,         // figures worked out
   kLongerThanData,  // the period begins before the history does
   kNoHistory,       // no transaction up to today
+  kOversold,        // a sale took more shares than were held: no figure is sound
 };
 
 struct PeriodFigures {
@@ -44,11 +49,12 @@ struct PeriodFigures {
   int32_t endDate = 0;    // today
   Coverage coverage = Coverage::kNoHistory;
   int32_t historyStart = 0;  // the first transaction's date
-  // The listing's rate: nothing when the period lists no transaction; engine::kRateFailed when
-  // the iteration found none ("Overflow").
-  std::optional<float> moneyWeighted;
+  int32_t oversoldOn = 0;    // kOversold: the date of the sale
+  std::string oversoldName;  // kOversold in the portfolio: the investment's name key
+  // Nothing when there was nothing to measure, or no rate balances the money.
+  std::optional<double> moneyWeighted;
   std::optional<double> timeWeighted;  // nothing when no sub-period held anything
-  bool perYear = false;                // the time-weighted return is per year
+  bool perYear = false;                // both figures are per year
 };
 
 struct ReturnsRow {
@@ -76,15 +82,22 @@ struct ReturnsOutcome {
   std::vector<ReturnsRow> rows;
   std::vector<Holding> holdings;                // the histories read (the portfolio's when asked)
   std::vector<engine::DirectoryError> refused;  // investments that could not be opened
+  std::vector<Holding> oversold;                // read, and with a sale beyond their shares
   int readError = 0;                            // a file that could not be read ended the run
   std::string failedNameKey;
 };
 
 ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& asked);
 
-// The time-weighted return of a set of holdings from the end of `beginDay` to the end of
-// `endDay`, or nothing when no sub-period held anything.
+// The cumulative time-weighted return of a set of holdings from the end of `beginDay` to the end
+// of `endDay`, or nothing when no sub-period held anything.
 std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
                                        int32_t endDay);
+
+// The cumulative money-weighted return of a set of holdings from the end of `beginDay` to the
+// end of `endDay`; with `fromFirstDay` the money of `beginDay` itself counts as put in at the
+// start (and nothing is held before it).
+std::optional<double> MoneyWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
+                                        int32_t endDay, bool fromFirstDay);
 
 }  // namespace kestra::performance

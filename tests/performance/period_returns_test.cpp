@@ -1,6 +1,7 @@
 // Returns over periods of investments on disk: hand-worked histories with a split, a fee in
 // shares, a reinvestment, a flow on a day with a price update and a portfolio that moves money
-// between its investments; the money-weighted rate is the listing's own, bit for bit.
+// between its investments. The money-weighted figures were solved by hand (bisection of the
+// balance of money in and out, in Python) from the equations in the comments.
 #include "performance/period_returns.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/listing_run.h"
-#include "engine/rate_inputs.h"
 #include "platform/file_services.h"
 #include "reports/portfolio_files.h"
 #include "support/temp_dir.h"
@@ -39,31 +38,6 @@ class PeriodReturnsTest : public ::testing::Test {
     return RunReturns(*directory, asked);
   }
 
-  // The rate `kestra list NAME --begin MASK --end TODAY` prints, from the engine as the listing
-  // writer calls it.
-  float ListingRate(const std::string& name, int32_t beginMask, int32_t today) {
-    auto fund = directory->OpenInvestment(*directory->Find(name), engine::Access::kReadOnly);
-    EXPECT_TRUE(fund.ok());
-    EXPECT_TRUE(fund->LoadKeys().ok());
-    struct LastPrice final : engine::ListingObserver {
-      void TransactionLine(const engine::ListingLine&) override {}
-      void NoTransactions() override {}
-      void TransactionsEnded() override {}
-      double TodaysPrice(const engine::PriceQuestion& q) override { return q.lastPrice; }
-      void ValueToday(const engine::ListingLine&) override {}
-      void Summary(const engine::ListingSummary&) override {}
-    } observer;
-    int32_t end = values::SwapDateForm(today);
-    engine::RateInputs rate;
-    const auto results = engine::RunListing(
-        fund->Reading(), engine::DatesOfReport(beginMask, end, today), rate.table, observer);
-    EXPECT_TRUE(results.ok());
-    engine::AppendTerminalValue(rate.table, *results);
-    rate.endDay = results->lastDay;
-    rate.guess = results->annualizedReturn;
-    return engine::ComputeRate(rate);
-  }
-
   testing::TempDir dir;
   platform::LocalFiles files{dir.path()};
   std::optional<engine::DataDirectory> directory;
@@ -80,7 +54,8 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
     const char* what;
     Investment investment;
     int32_t today;
-    double timeWeighted;  // worked out by hand below each case
+    double timeWeighted;   // worked out by hand below each case
+    double moneyWeighted;  // the same with no money moved after the first day
   };
   const std::vector<Case> cases = {
       // 100 shares for 1,000; split two for one, 200 shares at 6.50; worth 200 x 7 at the end:
@@ -93,6 +68,7 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
          {20200701, "2:1 SPLIT", 0, 6.5, 200},
          {20201231, "PRICE", 0, 7, 0}}},
        20201231,
+       0.40,
        0.40},
       // A fee of 2 shares stays inside the holding as a loss: 98 x 11 / 1,000 - 1.
       {"fee in shares",
@@ -102,6 +78,7 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
          {20210630, "FEE", 0, 0, -2},
          {20211231, "PRICE", 0, 11, 0}}},
        20211231,
+       0.078,
        0.078},
       // A dividend of 42 reinvested as 4 shares at 10.50 stays inside: 104 x 11 / 1,000 - 1.
       {"reinvestment",
@@ -111,9 +88,11 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
          {20220630, "REINVEST", 0, 10.5, 4},
          {20221230, "PRICE", 0, 11, 0}}},
        20221230,
+       0.144,
        0.144},
       // The same dividend paid out in cash on a day the price is 10.50: paid at the end of its
-      // sub-period, (1,050 + 42) / 1,000 x 1,100 / 1,050 - 1, the same 14.4 %.
+      // sub-period, (1,050 + 42) / 1,000 x 1,100 / 1,050 - 1, the same 14.4 %. Money-weighted,
+      // the 42 taken out 178 of the 361 days in: 1,000 G - 42 G^(183/361) = 1,100.
       {"cash dividend",
        {"CASH",
         "",
@@ -122,10 +101,13 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
          {20220630, "PRICE", 0, 10.5, 0},
          {20221230, "PRICE", 0, 11, 0}}},
        20221230,
-       0.144},
+       0.144,
+       0.1449838},
       // 600 more bought at 12 and the price updated to 12.50 the same day: the day's price values
       // the 150 shares, (1,875 - 600) / 1,000 - 1 = 27.5 %, and nothing moves after. Valued at
       // the old price of 10 it would read (1,500 - 600) / 1,000 x 1,875 / 1,500 - 1 = 12.5 %.
+      // Money-weighted, the 600 in for 179 of the 360 days: 1,000 G + 600 G^(179/360) = 1,875,
+      // the period's own 21.4 %, not a yearly rate.
       {"flow and price on one day",
        {"SAMEDAY",
         "",
@@ -134,7 +116,8 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
          {20230703, "PRICE", 0, 12.5, 0},
          {20231229, "PRICE", 0, 12.5, 0}}},
        20231229,
-       0.275},
+       0.275,
+       0.2142094},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,11 +129,11 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
     ASSERT_TRUE(f.timeWeighted);
     EXPECT_NEAR(*f.timeWeighted, c.timeWeighted, 1e-5);
     ASSERT_TRUE(f.moneyWeighted);
-    EXPECT_EQ(*f.moneyWeighted, ListingRate(c.investment.name, 0, c.today));
+    EXPECT_NEAR(*f.moneyWeighted, c.moneyWeighted, 1e-6);
   }
 }
 
-TEST_F(PeriodReturnsTest, CfaExampleThroughTheFilesAndTheListingsRate) {
+TEST_F(PeriodReturnsTest, CfaExampleThroughTheFiles) {
   // The CFA Institute curriculum's example (time_weighted_test.cpp) as transactions: bought on
   // the period's begin date, so the opening position is the first share.
   const Investment cfa{"CFA",
@@ -170,9 +153,10 @@ TEST_F(PeriodReturnsTest, CfaExampleThroughTheFilesAndTheListingsRate) {
   EXPECT_NEAR(*f.timeWeighted, 0.1584, 0.0002);
   ASSERT_TRUE(f.moneyWeighted);
   // The money-weighted return as published is 13.86 % (a rate r with 100 (1 + r)^2 + 118 (1 + r)
-  // = 264); the listing's rate counts the days over 365.25 and is found in single precision.
+  // = 264, in whole years); by days, 100 G + 118 G^(366/731) = 264 over the 731 days and
+  // G^(365.25/731) - 1 a year: 13.844 %.
   EXPECT_NEAR(*f.moneyWeighted, 0.1386, 0.0003);
-  EXPECT_EQ(*f.moneyWeighted, ListingRate("CFA", 12312022, 20241231));
+  EXPECT_NEAR(*f.moneyWeighted, 0.1384421, 1e-6);
 }
 
 TEST_F(PeriodReturnsTest, PortfolioMovesMoneyBetweenItsInvestmentsWithoutAFlow) {
@@ -197,22 +181,49 @@ TEST_F(PeriodReturnsTest, PortfolioMovesMoneyBetweenItsInvestmentsWithoutAFlow) 
   EXPECT_FALSE(year.moneyWeighted);
 }
 
-TEST_F(PeriodReturnsTest, TodaysPriceValuesTheEndAndAQuietPeriodHasNoListingRate) {
+TEST_F(PeriodReturnsTest, AQuietPeriodStartsFromTheValueHeldOnItsFirstDay) {
+  // Bought long ago; no money moved since. Each period's figures are the value's change from
+  // the price on its begin date to today's 15, both returns alike.
   const Investment held{
       "HELD", "", {{20220103, "PURCHASE", 1000, 10, 0}, {20231229, "PRICE", 0, 12, 0}}};
-  const ReturnsOutcome outcome = Returns({held}, 20240628, "ytd,all", {{"HELD    ", 15}});
-  const PeriodFigures& ytd = outcome.rows[0].periods[0];
-  ASSERT_EQ(ytd.coverage, Coverage::kCovered);
-  ASSERT_TRUE(ytd.timeWeighted);
-  EXPECT_NEAR(*ytd.timeWeighted, 15.0 / 12 - 1, 1e-12);  // from 12 on 31 December to 15 today
-  // No transaction since the year began: the listing over the year has nothing, and no rate.
-  EXPECT_FALSE(ytd.moneyWeighted);
-  const PeriodFigures& all = outcome.rows[0].periods[1];
-  EXPECT_TRUE(all.perYear);
-  ASSERT_TRUE(all.timeWeighted);
-  const int32_t days = values::DayNumber(20240628) - values::DayNumber(20220103) + 1;
-  EXPECT_NEAR(*all.timeWeighted, std::pow(1.5, 365.25 / days) - 1, 1e-12);
-  ASSERT_TRUE(all.moneyWeighted);
+  const ReturnsOutcome outcome = Returns({held}, 20240628, "ytd,1y,all", {{"HELD    ", 15}});
+  const std::vector<PeriodFigures>& periods = outcome.rows[0].periods;
+  const int32_t days = values::DayNumber(20240628) - values::DayNumber(20220103);
+  struct Expected {
+    const char* period;
+    double figure;
+    bool perYear;
+  };
+  const Expected expected[] = {
+      {"ytd", 15.0 / 12 - 1, false},                     // from 12 on 31 December
+      {"1y", 15.0 / 10 - 1, false},                      // from 10 a year ago: 50 %
+      {"all", std::pow(1.5, 365.25 / days) - 1, true}};  // per year, over the days since
+  ASSERT_EQ(periods.size(), 3u);
+  for (size_t i = 0; i < periods.size(); ++i) {
+    SCOPED_TRACE(expected[i].period);
+    ASSERT_EQ(periods[i].coverage, Coverage::kCovered);
+    EXPECT_EQ(periods[i].perYear, expected[i].perYear);
+    ASSERT_TRUE(periods[i].timeWeighted && periods[i].moneyWeighted);
+    EXPECT_NEAR(*periods[i].timeWeighted, expected[i].figure, 1e-12);
+    EXPECT_NEAR(*periods[i].moneyWeighted, expected[i].figure, 1e-12);
+  }
+}
+
+TEST_F(PeriodReturnsTest, AHoldingSoldBeyondItsSharesHasNoFigures) {
+  const std::vector<Investment> investments = {
+      {"OVER", "", {{20240102, "PURCHASE", 1000, 10, 0}, {20240301, "SALE", -2200, 11, 200}}},
+      {"FINE", "", {{20240102, "PURCHASE", 1000, 10, 0}}}};
+  const ReturnsOutcome outcome = Returns(investments, 20241231);
+  ASSERT_EQ(outcome.oversold.size(), 1u);
+  EXPECT_EQ(outcome.oversold[0].entry.name, "OVER    ");
+  ASSERT_EQ(outcome.rows.size(), 3u);
+  EXPECT_EQ(outcome.rows[0].periods[0].coverage, Coverage::kCovered);  // FINE
+  for (const size_t row : {size_t{1}, size_t{2}}) {                    // OVER, the portfolio
+    const PeriodFigures& f = outcome.rows[row].periods[0];
+    EXPECT_EQ(f.coverage, Coverage::kOversold);
+    EXPECT_EQ(f.oversoldOn, 20240301);
+    EXPECT_FALSE(f.moneyWeighted || f.timeWeighted);
+  }
 }
 
 }  // namespace
