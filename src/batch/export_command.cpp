@@ -99,6 +99,7 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   if (const int* status = std::get_if<int>(&chosen)) return *status;
 
   std::vector<exports::ExportedInvestment> histories;
+  bool leftOut = false;
   for (const engine::IndexEntry& entry : std::get<std::vector<engine::IndexEntry>>(chosen)) {
     auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
@@ -110,16 +111,22 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
       Tell(env.err, writers::ReadFailureText(writers::MessageName(entry.name), history.error()));
       return kWrongData;
     }
-    const std::optional<std::string> unusable = IsJournal(request.format)
-                                                    ? exports::UnjournalableRecord(*history)
-                                                    : exports::UnusableRecord(*history);
-    if (unusable) {
-      Tell(env.err, "Nothing was exported: " + *unusable + ".");
-      return kWrongData;
+    for (const std::string& why :
+         exports::LeaveOutUnwritable(*history, IsJournal(request.format))) {
+      Tell(env.err, "Not exported: " + why + ".");
+      leftOut = true;
+    }
+    if (IsJournal(request.format)) {
+      if (const std::optional<std::string> unusable = exports::UnjournalableRecord(*history)) {
+        Tell(env.err, "Nothing was exported: " + *unusable + ".");
+        return kWrongData;
+      }
     }
     histories.push_back(std::move(*history));
   }
-  return WriteExport(request, ExportText(request, histories), env);
+  const int status = WriteExport(request, ExportText(request, histories), env);
+  // What was left out was named: the export is written, but the data are not all sound.
+  return status == kDone && leftOut ? kWrongData : status;
 }
 
 }  // namespace kestra::batch

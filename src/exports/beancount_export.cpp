@@ -34,9 +34,9 @@ class BeancountWriter {
       const ExportedTransaction& t = *step.transaction;
       const std::string heading = values::IsoDateText(t.date) + " * " + Quoted(investment.name) +
                                   " " + Quoted(t.description);
-      if ((t.kind == Kind::kPrice || t.kind == Kind::kSplit) && t.price > 0) {
+      if (IsPriced(t)) {
         entries_.AddLine(values::IsoDateText(t.date) + " price " + commodity + " " +
-                         Money(t.price));
+                         Price(t.price));
         if (t.kind == Kind::kPrice && step.shareChange == 0) continue;
       }
       entries_.Add(heading, Postings(step, accounts),
@@ -45,7 +45,8 @@ class BeancountWriter {
   }
 
  private:
-  std::string Money(double value) const { return PlainText(value) + " " + options_.currency; }
+  std::string Money(double value) const { return MoneyText(value) + " " + options_.currency; }
+  std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
   std::string Shares(int64_t change) const { return ShareText(change) + " " + commodity_; }
   // Shares added at no cost, or taken from the oldest lots.
   std::string SharesAtNoCost(int64_t change) const {
@@ -65,12 +66,12 @@ class BeancountWriter {
         return {{accounts.charges, Money(t.amount)}, {cash, ""}};
       case Kind::kReinvestment:
         if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " {" + Money(t.price) + "}"},
+        return {{accounts.holding, Shares(s) + " {" + Price(t.price) + "}"},
                 {accounts.dividends, ""}};
       case Kind::kSale:
         if (s > 0) break;
         if (s == 0) return {{cash, Money(-t.amount)}, {accounts.gains, ""}};
-        return {{accounts.holding, Shares(s) + " {} @ " + Money(t.price)},
+        return {{accounts.holding, Shares(s) + " {} @ " + Price(t.price)},
                 {cash, Money(-t.amount)},
                 {accounts.gains, ""}};
       case Kind::kDividend:
@@ -85,7 +86,7 @@ class BeancountWriter {
         if (s > 0) break;
         if (s == 0) return {};
         if (step.dayPrice <= 0) return {{accounts.holding, Shares(s) + " {}"}, {accounts.fees, ""}};
-        return {{accounts.holding, Shares(s) + " {} @ " + Money(step.dayPrice)},
+        return {{accounts.holding, Shares(s) + " {} @ " + Price(step.dayPrice)},
                 {accounts.fees,
                  Money(static_cast<double>(-s) / static_cast<double>(kShareUnits) * step.dayPrice)},
                 {accounts.gains, ""}};

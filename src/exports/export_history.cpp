@@ -55,6 +55,10 @@ Result<ExportedInvestment> ReadHistory(engine::InvestmentFile& investment) {
 
 namespace {
 
+// The years ledger and beancount read.
+constexpr int kFirstJournalYear = 1400;
+constexpr int kLastJournalYear = 9999;
+
 bool IsCalendarDay(int32_t storedDate) {
   const int year = storedDate / 10000;
   if (year < 1 || year > 9999) return false;
@@ -66,18 +70,26 @@ bool IsCalendarDay(int32_t storedDate) {
 
 }  // namespace
 
-std::optional<std::string> UnusableRecord(const ExportedInvestment& investment) {
-  for (const ExportedTransaction& t : investment.transactions) {
+std::vector<std::string> LeaveOutUnwritable(ExportedInvestment& investment, bool forJournals) {
+  std::vector<std::string> leftOut;
+  std::erase_if(investment.transactions, [&](const ExportedTransaction& t) {
     const std::string which = "the transaction \"" + t.description + "\" (sequence " +
                               std::to_string(t.sequence) + ") of " + investment.name;
+    const int year = t.date / 10000;
     if (!IsCalendarDay(t.date)) {
-      return which + " is dated " + std::to_string(t.date) + ", which is not a day";
+      leftOut.push_back(which + " is dated " + std::to_string(t.date) + ", which is not a day");
+    } else if (!std::isfinite(t.amount) || !std::isfinite(t.price) || !std::isfinite(t.shares)) {
+      leftOut.push_back(which + " of " + values::IsoDateText(t.date) +
+                        " holds a value that is not a number");
+    } else if (forJournals && (year < kFirstJournalYear || year > kLastJournalYear)) {
+      leftOut.push_back(which + " is dated " + values::IsoDateText(t.date) +
+                        ", a year a journal cannot hold");
+    } else {
+      return false;
     }
-    if (!std::isfinite(t.amount) || !std::isfinite(t.price) || !std::isfinite(t.shares)) {
-      return which + " of " + values::IsoDateText(t.date) + " holds a value that is not a number";
-    }
-  }
-  return std::nullopt;
+    return true;
+  });
+  return leftOut;
 }
 
 }  // namespace kestra::exports

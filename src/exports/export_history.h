@@ -56,8 +56,10 @@ struct ExportedInvestment {
 // with its error code.
 Result<ExportedInvestment> ReadHistory(engine::InvestmentFile& investment);
 
-// Why a history cannot be exported, if it cannot: a value that is not a finite number or a date
-// that is not a day of the calendar (a damaged record). The text names the transaction.
-std::optional<std::string> UnusableRecord(const ExportedInvestment& investment);
+// Takes out of a history the transactions an export cannot write soundly, and names each: a
+// value that is not a finite number, a date that is not a day of the calendar, and for the
+// journals a year before 1400 or after 9999, which ledger and beancount cannot hold. The texts
+// name the transaction and say why ("the transaction "Buy" (sequence 3) of FUND of ...").
+std::vector<std::string> LeaveOutUnwritable(ExportedInvestment& investment, bool forJournals);
 
 }  // namespace kestra::exports

@@ -20,6 +20,33 @@ std::string PlainText(double value) {
   return {text.data(), written.ptr};
 }
 
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  std::array<char, 400> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::fixed, decimals);
+  std::string fixed(text.data(), written.ptr);
+  // A value that rounds to nothing is written without its sign.
+  if (fixed.front() == '-' && fixed.find_first_not_of("-0.") == std::string::npos) {
+    fixed.erase(0, 1);
+  }
+  return fixed;
+}
+
+}  // namespace
+
+std::string MoneyText(double value) {
+  return Fixed(value, 2);
+}
+
+std::string PriceText(double value) {
+  std::string text = Fixed(value, 8);
+  const size_t point = text.find('.');
+  while (text.size() > point + 3 && text.back() == '0') text.pop_back();
+  return text;
+}
+
 std::string ShareText(int64_t millionths) {
   const bool negative = millionths < 0;
   // Negated as unsigned so that the smallest int64 is safe too.

@@ -19,13 +19,18 @@ namespace kestra::exports {
 struct JournalStep {
   const ExportedTransaction* transaction = nullptr;
   int64_t shareChange = 0;  // millionths of a share
-  double dayPrice = 0;      // the last known share price: what a fee in shares is worth
+  double dayPrice = 0;      // the share price at the end of the day: what a fee in shares is worth
 };
 
 std::vector<JournalStep> JournalSteps(const ExportedInvestment& investment);
 
-// Why a history cannot be written as a journal, if it cannot: a damaged record
-// (UnusableRecord) or a share balance beyond what a journal's millionths can count.
+// A record whose price is the share's price that day (a price update, a split, a trade): the
+// journals write it as a price directive as well.
+bool IsPriced(const ExportedTransaction& t);
+
+// Why a history cannot be written as a journal, if it cannot: a share balance that is not a
+// number or beyond what a journal's millionths can count (the transactions themselves were
+// checked by LeaveOutUnwritable).
 std::optional<std::string> UnjournalableRecord(const ExportedInvestment& investment);
 
 }  // namespace kestra::exports

@@ -27,8 +27,8 @@ class LedgerWriter {
       const ExportedTransaction& t = *step.transaction;
       const std::string heading =
           LedgerDate(t.date) + " * " + commodity + " " + JournalText(t.description);
-      if ((t.kind == Kind::kPrice || t.kind == Kind::kSplit) && t.price > 0) {
-        entries_.AddLine("P " + LedgerDate(t.date) + " " + quoted_ + " " + Money(t.price));
+      if (IsPriced(t)) {
+        entries_.AddLine("P " + LedgerDate(t.date) + " " + quoted_ + " " + Price(t.price));
         if (t.kind == Kind::kPrice && step.shareChange == 0) continue;
       }
       entries_.Add(heading, Postings(step, accounts),
@@ -37,7 +37,8 @@ class LedgerWriter {
   }
 
  private:
-  std::string Money(double value) const { return PlainText(value) + " " + options_.currency; }
+  std::string Money(double value) const { return MoneyText(value) + " " + options_.currency; }
+  std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
   std::string Shares(int64_t change) const { return ShareText(change) + " " + quoted_; }
 
   std::vector<Posting> Postings(const JournalStep& step, const InvestmentAccounts& accounts) const {
@@ -53,7 +54,7 @@ class LedgerWriter {
         return {{accounts.charges, Money(t.amount)}, {cash, Money(-t.amount)}};
       case Kind::kReinvestment:
         if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " @ " + Money(t.price)}, {accounts.dividends, ""}};
+        return {{accounts.holding, Shares(s) + " @ " + Price(t.price)}, {accounts.dividends, ""}};
       case Kind::kSale:
         if (s > 0) break;
         if (s == 0) return {{cash, Money(-t.amount)}, {accounts.gains, ""}};
@@ -70,7 +71,7 @@ class LedgerWriter {
         if (s > 0) break;
         if (s == 0) return {};
         return {{accounts.holding,
-                 Shares(s) + (step.dayPrice > 0 ? " @ " + Money(step.dayPrice) : std::string())},
+                 Shares(s) + (step.dayPrice > 0 ? " @ " + Price(step.dayPrice) : std::string())},
                 {accounts.fees, ""}};
       case Kind::kPrice:
       case Kind::kOther:

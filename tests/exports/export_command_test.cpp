@@ -219,34 +219,72 @@ TEST_F(ExportCommandTest, TheJournalOptionsAreUsed) {
   ASSERT_EQ(
       Export("export held --format ledger --cash-account Assets:Bank:Checking --currency EUR"), 0)
       << err.str();
-  EXPECT_NE(out.str().find("    Assets:Bank:Checking  -1000 EUR\n"), std::string::npos)
+  EXPECT_NE(out.str().find("    Assets:Bank:Checking  -1000.00 EUR\n"), std::string::npos)
       << out.str();
   ASSERT_EQ(Export("export held --format beancount --currency EUR"), 0) << err.str();
   EXPECT_NE(out.str().find("option \"operating_currency\" \"EUR\"\n"), std::string::npos);
-  EXPECT_NE(out.str().find("    Assets:Investments:HELD  100 HELD {{1000 EUR}}\n"),
+  EXPECT_NE(out.str().find("    Assets:Investments:HELD  100 HELD {{1000.00 EUR}}\n"),
             std::string::npos)
       << out.str();
 }
 
-TEST_F(ExportCommandTest, ADamagedRecordExportsNothing) {
+TEST_F(ExportCommandTest, AFeeInSharesIsWorthTheDaysPriceAndTradesArePrices) {
+  // The day's price update was entered after the fee: the fee is still worth that day's 12.
+  reports::WritePortfolioFiles(dir, {{"FEE",
+                                      "",
+                                      {{19950103, "Buy", 1000, 10, 0},
+                                       {19950201, "Fee", 0, 0, -2},
+                                       {19950201, "Price", 0, 12, 0}}}});
+  ASSERT_EQ(Export("export fee --format ledger"), 0) << err.str();
+  EXPECT_NE(out.str().find("  -2 \"FEE\" @ 12.00 USD\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("P 1995/01/03 \"FEE\" 10.00 USD\n"), std::string::npos);  // a trade
+  ASSERT_EQ(Export("export fee --format beancount"), 0) << err.str();
+  EXPECT_NE(out.str().find("  -2 FEE {} @ 12.00 USD\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("1995-01-03 price FEE 10.00 USD\n"), std::string::npos);
+}
+
+TEST_F(ExportCommandTest, WhatCannotBeWrittenIsNamedAndLeftOut) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   reports::WritePortfolioFiles(
-      dir, {kHeld,
-            {"BAD", "Damaged", {{19950103, "Buy", 1000, 10, 0}, {19950110, "X", nan, 1, 0}}},
-            {"BADDATE", "Damaged", {{19950230, "Buy", 1000, 10, 0}}}});
-  dir.Write("old.csv", "kept");
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"export --format csv --out old.csv",
-       "kestra: Nothing was exported: the transaction \"X\" (sequence 2) of BAD of 1995-01-10 "
-       "holds a value that is not a number.\n"},
-      {"export baddate --format ledger --out old.csv",
-       "kestra: Nothing was exported: the transaction \"Buy\" (sequence 1) of BADDATE is dated "
-       "19950230, which is not a day.\n"},
+      dir,
+      {kHeld,
+       {"BAD", "Damaged", {{19950103, "Buy", 1000, 10, 0}, {19950110, "X", nan, 1, 0}}},
+       {"BADDATE", "Damaged", {{19950230, "Buy", 1000, 10, 0}}},
+       {"OLD", "Old and tiny", {{13000101, "Old", 0, 2, 0}, {19950103, "Tiny", 0, 5e-324, 0}}}});
+  struct Case {
+    const char* args;
+    std::vector<const char*> leftOut;  // the messages, in order
+    const char* kept;                  // a text the export still holds
+    const char* gone;                  // a text it must not hold
   };
-  for (const auto& [args, message] : cases) {
-    EXPECT_EQ(Export(args), 2) << args;
-    EXPECT_EQ(err.str(), message);
-    EXPECT_EQ(dir.Read("old.csv"), "kept");
+  const std::vector<Case> cases = {
+      {"export --format csv",
+       {"kestra: Not exported: the transaction \"X\" (sequence 2) of BAD of 1995-01-10 holds a "
+        "value that is not a number.\n",
+        "kestra: Not exported: the transaction \"Buy\" (sequence 1) of BADDATE is dated "
+        "19950230, which is not a day.\n"},
+       "\"OLD\",1300-01-01,\"Old\",0,2,0,price\n",
+       "\"X\""},
+      {"export old held --format ledger",
+       {"kestra: Not exported: the transaction \"Old\" (sequence 1) of OLD is dated 1300-01-01, "
+        "a year a journal cannot hold.\n"},
+       "P 1995/01/03 \"OLD\" 0.00 USD\n",  // no "0." and hundreds of zeros
+       "1300"},
+      {"export old held --format beancount",
+       {"kestra: Not exported: the transaction \"Old\" (sequence 1) of OLD is dated 1300-01-01, "
+        "a year a journal cannot hold.\n"},
+       "1995-01-03 price OLD 0.00 USD\n",
+       "1300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Export(c.args), 2);
+    std::string told;
+    for (const char* message : c.leftOut) told += message;
+    EXPECT_EQ(err.str(), told);
+    EXPECT_NE(out.str().find(c.kept), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find(c.gone), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("HELD"), std::string::npos);  // the sound ones are all there
   }
 }
 

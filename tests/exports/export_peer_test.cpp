@@ -130,6 +130,7 @@ std::vector<reports::Investment> GeneratedHistory() {
                            {20030103, "Reinvest", 0, 7.5, 0.3333333},
                            {20030104, "Rev split", 0, 30, 34.2},
                            {20030105, "Fee", 0, 0, -0.25},
+                           {20030105, "Price", 0, 5e-324, 0},  // entered after the day's fee
                            {20030106, "Nothing", 0, 0, 5},
                            {20030107, "Tiny", 0.0001, 1000, 0},
                            {20030108, "Odd in", 100, 0, 3},
