@@ -28,7 +28,9 @@
 //
 // Without an action column each record keeps the signs the file gives, and its kind follows
 // from its fields as for a typed transaction. With one, the kind comes from the word and the
-// file's signs do not matter: the record is typed as the manual types that kind.
+// record is typed as the manual types that kind: a figure that files sign either way (money or
+// shares moving out) is read as its size, and a sign no file gives the kind is never turned
+// around (csv_reading.cpp).
 #pragma once
 
 #include <cstdint>
