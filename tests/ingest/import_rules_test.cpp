@@ -179,6 +179,18 @@ TEST(ImportRules, ABrokersStatementOfManyProductsIsFilteredAndMatchedByPatterns)
   ASSERT_EQ(told.staging.unusable.size(), 4u);
   EXPECT_EQ(told.staging.unusable[3].reason,
             "the action \"PRODUCTWIJZIGING\" is not one the rules name");
+
+  // A second value of the column admits its lines too; a filter on a second column must hold
+  // as well.
+  std::vector<std::string> twoProducts = DataLines("rekening.rules");
+  twoProducts.push_back("only Product = ishares core msci world");
+  const ImportRules either = RulesOf(twoProducts);
+  EXPECT_EQ(ReadCsv(DataLines("rekening.csv"), {std::string("aex"), &either}).otherInvestments, 1);
+  twoProducts.push_back("only 3 = IE00B4L5Y983");
+  const ImportRules both = RulesOf(twoProducts);
+  const CsvReading one = ReadCsv(DataLines("rekening.csv"), {std::string("aex"), &both});
+  EXPECT_EQ(one.otherInvestments, 10);
+  EXPECT_EQ(Rows(one), (std::vector<std::string>{"2023-01-03,\"Purchase\",400,80,0,purchase"}));
 }
 
 TEST(ImportRules, NoSignIsTurnedAroundAndNoFigureBeyondADoubleIsStored) {
