@@ -1,5 +1,7 @@
 // make_sample DIR: writes the sample portfolio into DIR (which must exist): the index kestra.dat,
-// four investment files and a quotation file to try File/Import on. The history is made up but
+// four investment files, a quotation file to try File/Import on, and the files the README's
+// batch examples import: a broker's OFX download, a price history and a broker's CSV history
+// with the rules that read it. The history is made up but
 // plausible, and the same on every run: each fund's share price follows straight lines between a
 // few fixed points, and every transaction is derived from the calendar and those prices.
 //
@@ -159,7 +161,7 @@ const PricePath kGrowthAfterSplit({{20180101, 12.05},
                                    {20240805, 29.20},
                                    {20241231, 33.80}});
 
-std::vector<Entry> Growth() {
+History GrowthHistory() {
   History h{[](int32_t date) {
     const double price = kGrowthAfterSplit.At(date);
     return date < kGrowthSplit ? RoundTo(price * 2, 2) : price;
@@ -179,7 +181,11 @@ std::vector<Entry> Growth() {
     if (m == 12 && d == 18) h.Reinvest(date, distributions.at(y));
     if (QuarterEnd(y, m, d)) h.PriceUpdate(date, "Price");
   });
-  return h.entries();
+  return h;
+}
+
+std::vector<Entry> Growth() {
+  return GrowthHistory().entries();
 }
 
 std::vector<Entry> Income() {
@@ -272,6 +278,108 @@ constexpr const char* kQuotations =
     "250228,9.84,0,0\r\n"
     "250320,9.88,0,-200\r\n";
 
+// An OFX 2.x statement of GROWTH's account at its fund company for January 2025, as such a
+// download comes: a cash deposit, the quarterly purchase, the position at the month's end and
+// the security's list, GROWTH known by its CUSIP 123456789.
+constexpr const char* kBrokerOfx =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+    "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+    "NEWFILEUID=\"NONE\"?>\r\n"
+    "<OFX>\r\n"
+    "<SIGNONMSGSRSV1><SONRS>\r\n"
+    "<STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\r\n"
+    "<DTSERVER>20250201083000.000[-5:EST]</DTSERVER><LANGUAGE>ENG</LANGUAGE>\r\n"
+    "<FI><ORG>Evergreen Funds (sample)</ORG><FID>7001</FID></FI>\r\n"
+    "</SONRS></SIGNONMSGSRSV1>\r\n"
+    "<INVSTMTMSGSRSV1><INVSTMTTRNRS>\r\n"
+    "<TRNUID>20250201-1</TRNUID>\r\n"
+    "<STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\r\n"
+    "<INVSTMTRS>\r\n"
+    "<DTASOF>20250131160000.000[-5:EST]</DTASOF><CURDEF>USD</CURDEF>\r\n"
+    "<INVACCTFROM><BROKERID>evergreen.example</BROKERID><ACCTID>5550123</ACCTID></INVACCTFROM>\r\n"
+    "<INVTRANLIST><DTSTART>20250101</DTSTART><DTEND>20250131</DTEND>\r\n"
+    "<BUYMF><INVBUY>\r\n"
+    "<INVTRAN><FITID>EG2025011501</FITID><DTTRADE>20250115</DTTRADE>"
+    "<MEMO>Quarterly purchase</MEMO></INVTRAN>\r\n"
+    "<SECID><UNIQUEID>123456789</UNIQUEID><UNIQUEIDTYPE>CUSIP</UNIQUEIDTYPE></SECID>\r\n"
+    "<UNITS>14.706</UNITS><UNITPRICE>34.00</UNITPRICE><TOTAL>-500.00</TOTAL>\r\n"
+    "<SUBACCTSEC>CASH</SUBACCTSEC><SUBACCTFUND>CASH</SUBACCTFUND>\r\n"
+    "</INVBUY><BUYTYPE>BUY</BUYTYPE></BUYMF>\r\n"
+    "<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20250114</DTPOSTED>"
+    "<TRNAMT>500.00</TRNAMT><FITID>EG2025011401</FITID><NAME>Transfer from checking</NAME>"
+    "</STMTTRN><SUBACCTFUND>CASH</SUBACCTFUND></INVBANKTRAN>\r\n"
+    "</INVTRANLIST>\r\n"
+    "<INVPOSLIST><POSMF><INVPOS>\r\n"
+    "<SECID><UNIQUEID>123456789</UNIQUEID><UNIQUEIDTYPE>CUSIP</UNIQUEIDTYPE></SECID>\r\n"
+    "<HELDINACCT>CASH</HELDINACCT><POSTYPE>LONG</POSTYPE><UNITS>@UNITS@</UNITS>"
+    "<UNITPRICE>34.62</UNITPRICE><MKTVAL>@VALUE@</MKTVAL>"
+    "<DTPRICEASOF>20250131160000.000[-5:EST]</DTPRICEASOF>\r\n"
+    "</INVPOS></POSMF></INVPOSLIST>\r\n"
+    "<INVBAL><AVAILCASH>0.00</AVAILCASH><MARGINBALANCE>0.00</MARGINBALANCE>"
+    "<SHORTBALANCE>0.00</SHORTBALANCE></INVBAL>\r\n"
+    "</INVSTMTRS>\r\n"
+    "</INVSTMTTRNRS></INVSTMTMSGSRSV1>\r\n"
+    "<SECLISTMSGSRSV1><SECLIST>\r\n"
+    "<MFINFO><SECINFO><SECID><UNIQUEID>123456789</UNIQUEID><UNIQUEIDTYPE>CUSIP</UNIQUEIDTYPE>"
+    "</SECID><SECNAME>Evergreen Growth Fund</SECNAME><TICKER>EVGRX</TICKER></SECINFO>"
+    "<MFTYPE>OPENEND</MFTYPE></MFINFO>\r\n"
+    "</SECLIST></SECLISTMSGSRSV1>\r\n"
+    "</OFX>\r\n";
+
+// GROWTH's daily closes in the first half of April 2025, as a price site's download gives them
+// (a fund trades once a day: no volume).
+constexpr const char* kPrices =
+    "Date,Open,High,Low,Close,Adj Close,Volume\n"
+    "2025-04-01,33.52,33.52,33.52,33.52,33.52,0\n"
+    "2025-04-02,33.71,33.71,33.71,33.71,33.71,0\n"
+    "2025-04-03,32.64,32.64,32.64,32.64,32.64,0\n"
+    "2025-04-04,31.37,31.37,31.37,31.37,31.37,0\n"
+    "2025-04-07,31.18,31.18,31.18,31.18,31.18,0\n"
+    "2025-04-08,30.79,30.79,30.79,30.79,30.79,0\n"
+    "2025-04-09,32.95,32.95,32.95,32.95,32.95,0\n"
+    "2025-04-10,32.02,32.02,32.02,32.02,32.02,0\n"
+    "2025-04-11,32.40,32.40,32.40,32.40,32.40,0\n"
+    "2025-04-14,32.66,32.66,32.66,32.66,32.66,0\n"
+    "2025-04-15,32.81,32.81,32.81,32.81,32.81,0\n";
+
+// A broker's account history of GROWTH (ticker EVGRX) after April 2025, and the rules that read
+// it: the rules the README shows.
+constexpr const char* kHistory =
+    "Date,Action,Symbol,Quantity,Price,Amount\n"
+    "05/01/2025,Journal,EVGRX,,,\n"
+    "05/15/2025,Buy,EVGRX,14.706,34.00,\"-$500.00\"\n"
+    "06/02/2025,Sell,EVGRX,100,35.10,\"$3,510.00\"\n"
+    "06/18/2025,Reinvest Dividend,EVGRX,2.5,34.80,-$87.00\n";
+
+constexpr const char* kBrokerRules =
+    "# Date,Action,Symbol,Quantity,Price,Amount, as a broker writes it\n"
+    "date = Date\n"
+    "date format = mm/dd/yyyy\n"
+    "action = Action\n"
+    "amount = Amount\n"
+    "price = Price\n"
+    "shares = Quantity\n"
+    "kind Buy = purchase\n"
+    "kind Sell = sale\n"
+    "kind Reinvest Dividend = reinvestment\n"
+    "kind Journal = skip\n";
+
+// The statement with its position: GROWTH's balance after the purchase, valued at the month's
+// last price.
+std::string BrokerOfx() {
+  constexpr double kBought = 14.706;
+  constexpr double kPrice = 34.62;
+  const double units = RoundTo(GrowthHistory().balance() + kBought, 3);
+  char unitsText[32];
+  char valueText[32];
+  std::snprintf(unitsText, sizeof unitsText, "%.3f", units);
+  std::snprintf(valueText, sizeof valueText, "%.2f", RoundTo(units * kPrice, 2));
+  std::string text = kBrokerOfx;
+  text.replace(text.find("@UNITS@"), 7, unitsText);
+  text.replace(text.find("@VALUE@"), 7, valueText);
+  return text;
+}
+
 bool Fail(const std::string& what) {
   std::fprintf(stderr, "make_sample: %s\n", what.c_str());
   return false;
@@ -342,13 +450,18 @@ int main(int argc, char** argv) {
   }
   if (!WriteRecordFile(table, "kestra.dat", index, kIndexRecordLength)) return 2;
 
-  const char* quotations = "quotes.txt";
-  (void)files.Delete(quotations);
-  table.OpenRecordFile(kSequentialSlot, quotations, "O", "W", "", kSequentialBufferSize);
-  if (!table.IsOpen(kSequentialSlot) || !table.WriteText(kSequentialSlot, kQuotations) ||
-      !table.Close(kSequentialSlot)) {
-    Fail(std::string("cannot write ") + quotations);
-    return 2;
+  const std::pair<const char*, std::string> texts[] = {
+      {"quotes.txt", kQuotations}, {"broker.ofx", BrokerOfx()},    {"prices.csv", kPrices},
+      {"history.csv", kHistory},   {"broker.rules", kBrokerRules},
+  };
+  for (const auto& [name, text] : texts) {
+    (void)files.Delete(name);
+    table.OpenRecordFile(kSequentialSlot, name, "O", "W", "", kSequentialBufferSize);
+    if (!table.IsOpen(kSequentialSlot) || !table.WriteText(kSequentialSlot, text) ||
+        !table.Close(kSequentialSlot)) {
+      Fail(std::string("cannot write ") + name);
+      return 2;
+    }
   }
   return 0;
 }

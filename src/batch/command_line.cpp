@@ -332,8 +332,18 @@ void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {
                  "  skip = N (lines before the records, default 1)   separator = , (or ; or tab)"
                  "\n  decimal = . (or ,)\n"
                  "  kind WORD = purchase|charge|reinvestment|sale|dividend|price|split|fee|skip\n"
-                 "With an action column the kind sets the signs; without one the figures are "
-                 "stored as\nsigned in the file.");
+                 "    (a * in WORD stands for any characters: kind sale = Verkoop *)\n"
+                 "  skip unknown = yes (a line of an action no kind names is passed over)\n"
+                 "  only COLUMN = VALUE (only lines whose COLUMN holds VALUE are read)\n"
+                 "  encoding = UTF-8|ISO-8859-1|Windows-1252|CP437 (default: UTF-8 when the "
+                 "bytes are,\n    else Windows-1252)\n"
+                 "A time and zone after a date (2023-01-03 00:00:00+00:00) are read with it: "
+                 "the date is\nthe one the file states.\n"
+                 "With an action column the kind sets the signs (money or shares moving out "
+                 "read as their\nsize; a negative dividend is a charge; a sign no file gives "
+                 "the kind makes the line\nunusable); without one the figures are stored as "
+                 "signed in the file. A number that is\nnot finite (nan, inf, 1e999) makes its "
+                 "line unusable.");
 }
 
 std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, std::ostream& err) {

@@ -1,5 +1,6 @@
 #include "ingest/csv_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "engine/listing_ledger.h"
 #include "ingest/csv_fields.h"
 #include "records/record_layouts.h"
+#include "values/cp437.h"
 
 namespace kestra::ingest {
 
@@ -49,6 +51,81 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+bool IsPlainAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+// The file's text in code page 437: each field is converted from the file's encoding on its own
+// (the fields are split first, at separators that are plain ASCII in every encoding), so that
+// only the text that is stored counts what it could not convert.
+class FileText {
+ public:
+  explicit FileText(values::TextEncoding encoding) : encoding_(encoding) {}
+
+  std::string Of(std::string_view raw) const {
+    if (IsPlainAscii(raw)) return std::string(raw);
+    return values::ToCp437(raw, encoding_).text;
+  }
+
+  // At most `width` characters of the field, cut at a character boundary, as stored.
+  values::Cp437Text Stored(std::string_view raw, size_t width) const {
+    size_t end = raw.size();
+    if (encoding_ != values::TextEncoding::kUtf8) {
+      end = std::min(end, width);
+    } else {
+      size_t characters = 0;
+      for (size_t at = 0; at < raw.size(); ++at) {
+        if ((static_cast<unsigned char>(raw[at]) & 0xC0) == 0x80) continue;  // continuation
+        if (characters++ == width) {
+          end = at;
+          break;
+        }
+      }
+    }
+    if (IsPlainAscii(raw.substr(0, end))) return {std::string(raw.substr(0, end)), 0};
+    values::Cp437Text text = values::ToCp437(raw.substr(0, end), encoding_);
+    if (text.text.size() > width) text.text.resize(width);
+    return text;
+  }
+
+ private:
+  values::TextEncoding encoding_;
+};
+
+// The file's encoding: a byte-order mark or valid UTF-8 is UTF-8, then what the rules name;
+// other bytes are Windows-1252, except in kestra's own export, where they are the code page 437
+// an export of an earlier kestra wrote as it is.
+values::TextEncoding EncodingOfFile(const std::vector<std::string>& lines, bool bom,
+                                    const CsvOptions& options, CsvLayout layout) {
+  if (bom) return values::TextEncoding::kUtf8;
+  if (options.rules != nullptr && options.rules->encoding) return *options.rules->encoding;
+  for (const std::string& line : lines) {
+    if (IsPlainAscii(line)) continue;
+    if (values::EncodingOfBytes(line) != values::TextEncoding::kUtf8) {
+      return layout == CsvLayout::kExport ? values::TextEncoding::kCp437
+                                          : values::TextEncoding::kWindows1252;
+    }
+  }
+  return values::TextEncoding::kUtf8;
+}
+
+// A number as a file writes it, or why it is none: a number that is not finite (nan, inf, or
+// beyond the largest a record holds) is never stored.
+std::variant<double, std::string> ExactNumberOrWhy(std::string_view text) {
+  if (const std::optional<double> number = ReadExactNumber(text)) return *number;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (stop == end && error == std::errc::result_out_of_range) {
+    return std::string("is beyond the numbers kestra can store");
+  }
+  if (stop == end && !std::isfinite(value)) return std::string("is not a finite number");
+  return std::string("is not a number");
+}
+
 // --- price histories ---
 
 void ReadPriceLine(const std::vector<std::string>& fields, int64_t line, const std::string& key,
@@ -78,13 +155,13 @@ void ReadPriceLine(const std::vector<std::string>& fields, int64_t line, const s
 // --- kestra's export ---
 
 void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const CsvOptions& options,
-                    CsvReading& reading) {
+                    const FileText& text, CsvReading& reading) {
   Staging& staging = reading.staging;
   if (fields.size() != 7) {
     staging.Refuse(line, "it has " + std::to_string(fields.size()) + " fields, not 7");
     return;
   }
-  const std::string& investment = fields[0];
+  const std::string investment = text.Of(fields[0]);
   if (options.into && records::NameKey(investment) != records::NameKey(*options.into)) {
     ++reading.otherInvestments;
     return;
@@ -99,25 +176,25 @@ void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const 
     staging.Refuse(line, "the date " + Quoted(fields[1]) + " is not a date YYYY-MM-DD", key);
     return;
   }
-  const std::string& description = fields[2];
-  if (description.size() > static_cast<size_t>(records::kTransactionDescriptionLength)) {
-    staging.Refuse(line, "the description " + Quoted(description) + " is longer than 9 characters",
+  const size_t width = records::kTransactionDescriptionLength;
+  const values::Cp437Text description = text.Stored(fields[2], width + 1);
+  if (description.text.size() > width) {
+    staging.Refuse(line, "the description " + Quoted(fields[2]) + " is longer than 9 characters",
                    key);
     return;
   }
   const char* names[] = {"amount", "price", "shares"};
   double numbers[3] = {0, 0, 0};
   for (size_t i = 0; i < 3; ++i) {
-    const std::optional<double> number = ReadExactNumber(fields[3 + i]);
-    if (!number) {
+    const auto number = ExactNumberOrWhy(fields[3 + i]);
+    if (const auto* why = std::get_if<std::string>(&number)) {
       staging.Refuse(
-          line, std::string("the ") + names[i] + " " + Quoted(fields[3 + i]) + " is not a number",
-          key);
+          line, std::string("the ") + names[i] + " " + Quoted(fields[3 + i]) + " " + *why, key);
       return;
     }
-    numbers[i] = *number;
+    numbers[i] = std::get<double>(number);
   }
-  const Kind kind = KindOf(description, numbers[0], numbers[1], numbers[2]);
+  const Kind kind = KindOf(description.text, numbers[0], numbers[1], numbers[2]);
   if (std::string_view(fields[6]) != KindWord(kind)) {
     staging.Refuse(
         line,
@@ -127,7 +204,8 @@ void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const 
   }
   StagedRecord staged;
   staged.record.date = *date;
-  staged.record.description = description;
+  staged.record.description = description.text;
+  staging.unconverted += description.unconverted;
   staged.record.amount = numbers[0];
   staged.record.price = numbers[1];
   staged.record.shares = numbers[2];
@@ -141,13 +219,20 @@ void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const 
 struct Columns {
   size_t date = 0;
   std::optional<size_t> description, amount, price, shares, action;
+  std::vector<std::pair<size_t, const std::vector<std::string>*>> only;  // column, values
 };
 
 std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
-                                               const std::vector<std::string>& lines) {
+                                               const std::vector<std::string>& lines,
+                                               const FileText& text) {
   std::optional<std::vector<std::string>> heading;
   if (rules.skip > 0 && static_cast<size_t>(rules.skip) <= lines.size()) {
-    heading = SplitCsvLine(lines[static_cast<size_t>(rules.skip) - 1], rules.separator);
+    std::string line = lines[static_cast<size_t>(rules.skip) - 1];
+    if (rules.skip == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    heading = SplitCsvLine(line, rules.separator);
+    if (heading) {
+      for (std::string& name : *heading) name = text.Of(name);
+    }
   }
   std::string missing;
   const auto find = [&](const std::optional<ColumnName>& name) -> std::optional<size_t> {
@@ -168,6 +253,11 @@ std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
   columns.price = find(rules.price);
   columns.shares = find(rules.shares);
   columns.action = find(rules.action);
+  for (const ColumnFilter& filter : rules.only) {
+    if (const std::optional<size_t> column = find(filter.column)) {
+      columns.only.emplace_back(*column, &filter.values);
+    }
+  }
   if (!missing.empty()) {
     return "the rules name the column " + missing + ", which its heading line (line " +
            std::to_string(rules.skip) + ") does not have";
@@ -192,26 +282,75 @@ std::variant<std::monostate, double, std::string> ReadLooseNumber(std::string_vi
     digits = digits.substr(1, digits.size() - 2);
   }
   if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
-  const std::optional<double> number = ReadExactNumber(digits);
-  if (!number) return "is not a number";
-  return negative ? -*number : *number;
+  const auto number = ExactNumberOrWhy(digits);
+  if (const auto* why = std::get_if<std::string>(&number)) return *why;
+  return negative ? -std::get<double>(number) : std::get<double>(number);
 }
 
 struct Fields {
   std::optional<double> amount, price, shares;
 };
 
+// The signs a kind's figures may have in a file. Files differ in whether they give magnitudes or
+// the movement of cash and shares (a purchase's amount -1,250.00, a sale's shares -50), so a
+// sign only some of them use is read as the magnitude. A sign that no file gives the kind is
+// never turned around: the record is stored as what it is (a negative dividend is money taken
+// back, a charge) or not at all.
+enum class Sign { kEither, kPositive };
+
+struct KindSigns {
+  Sign amount, price, shares;
+};
+
+// Only the figures a kind uses are checked.
+KindSigns SignsOf(Kind kind) {
+  switch (kind) {
+    case Kind::kPurchase:
+    case Kind::kReinvestment:
+      return {Sign::kEither, Sign::kPositive, Sign::kPositive};
+    case Kind::kSale:
+      return {Sign::kPositive, Sign::kPositive, Sign::kEither};
+    case Kind::kDividend:
+      return {Sign::kPositive, Sign::kEither, Sign::kEither};
+    case Kind::kPrice:
+      return {Sign::kEither, Sign::kPositive, Sign::kEither};
+    case Kind::kSplit:
+      return {Sign::kEither, Sign::kPositive, Sign::kPositive};
+    case Kind::kCharge:
+    case Kind::kFee:
+    case Kind::kOther:
+      break;
+  }
+  return {Sign::kEither, Sign::kEither, Sign::kEither};
+}
+
+std::string KindPhrase(Kind kind) {
+  return kind == Kind::kOther ? "record" : std::string(KindWord(kind));
+}
+
 // A record of a kind typed as the manual types it, from the file's magnitudes; or why it cannot
 // be made.
 std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fields f,
                                                                   std::string description,
                                                                   bool& madeUp) {
+  // Income that is negative is money taken back: a charge of that much.
+  if (kind == Kind::kDividend && f.amount && *f.amount < 0) kind = Kind::kCharge;
+  const KindSigns signs = SignsOf(kind);
+  const std::pair<std::optional<double>*, std::pair<Sign, const char*>> checks[] = {
+      {&f.amount, {signs.amount, "amount"}},
+      {&f.price, {signs.price, "price"}},
+      {&f.shares, {signs.shares, "shares"}}};
+  for (const auto& [figure, rule] : checks) {
+    if (rule.first == Sign::kPositive && *figure && **figure < 0) {
+      return std::string("its ") + rule.second + " " + ShortestText(**figure) +
+             " is negative, which a " + KindPhrase(kind) + " does not have";
+    }
+  }
   records::TransactionRecord r;
   const auto magnitude = [](std::optional<double>& x) {
     if (x) x = std::fabs(*x);
   };
   magnitude(f.amount);
-  magnitude(f.price);
   magnitude(f.shares);
   const auto need = [](const std::optional<double>& x) { return x && *x > 0; };
   std::string word;
@@ -271,7 +410,10 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
     case Kind::kOther:
       return "it is of no kind";
   }
-  description = description.substr(0, records::kTransactionDescriptionLength);
+  // A figure that follows from the others (price x shares, amount / shares) may overflow.
+  if (!std::isfinite(r.amount) || !std::isfinite(r.price) || !std::isfinite(r.shares)) {
+    return "its figures give a number beyond the numbers kestra can store";
+  }
   // The word "split" makes a split of any record: only a split may carry it.
   if (description.empty() || engine::IsSplit(description) != (kind == Kind::kSplit)) {
     description = word;
@@ -281,13 +423,45 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
   return r;
 }
 
+// True when the line holds what every `only` filter admits.
+bool Admitted(const std::vector<std::string>& fields, const Columns& columns,
+              const FileText& text) {
+  for (const auto& [column, admitted] : columns.only) {
+    const std::string value = column < fields.size() ? Upper(text.Of(fields[column])) : "";
+    if (std::find(admitted->begin(), admitted->end(), value) == admitted->end()) return false;
+  }
+  return true;
+}
+
 void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const ImportRules& rules,
-                   const Columns& columns, const std::string& key, CsvReading& reading) {
+                   const Columns& columns, const FileText& text, const std::string& key,
+                   CsvReading& reading) {
   Staging& staging = reading.staging;
   const auto field = [&fields](std::optional<size_t> column) -> std::optional<std::string> {
     if (!column || *column >= fields.size()) return std::nullopt;
     return fields[*column];
   };
+  if (!Admitted(fields, columns, text)) {
+    ++reading.otherInvestments;
+    return;
+  }
+  std::optional<ActionMeaning> meaning;
+  if (columns.action) {
+    const std::string word = Upper(text.Of(field(columns.action).value_or("")));
+    meaning = rules.MeaningOf(word);
+    if (!meaning && rules.skipUnknown) {
+      ++staging.passedOver;
+      return;
+    }
+    if (!meaning) {
+      staging.Refuse(line, "the action " + Quoted(word) + " is not one the rules name", key);
+      return;
+    }
+    if (!meaning->kind) {
+      ++staging.passedOver;
+      return;
+    }
+  }
   const std::optional<std::string> dateText = field(columns.date);
   const std::optional<int32_t> date =
       dateText ? rules.dateFormat->Read(*dateText) : std::optional<int32_t>();
@@ -303,57 +477,49 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
       {columns.amount, &f.amount}, {columns.price, &f.price}, {columns.shares, &f.shares}};
   const char* names[] = {"amount", "price", "shares"};
   for (size_t i = 0; i < 3; ++i) {
-    const std::optional<std::string> text = field(numbers[i].first);
-    if (!text) continue;
-    const auto number = ReadLooseNumber(*text, rules.decimal);
+    const std::optional<std::string> figure = field(numbers[i].first);
+    if (!figure) continue;
+    const auto number = ReadLooseNumber(*figure, rules.decimal);
     if (const auto* error = std::get_if<std::string>(&number)) {
-      staging.Refuse(line, std::string("the ") + names[i] + " " + Quoted(*text) + " " + *error,
+      staging.Refuse(line, std::string("the ") + names[i] + " " + Quoted(*figure) + " " + *error,
                      key);
       return;
     }
     if (const auto* value = std::get_if<double>(&number)) *numbers[i].second = *value;
   }
-  std::string description = field(columns.description).value_or("");
+  const values::Cp437Text description =
+      text.Stored(field(columns.description).value_or(""), records::kTransactionDescriptionLength);
   StagedRecord staged;
   staged.line = line;
-  if (columns.action) {
-    const std::string word = Upper(field(columns.action).value_or(""));
-    const auto meaning = rules.kinds.find(word);
-    if (meaning == rules.kinds.end()) {
-      staging.Refuse(line, "the action " + Quoted(word) + " is not one the rules name", key);
-      return;
-    }
-    if (!meaning->second.kind) {
-      ++staging.passedOver;
-      return;
-    }
-    auto typed = TypedRecord(*meaning->second.kind, f, description, staged.madeUpDescription);
+  if (meaning) {
+    auto typed = TypedRecord(*meaning->kind, f, description.text, staged.madeUpDescription);
     if (const auto* error = std::get_if<std::string>(&typed)) {
       staging.Refuse(line, *error, key);
       return;
     }
     staged.record = std::get<records::TransactionRecord>(typed);
-    if (*meaning->second.kind == Kind::kSplit && staged.record.price == 0) {
+    if (*meaning->kind == Kind::kSplit && staged.record.price == 0) {
       staged.splitPriceFromHolding = true;
     }
   } else {
     staged.record.amount = f.amount.value_or(0);
     staged.record.price = f.price.value_or(0);
     staged.record.shares = f.shares.value_or(0);
-    description = description.substr(0, records::kTransactionDescriptionLength);
-    const Kind kind =
-        KindOf(description, staged.record.amount, staged.record.price, staged.record.shares);
+    staged.record.description = description.text;
+    const Kind kind = KindOf(staged.record.description, staged.record.amount, staged.record.price,
+                             staged.record.shares);
     if (kind == Kind::kOther) {
       staging.Refuse(line, "its amount, price and shares make no kind of transaction", key);
       return;
     }
-    if (description.empty()) {
-      description = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
-      description[0] = static_cast<char>(description[0] - 'a' + 'A');
+    if (staged.record.description.empty()) {
+      std::string word = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
+      word[0] = static_cast<char>(word[0] - 'a' + 'A');
+      staged.record.description = word;
       staged.madeUpDescription = true;
     }
-    staged.record.description = description;
   }
+  if (!staged.madeUpDescription) staging.unconverted += description.unconverted;
   staged.record.date = *date;
   staging.Group(key).records.push_back(std::move(staged));
 }
@@ -373,23 +539,27 @@ std::optional<double> ReadExactNumber(std::string_view text) {
 CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& options) {
   CsvReading reading;
   std::string first = lines.empty() ? "" : lines.front();
-  if (first.starts_with("\xEF\xBB\xBF")) first.erase(0, 3);  // a byte-order mark
+  const bool bom = first.starts_with("\xEF\xBB\xBF");
+  if (bom) first.erase(0, 3);
+  if (options.rules != nullptr) {
+    reading.layout = CsvLayout::kRules;
+  } else if (HasHeading(first, kPriceHistoryHeading)) {
+    reading.layout = CsvLayout::kPriceHistory;
+  } else if (HasHeading(first, kExportHeading)) {
+    reading.layout = CsvLayout::kExport;
+  }
+  const FileText text(EncodingOfFile(lines, bom, options, reading.layout));
   size_t start = 1;
   std::optional<Columns> columns;
   if (options.rules != nullptr) {
-    reading.layout = CsvLayout::kRules;
-    auto found = FindColumns(*options.rules, lines);
+    auto found = FindColumns(*options.rules, lines, text);
     if (auto* refusal = std::get_if<std::string>(&found)) {
       reading.refusal = *refusal;
       return reading;
     }
     columns = std::get<Columns>(found);
     start = static_cast<size_t>(options.rules->skip);
-  } else if (HasHeading(first, kPriceHistoryHeading)) {
-    reading.layout = CsvLayout::kPriceHistory;
-  } else if (HasHeading(first, kExportHeading)) {
-    reading.layout = CsvLayout::kExport;
-  } else {
+  } else if (reading.layout == CsvLayout::kRules) {
     reading.refusal = "its first line is the heading of neither a price history (" +
                       std::string(kPriceHistoryHeading) + ") nor kestra's export (" +
                       kExportHeading +
@@ -414,7 +584,9 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
         return reading;
       }
     }
-    const std::optional<std::vector<std::string>> fields = SplitCsvLine(lines[i], separator);
+    const std::string_view raw =
+        i == 0 && bom ? std::string_view(lines[i]).substr(3) : std::string_view(lines[i]);
+    const std::optional<std::vector<std::string>> fields = SplitCsvLine(raw, separator);
     const std::string key = reading.layout == CsvLayout::kExport ? "" : into;
     if (!fields) {
       reading.staging.Refuse(line, "a quoted field is not closed on the line", key);
@@ -425,10 +597,10 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
         ReadPriceLine(*fields, line, into, reading.staging);
         break;
       case CsvLayout::kExport:
-        ReadExportLine(*fields, line, options, reading);
+        ReadExportLine(*fields, line, options, text, reading);
         break;
       case CsvLayout::kRules:
-        ReadRulesLine(*fields, line, *options.rules, *columns, into, reading);
+        ReadRulesLine(*fields, line, *options.rules, *columns, text, into, reading);
         break;
     }
   }

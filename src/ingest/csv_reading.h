@@ -7,6 +7,10 @@
 //   - any other layout, read by a rules file (import_rules.h) into the --into investment.
 // A line that cannot be used is noted with its reason and left out; the file as a whole is
 // refused only when its layout cannot be told or the rules do not fit its heading.
+// Text (descriptions, investment names) is converted to code page 437 from the file's encoding:
+// UTF-8 after a byte-order mark or when the bytes are valid UTF-8, else what the rules name, else
+// Windows-1252 (code page 437 in kestra's export, which earlier versions wrote unconverted).
+// A number that is not finite is never stored, and no figure's sign is turned around.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +37,9 @@ struct CsvReading {
   std::string refusal;
   // The file's layout needs --into and none was given.
   bool needsInto = false;
-  int64_t otherInvestments = 0;  // export rows of investments --into left out
+  // Rows left out as another investment's: export rows of investments --into does not name, or
+  // lines a rules file's `only` filter does not admit.
+  int64_t otherInvestments = 0;
 };
 
 inline constexpr const char* kPriceHistoryHeading = "Date,Open,High,Low,Close,Adj Close,Volume";

@@ -20,6 +20,50 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Exactly `count` digits at `at` with a value of at most `most`, moving past them.
+bool Digits(std::string_view text, size_t& at, size_t count, int most) {
+  if (at + count > text.size()) return false;
+  int value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsDigit(text[at + i])) return false;
+    value = value * 10 + (text[at + i] - '0');
+  }
+  at += count;
+  return value <= most;
+}
+
+// A time of day after a date, with its zone if any: " 00:00:00+00:00", "T14:30Z",
+// " 09:30:00.5 -0500". The date stays the one the file states: the time and zone only belong to
+// it, they do not move it to another day.
+bool IsTimeOfDay(std::string_view text) {
+  size_t at = 0;
+  if (text.empty() || (text[0] != ' ' && text[0] != 'T' && text[0] != 't')) return false;
+  ++at;
+  if (!Digits(text, at, 2, 23) || at >= text.size() || text[at++] != ':' ||
+      !Digits(text, at, 2, 59)) {
+    return false;
+  }
+  if (at < text.size() && text[at] == ':') {
+    ++at;
+    if (!Digits(text, at, 2, 60)) return false;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+      ++at;
+      const size_t start = at;
+      while (at < text.size() && IsDigit(text[at])) ++at;
+      if (at == start) return false;
+    }
+  }
+  if (at < text.size() && text[at] == ' ') ++at;
+  if (at == text.size()) return text.back() != ' ';
+  if (text[at] == 'Z' || text[at] == 'z') return at + 1 == text.size();
+  if (text[at] != '+' && text[at] != '-') return false;
+  ++at;
+  if (!Digits(text, at, 2, 23)) return false;
+  if (at < text.size() && text[at] == ':') ++at;
+  if (at < text.size() && !Digits(text, at, 2, 59)) return false;
+  return at == text.size();
+}
+
 }  // namespace
 
 bool IsStorableDate(int year, int month, int day) {
@@ -116,7 +160,8 @@ std::optional<int32_t> DateFormat::Read(std::string_view text) const {
     }
     if (!value) return std::nullopt;
   }
-  if (at != text.size() || !IsStorableDate(year, month, day)) return std::nullopt;
+  if (at != text.size() && !IsTimeOfDay(text.substr(at))) return std::nullopt;
+  if (!IsStorableDate(year, month, day)) return std::nullopt;
   return values::StoredDate(year, month, day);
 }
 

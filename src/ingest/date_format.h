@@ -5,6 +5,9 @@
 //   MMM   the month's English abbreviation, Jan to Dec, in any case
 //   DD    the day, one or two digits (D too)
 // The letters in either case (mm/dd/yyyy); any other character must stand in the date as it is.
+// A time of day may follow the date, after a blank or a T, with seconds, a fraction and a zone
+// (2023-01-03 00:00:00+00:00, 2024-03-15T21:30:00Z, 01/16/2024 09:30 -0500): the date read is the
+// one the file states, whatever the time and its zone.
 #pragma once
 
 #include <cstdint>

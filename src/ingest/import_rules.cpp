@@ -1,5 +1,6 @@
 #include "ingest/import_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -33,10 +34,70 @@ ColumnName ColumnOf(const std::string& value) {
   return ColumnName{0, Upper(value)};
 }
 
+// The rules file's lines in code page 437: UTF-8 when its bytes are (a byte-order mark passed
+// over), else Windows-1252.
+std::vector<std::string> Cp437Lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> converted = lines;
+  if (!converted.empty() && converted.front().starts_with("\xEF\xBB\xBF")) {
+    converted.front().erase(0, 3);
+  }
+  values::TextEncoding encoding = values::TextEncoding::kUtf8;
+  for (const std::string& line : converted) {
+    if (values::EncodingOfBytes(line) != values::TextEncoding::kUtf8) {
+      encoding = values::TextEncoding::kWindows1252;
+    }
+  }
+  for (std::string& line : converted) line = values::ToCp437(line, encoding).text;
+  return converted;
+}
+
+bool IsYes(const std::string& value) {
+  const std::string upper = Upper(value);
+  return upper == "YES" || upper == "TRUE" || upper == "1";
+}
+
+bool IsNo(const std::string& value) {
+  const std::string upper = Upper(value);
+  return upper == "NO" || upper == "FALSE" || upper == "0";
+}
+
 }  // namespace
 
-std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& lines) {
+bool MatchesPattern(std::string_view pattern, std::string_view text) {
+  // Greedy matching with one step back to the last *: linear in practice for action words.
+  size_t p = 0;
+  size_t t = 0;
+  size_t star = std::string_view::npos;
+  size_t resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<ActionMeaning> ImportRules::MeaningOf(std::string_view word) const {
+  if (const auto exact = kinds.find(std::string(word)); exact != kinds.end()) return exact->second;
+  for (const ActionPattern& pattern : patterns) {
+    if (MatchesPattern(pattern.pattern, word)) return pattern.meaning;
+  }
+  return std::nullopt;
+}
+
+std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& rawLines) {
   ImportRules rules;
+  const std::vector<std::string> lines = Cp437Lines(rawLines);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int64_t line = static_cast<int64_t>(i) + 1;
     const std::string text = Trimmed(lines[i]);
@@ -67,6 +128,11 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
         return refuse("separator = " + value + " is not one character or tab");
       }
       if (rules.separator == '"') return refuse("a quote cannot be the separator");
+      // The fields are split before their text is converted: only a plain ASCII mark splits
+      // text of every encoding alike.
+      if (rules.separator != '\t' && (rules.separator < ' ' || rules.separator > '~')) {
+        return refuse("separator = " + value + " is not a plain ASCII character");
+      }
     } else if (key == "DECIMAL") {
       if (value != "." && value != ",") return refuse("decimal = " + value + " is not . or ,");
       rules.decimal = value[0];
@@ -88,17 +154,43 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
       rules.shares = ColumnOf(value);
     } else if (key == "ACTION") {
       rules.action = ColumnOf(value);
-    } else if (key.starts_with("KIND ") || key.starts_with("KIND\t")) {
+    } else if (key == "SKIP UNKNOWN") {
+      if (!IsYes(value) && !IsNo(value))
+        return refuse("skip unknown = " + value + " is not yes or no");
+      rules.skipUnknown = IsYes(value);
+    } else if (key == "ENCODING") {
+      rules.encoding = values::EncodingNamed(value);
+      if (!rules.encoding) {
+        return refuse("encoding = " + value +
+                      " is not one kestra reads (UTF-8, ISO-8859-1, Windows-1252, CP437)");
+      }
+    } else if (key.starts_with("ONLY ")) {
+      const ColumnName column = ColumnOf(Trimmed(key.substr(5)));
+      auto filter = std::find_if(rules.only.begin(), rules.only.end(), [&](const ColumnFilter& f) {
+        return f.column.number == column.number && f.column.heading == column.heading;
+      });
+      if (filter == rules.only.end()) {
+        rules.only.push_back(ColumnFilter{column, {}});
+        filter = rules.only.end() - 1;
+      }
+      filter->values.push_back(Upper(value));
+    } else if (key.starts_with("KIND ")) {
       const std::string word = Trimmed(key.substr(4));
       std::string kind = value;
       for (char& c : kind) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       }
+      std::optional<ActionMeaning> meaning;
       if (kind == "skip") {
-        rules.kinds[word] = ActionMeaning{std::nullopt};
+        meaning = ActionMeaning{std::nullopt};
       } else if (const std::optional<Kind> known = KindOfWord(kind);
                  known && *known != Kind::kOther) {
-        rules.kinds[word] = ActionMeaning{known};
+        meaning = ActionMeaning{known};
+      }
+      if (meaning && word.find('*') != std::string::npos) {
+        rules.patterns.push_back(ActionPattern{word, *meaning});
+      } else if (meaning) {
+        rules.kinds[word] = *meaning;
       } else {
         std::string reason = "kind " + word;
         reason += " = " + kind;
@@ -116,10 +208,10 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
   if (!rules.amount && !rules.price && !rules.shares) {
     return RulesError{0, "it names none of the amount, price and shares columns"};
   }
-  if (rules.action && rules.kinds.empty()) {
+  if (rules.action && rules.kinds.empty() && rules.patterns.empty()) {
     return RulesError{0, "it names an action column but maps no word to a kind (kind WORD = ...)"};
   }
-  if (!rules.action && !rules.kinds.empty()) {
+  if (!rules.action && (!rules.kinds.empty() || !rules.patterns.empty())) {
     return RulesError{0, "it maps words to kinds but names no action column (action = COLUMN)"};
   }
   return rules;

@@ -3,7 +3,7 @@
 // fresh directory holding the same investments (kestra.dat, each file empty) gives the very
 // same listings, byte for byte, and the very same export again. On the sample portfolio and on
 // a generated history whose records repeat, carry quotes and commas, need every bit of their
-// doubles, and fit no kind.
+// doubles, fit no kind, or hold code page 437 text beyond ASCII.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,7 +82,13 @@ std::vector<reports::Investment> GeneratedPortfolio() {
                            {20120102, "Odd in", 100, 0, 3},
                            {20120103, "Odd out", -50, 0, 2},
                            {20120104, "Tiny", 1e-300, 1e300, 0},
-                           {20120105, "", 10, 2, 0}}};
+                           {20120105, "", 10, 2, 0},
+                           // Code page 437 text beyond ASCII comes back as stored.
+                           {20120106, "M\x81ller", 10, 2, 0},
+                           {20120107,
+                            "Stra\xE1"
+                            "e \xB3\xDB",
+                            10, 2, 0}}};
   return {fund, odd, {"EMPTY", "No transactions", {}}};
 }
 

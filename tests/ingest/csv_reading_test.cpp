@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ingest/csv_fields.h"
 #include "ingest/date_format.h"
+#include "ingest/import_rules.h"
 #include "ingest/staged.h"
 
 namespace kestra::ingest {
@@ -43,13 +45,31 @@ TEST(DateFormats, ReadWhatTheyDescribeAndNothingElse) {
     std::optional<int32_t> date;
   };
   const std::vector<Case> cases = {
-      {"MM/DD/YYYY", "01/16/2024", 20240116},     {"MM/DD/YYYY", "1/6/2024", 20240106},
-      {"DD.MM.YYYY", "29.02.2024", 20240229},     {"DD.MM.YYYY", "29.02.2023", std::nullopt},
-      {"YYYYMMDD", "20231231", 20231231},         {"YYYY-MM-DD", "2024-13-01", std::nullopt},
-      {"DD-MMM-YY", "05-mar-24", 20240305},       {"DD-MMM-YY", "05-Mar-69", 19690305},
-      {"MM/DD/YY", "12/31/68", 20681231},         {"YYYY-MM-DD", "2024-01-01 10:00", std::nullopt},
-      {"YYYY-MM-DD", "1200-01-01", std::nullopt}, {"DD-MMM-YYYY", "01-Foo-2024", std::nullopt},
-      {"MM/DD/YYYY", "", std::nullopt},           {"dd.mm.yyyy", "29.02.2024", 20240229},
+      {"MM/DD/YYYY", "01/16/2024", 20240116},
+      {"MM/DD/YYYY", "1/6/2024", 20240106},
+      {"DD.MM.YYYY", "29.02.2024", 20240229},
+      {"DD.MM.YYYY", "29.02.2023", std::nullopt},
+      {"YYYYMMDD", "20231231", 20231231},
+      {"YYYY-MM-DD", "2024-13-01", std::nullopt},
+      {"DD-MMM-YY", "05-mar-24", 20240305},
+      {"DD-MMM-YY", "05-Mar-69", 19690305},
+      {"MM/DD/YY", "12/31/68", 20681231},
+      {"YYYY-MM-DD", "2024-01-01 10:00", 20240101},
+      {"YYYY-MM-DD", "1200-01-01", std::nullopt},
+      {"DD-MMM-YYYY", "01-Foo-2024", std::nullopt},
+      {"MM/DD/YYYY", "", std::nullopt},
+      {"dd.mm.yyyy", "29.02.2024", 20240229},
+      // A time and its zone follow the date the file states; they never move it to another day.
+      {"YYYY-MM-DD", "2023-01-03 00:00:00+00:00", 20230103},
+      {"YYYY-MM-DD", "2024-03-15 21:30:00-04:00", 20240315},
+      {"YYYY-MM-DD", "2024-03-15T23:59:59.123Z", 20240315},
+      {"MM/DD/YYYY", "03/15/2024 09:30 -0500", 20240315},
+      {"DD.MM.YYYY", "15.03.2024 09:30:00,5 +01", 20240315},
+      {"YYYY-MM-DD", "2024-03-15 24:00", std::nullopt},
+      {"YYYY-MM-DD", "2024-03-15 9:30", std::nullopt},
+      {"YYYY-MM-DD", "2024-03-15 09:30+5", std::nullopt},
+      {"YYYY-MM-DD", "2024-03-15 09:30:00 EST", std::nullopt},
+      {"YYYY-MM-DD", "2024-03-15 ", std::nullopt},
   };
   for (const Case& c : cases) {
     const std::optional<DateFormat> format = DateFormat::Of(c.pattern);
@@ -140,16 +160,95 @@ TEST(CsvLayouts, KestrasOwnExportIsTakenExactlyAndItsKindChecked) {
   std::vector<std::string> reasons;
   for (const Unusable& u : all.staging.unusable)
     reasons.push_back(std::to_string(u.line) + " " + u.reason);
-  EXPECT_EQ(reasons,
-            (std::vector<std::string>{
-                "5 it says \"sale\" but its fields make a dividend",
-                "6 the description \"Much too long\" is longer than 9 characters",
-                "7 the price \"1e400\" is not a number", "8 the price \"nan\" is not a number"}));
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "5 it says \"sale\" but its fields make a dividend",
+                         "6 the description \"Much too long\" is longer than 9 characters",
+                         "7 the price \"1e400\" is beyond the numbers kestra can store",
+                         "8 the price \"nan\" is not a finite number"}));
 
   const CsvReading bonds = ReadCsv(lines, {std::string("bonds"), nullptr});
   ASSERT_EQ(bonds.staging.groups.size(), 1u);
   EXPECT_EQ(bonds.staging.groups[0].records.size(), 1u);
   EXPECT_EQ(bonds.otherInvestments, 6);
+}
+
+// The description each line of a file stores, and the characters that had no form.
+struct Stored {
+  std::vector<std::string> descriptions;
+  int64_t unconverted = 0;
+  bool operator==(const Stored&) const = default;
+};
+
+Stored StoredText(const CsvReading& reading) {
+  Stored stored{{}, reading.staging.unconverted};
+  for (const StagedGroup& group : reading.staging.groups) {
+    for (const StagedRecord& staged : group.records) {
+      stored.descriptions.push_back(staged.record.description);
+    }
+  }
+  for (const Unusable& unusable : reading.staging.unusable) {
+    stored.descriptions.push_back("unusable: " + unusable.reason);
+  }
+  return stored;
+}
+
+TEST(CsvText, IsConvertedFromTheFilesEncodingToCodePage437AndCutAtACharacter) {
+  const std::string heading = kExportHeading;
+  const auto exported = [&heading](std::vector<std::string> descriptions) {
+    std::vector<std::string> lines = {heading};
+    for (const std::string& d : descriptions)
+      lines.push_back("FUND,2024-01-15," + d + ",0,1,0,price");
+    return lines;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Stored stored;
+  };
+  const std::vector<Case> exports = {
+      {"UTF-8, as the export writes it",
+       exported({"\"M\xC3\xBCller\"", "\"Stra\xC3\x9F\x65\"", "\"\xE2\x82\xACuro\""}),
+       {{"M\x81ller", "Stra\xE1\x65", "?uro"}, 1}},
+      // Nine characters in ten bytes fit the nine the record holds.
+      {"UTF-8 after a byte-order mark",
+       [&] {
+         auto lines = exported({"Geb\xC3\xBChren1"});
+         lines[0] = "\xEF\xBB\xBF" + lines[0];
+         return lines;
+       }(),
+       {{"Geb\x81hren1"}, 0}},
+      {"code page 437, as earlier exports wrote it",
+       exported({"M\x81ller", "Stra\xE1\x65", "\xB3 box"}),
+       {{"M\x81ller", "Stra\xE1\x65", "\xB3 box"}, 0}},
+      {"too long once converted",
+       exported({"\"\xC3\xA9t\xC3\xA9 2024/25\""}),
+       {{"unusable: the description \"\xC3\xA9t\xC3\xA9 2024/25\" is longer than 9 characters"},
+        0}},
+  };
+  for (const Case& c : exports) EXPECT_EQ(StoredText(ReadCsv(c.lines, {})), c.stored) << c.what;
+
+  const std::string rules =
+      "date = 1\ndate format = yyyy-mm-dd\ndescription = 2\namount = 3\naction = 4\n"
+      "kind D\xC3\xA9p\xC3\xB4t = charge\nkind Frais = charge\n";
+  const auto byRules = [](const std::string& rulesText, std::vector<std::string> lines) {
+    const auto read = ReadRules(SplitLines(rulesText));
+    EXPECT_TRUE(std::holds_alternative<ImportRules>(read));
+    const ImportRules parsed = std::get<ImportRules>(read);
+    lines.insert(lines.begin(), "Date,Text,Amount,Action");
+    return StoredText(ReadCsv(lines, {std::string("fund"), &parsed}));
+  };
+  // Windows-1252: the rules' UTF-8 action word matches the file's; a character without a form
+  // beyond the nine stored is not counted.
+  EXPECT_EQ(
+      byRules(rules, {"2024-01-15,Geb\xFChren \x80,5,Frais", "2024-01-16,\x80 Geb\xFChr,5,Frais",
+                      "2024-01-17,Caf\xE9 au lait,100,D\xE9p\xF4t"}),
+      (Stored{{"Geb\x81hren ", "? Geb\x81hr", "Caf\x82 au l"}, 1}));
+  // UTF-8 cut after nine characters, never inside one.
+  EXPECT_EQ(byRules(rules, {"2024-01-15,Gro\xC3\x9Fh\xC3\xA4ndler,5,Frais"}),
+            (Stored{{"Gro\xE1h\x84ndl"}, 0}));
+  // The encoding the rules name: in ISO 8859-1, 0x80 is a control character with no form.
+  EXPECT_EQ(byRules(rules + "encoding = ISO-8859-1\n", {"2024-01-15,\x80 caf\xE9,5,Frais"}),
+            (Stored{{"? caf\x82"}, 1}));
 }
 
 TEST(CsvLayouts, AnUnknownHeadingOrAControlCharacterRefusesTheWholeFile) {
