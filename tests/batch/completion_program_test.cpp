@@ -21,11 +21,11 @@ using testing::ShellOutput;
 
 class CompletionProgramTest : public ::testing::Test {
  protected:
-  // A data directory of four investments (their index entries, live, out of name order), with
-  // a download and two saved listings beside them.
+  // A data directory of five investments (their index entries, live, out of name order), one
+  // with a blank in its name, and a download and two saved listings beside them.
   CompletionProgramTest() {
     std::string index = testing::FromHex("0500 ffffffff") + std::string(56, '\0');
-    for (const char* name : {"SP_500  ", "GROWTH  ", "RETIRE  ", "INCOME  "}) {
+    for (const char* name : {"SP_500  ", "GROWTH  ", "RETIRE  ", "MY FUND ", "INCOME  "}) {
       index += std::string("\x05\x00", 2) + name + std::string(52, ' ');
     }
     data_.Write("kestra.dat", index);
@@ -77,6 +77,7 @@ TEST_F(CompletionProgramTest, BashOffersCommandsOptionsValuesAndTheNamesOfKestra
       {"kestra --v", "--version\n"},
       {"kestra list gr", "growth\n"},
       {"kestra list GR", "growth\n"},
+      {"kestra list m", "my\\ fund\n"},
       {"kestra list growth ", "\n"},  // list takes one NAME
       {"kestra export growth in", "income\n"},
       {"kestra list growth --o", "--out\n"},
@@ -128,12 +129,17 @@ TEST_F(CompletionProgramTest, EveryCommandIsOfferedAndNoNameWhereThereIsNoKestra
     EXPECT_NE(first.find(std::string(word) + "\n"), std::string::npos) << word << "\n" << first;
   }
 
+  EXPECT_EQ(RunIn(data_.path(),
+                  "bash -c " + Quoted("source " + Quoted(script_) + "; complete -p kestra")),
+            "complete -F _kestra kestra\n");
+
   testing::TempDir empty;
   EXPECT_EQ(Bash("kestra list ", empty.path()), "\n");
   EXPECT_EQ(RunIn(empty.path(), "kestra completion names; echo $?"), "0\n");
   EXPECT_EQ(empty.Names(), std::vector<std::string>{});
 
-  EXPECT_EQ(RunIn(data_.path(), "kestra completion names"), "growth\nincome\nretire\nsp_500\n");
+  EXPECT_EQ(RunIn(data_.path(), "kestra completion names"),
+            "growth\nincome\nmy fund\nretire\nsp_500\n");
   EXPECT_EQ(RunIn(data_.path(), "kestra completion tcsh; echo $?"),
             "kestra: completion tcsh: the shells are bash, zsh and fish.\n1\n");
 }
