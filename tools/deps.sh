@@ -17,6 +17,7 @@ packages=(
   nlohmann-json3-dev          # JSON exports and reports
   ledger beancount            # the plain-text ledgers that check kestra's exports
   chromium                    # renders the HTML report in its test
+  zsh fish                    # run kestra's completion scripts in their tests
 )
 
 missing=()

@@ -35,7 +35,8 @@ std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileSer
   const engine::DirectoryError& error = directory.failure();
   switch (error.problem) {
     case engine::Problem::kNoIndex:
-      return std::string("There is no kestra.dat in this directory.");
+      return std::string(
+          "There is no kestra.dat in this directory (kestra init makes an empty one).");
     case engine::Problem::kWrongVersion:
       return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
              ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";

@@ -4,6 +4,8 @@ namespace kestra::batch {
 
 int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
   const ParsedCommandLine parsed = ParseBatchCommandLine(args, env.out, env.err);
+  if (parsed.init) return RunInit(env);
+  if (parsed.completion) return RunCompletion(*parsed.completion, env);
   if (parsed.import) return RunImport(*parsed.import, env);
   if (parsed.chart) return RunChart(*parsed.chart, env);
   if (parsed.ofx) return RunImportOfx(*parsed.ofx, env);

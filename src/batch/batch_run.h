@@ -31,6 +31,13 @@ int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env);
 // Runs one report; returns the exit status.
 int RunReport(const ReportRequest& request, BatchEnvironment& env);
 
+// Makes an empty kestra.dat in the current directory, under the directory's lock; refused
+// (kWrongData, nothing written) when there is one.
+int RunInit(BatchEnvironment& env);
+
+// Prints a completion script, or the investments' names for one.
+int RunCompletion(const CompletionRequest& request, BatchEnvironment& env);
+
 // Imports a quotation download: every block into the investment its --target names, or else the
 // one the block dialog would offer, skipped when --skip names it. Per block a line on standard
 // output: the records stored and the duplicates dropped, or that it was skipped. A block whose

@@ -30,7 +30,9 @@ constexpr const char* kDescription =
     "as a PNG picture, or an export of the transactions as CSV, JSON or a ledger or beancount\n"
     "journal; or figures the menus do not have: the holdings valued today (holdings), the\n"
     "gains realized in a year (gains), money- and time-weighted returns over periods (returns)\n"
-    "and a page to look at in a browser (report --html).\n"
+    "and a page to look at in a browser (report --html). kestra init makes an empty kestra.dat\n"
+    "to start from; kestra completion bash|zsh|fish prints a script that completes commands,\n"
+    "options and investment names in that shell.\n"
     "Messages go to standard error.\n\n"
     "Exit status: 0 done (also when there are no transactions to list); 1 the command line is\n"
     "wrong; 2 the data are wrong or missing (no kestra.dat, an unknown investment, a file of\n"
@@ -39,6 +41,7 @@ constexpr const char* kDescription =
 
 constexpr const char* kExamples =
     "Examples:\n"
+    "  kestra init                                  an empty kestra.dat in a new directory\n"
     "  kestra list fund --csv --out fund.csv        the listing as the menus save it\n"
     "  kestra list fund --price 12.5                printed, valued at today's price 12.5\n"
     "  kestra combined --end 12311995 --price fund=12.5 --price bonds=101\n"
@@ -692,6 +695,39 @@ std::optional<ExportRequest> MakeExportRequest(const ExportTexts& texts, std::os
   return request;
 }
 
+// The completion table, read off the parser itself so that the scripts offer exactly the
+// commands and options it takes. A placeholder tells what a value is (NAME, FILE, a|b|c).
+CompletedOption CompletedOf(const CLI::Option& option) {
+  CompletedOption completed;
+  for (const std::string& name : option.get_snames()) completed.flags.push_back("-" + name);
+  for (const std::string& name : option.get_lnames()) completed.flags.push_back("--" + name);
+  completed.summary = option.get_description();
+  if (option.get_items_expected_max() > 0) completed.value = FillOf(option.get_type_name());
+  return completed;
+}
+
+CompletionTable TableOf(CLI::App& app) {
+  CompletionTable table;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->nonpositional()) table.options.push_back(CompletedOf(*option));
+  }
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    CompletedCommand completed{command->get_name(), command->get_description(), {}, {}, false};
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->nonpositional()) {
+        completed.options.push_back(CompletedOf(*option));
+        continue;
+      }
+      const std::string type = option->get_type_name();
+      completed.arguments.push_back(
+          FillOf(type.find('|') != std::string::npos ? type : option->get_name()));
+      completed.lastRepeats = option->get_items_expected_max() > 1;
+    }
+    table.commands.push_back(std::move(completed));
+  }
+  return table;
+}
+
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
@@ -803,6 +839,24 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "* (else the last). A sale of more shares than the lots hold, and every later one of "
       "its\ninvestment, is left out; the exit status is 2.");
 
+  CLI::App* init = app.add_subcommand(
+      "init", "An empty kestra.dat made in the current directory, to start a new set of data");
+  init->footer(
+      "Refused when the directory has a kestra.dat already (in any case of its name): nothing is\n"
+      "changed then, and the exit status is 2. kestra on its own makes one too, as it starts.");
+  std::string completionShell;
+  CLI::App* completion = app.add_subcommand(
+      "completion",
+      "A script that completes kestra's commands, options and investment names in a shell");
+  completion->add_option("SHELL", completionShell, "The shell the script is for")
+      ->type_name("bash|zsh|fish")
+      ->required();
+  completion->footer(
+      "For the current shell: source <(kestra completion bash), or in zsh\n"
+      "source <(kestra completion zsh), or in fish kestra completion fish | source. The Debian\n"
+      "package installs the three where the shells look for them. A NAME is completed from\n"
+      "the kestra.dat of the directory the shell is in.");
+
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
   const bool isCommand = std::find(std::begin(kCommandWords), std::end(kCommandWords), first) !=
@@ -816,7 +870,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       err << "kestra: unknown command '" << first << "'\n";
     }
     err << "The commands are list, combined, basis, import, import-ofx, import-csv, chart, "
-           "export, holdings, gains, returns and report; kestra --help tells more.\n";
+           "export, holdings, gains, returns, report, init and completion; kestra --help tells "
+           "more.\n";
     parsed.status = kWrongCommandLine;
     return parsed;
   }
@@ -839,6 +894,21 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
     return parsed;
   }
 
+  if (init->parsed()) {
+    parsed.init = true;
+    return parsed;
+  }
+  if (completion->parsed()) {
+    // "names" is the scripts' own word, left out of the help.
+    const std::optional<CompletionShell> shell = CompletionShellNamed(completionShell);
+    if (!shell && completionShell != "names") {
+      err << "kestra: completion " << completionShell << ": the shells are bash, zsh and fish.\n";
+      parsed.status = kWrongCommandLine;
+      return parsed;
+    }
+    parsed.completion = CompletionRequest{shell, TableOf(app)};
+    return parsed;
+  }
   if (importOfx->parsed()) {
     parsed.ofx = MakeOfxImportRequest(ofxTexts, err);
     if (!parsed.ofx) parsed.status = kWrongCommandLine;

@@ -21,6 +21,8 @@
 //   kestra returns [NAME...] [--periods ytd,1y,3y,5y,10y,all] [--today YYYYMMDD]
 //                  [--price NAME=P]... [--csv|--json]
 //   kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]...
+//   kestra init
+//   kestra completion bash|zsh|fish
 //   kestra --help | kestra COMMAND --help | kestra --version
 //
 // A command line is a batch one when its first argument is a command word, --help (-h) or
@@ -35,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch/completion_scripts.h"
+
 namespace kestra::batch {
 
 // Exit statuses of a batch command.
@@ -44,8 +48,8 @@ inline constexpr int kWrongData = 2;
 
 // The words that name a batch command.
 inline constexpr std::string_view kCommandWords[] = {
-    "list",  "combined", "basis",   "import", "import-ofx", "import-csv",
-    "chart", "export",   "returns", "report", "holdings",   "gains"};
+    "list",   "combined", "basis",  "import",   "import-ofx", "import-csv", "chart",
+    "export", "returns",  "report", "holdings", "gains",      "init",       "completion"};
 
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
@@ -142,6 +146,13 @@ struct ReturnsRequest {
   std::optional<std::string> html;  // the HTML report's file, instead of a table
 };
 
+// A completion script for a shell, made from the command line's table; without a shell, the
+// names of the investments, one a line, for the scripts to offer.
+struct CompletionRequest {
+  std::optional<CompletionShell> shell;
+  CompletionTable table;
+};
+
 // What the command line asks: a command to run, or nothing more to do (help, the version, or a
 // wrong command line, told on `out` or `err`) with the exit status.
 struct ParsedCommandLine {
@@ -153,6 +164,8 @@ struct ParsedCommandLine {
   std::optional<ExportRequest> exportRequest;
   std::optional<ReturnsRequest> returns;  // returns, and report --html
   std::optional<AnalysisRequest> analysis;
+  bool init = false;
+  std::optional<CompletionRequest> completion;
   int status = kDone;
 };
 

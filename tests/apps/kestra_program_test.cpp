@@ -18,7 +18,7 @@ class KestraProgramTest : public ::testing::Test {
   void Start(const std::string& arguments = "", int lines = 25) {
     ASSERT_TRUE(tmux_.Start("cd " + Quoted(data_.path()) + " && KESTRA_NOW='1995-12-31 09:05:07' " +
                                 Quoted(KESTRA_PROGRAM) + " " + arguments + "; echo $? > " +
-                                Quoted(session_ / "status") + "; sleep 60",
+                                Quoted(session_ / "status") + "; sleep 600",
                             80, lines));
   }
   // Opens a menu with Alt and its letter, waits for one of its items, and chooses an item by
@@ -46,17 +46,17 @@ class KestraProgramTest : public ::testing::Test {
 
 TEST_F(KestraProgramTest, StartsOpensMenusTogglesSoundAndExitsLeavingTheScreen) {
   Start();
-  std::string screen = tmux_.WaitFor("Miscellaneous");
+  std::string screen = tmux_.WaitFor("12-31-1995              QUILLFUND 5.92");
   EXPECT_NE(screen.find("12-31-1995              QUILLFUND 5.92"), std::string::npos) << screen;
 
   tmux_.Send("M-f");
-  screen = tmux_.WaitFor("Rebuild");
+  screen = tmux_.WaitFor("│ Exit  Ctrl-X");
   EXPECT_NE(screen.find("│ Exit  Ctrl-X"), std::string::npos) << screen;
   tmux_.Send("Escape");
   tmux_.WaitUntilGone("Rebuild");
 
   tmux_.Send("M-m");
-  screen = tmux_.WaitFor("Sound On");
+  screen = tmux_.WaitFor("│√Sound On");
   EXPECT_NE(screen.find("│√Sound On"), std::string::npos) << screen;
   tmux_.Send("s", true);
   tmux_.WaitUntilGone("Sound On");
@@ -69,15 +69,22 @@ TEST_F(KestraProgramTest, StartsOpensMenusTogglesSoundAndExitsLeavingTheScreen) 
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");
   // The last screen stays readable in the terminal.
-  screen = tmux_.Screen();
+  screen = tmux_.WaitFor("File  Transactions  Miscellaneous");
   EXPECT_NE(screen.find("File  Transactions  Miscellaneous"), std::string::npos) << screen;
   EXPECT_EQ(data_.Names(), std::vector<std::string>{"kestra.dat"});
   EXPECT_EQ(data_.Read("kestra.dat").size(), 62u);
+  // kestra init makes the very index the program makes as it starts in a new directory.
+  testing::TempDir other;
+  EXPECT_EQ(testing::ShellOutput("cd " + Quoted(other.path()) + " && " + Quoted(KESTRA_PROGRAM) +
+                                 " init >/dev/null; echo $?"),
+            "0\n");
+  EXPECT_EQ(testing::ToHex(other.Read("kestra.dat")), testing::ToHex(data_.Read("kestra.dat")));
 }
 
 TEST_F(KestraProgramTest, ASizeTheTerminalCannotShowEndsWithTheEquipmentMessage) {
   Start("/l 30");
-  const std::string screen = tmux_.WaitFor("Press a key.");
+  const std::string screen = tmux_.WaitForAll(
+      {"Your equipment does not support the requested display size.", "Press a key."});
   EXPECT_NE(screen.find("Your equipment does not support the requested display size."),
             std::string::npos)
       << screen;
@@ -88,13 +95,15 @@ TEST_F(KestraProgramTest, ASizeTheTerminalCannotShowEndsWithTheEquipmentMessage)
 
 TEST_F(KestraProgramTest, StartsAsSoonAsATooSmallWindowIsMadeLargeEnough) {
   Start("", 24);
-  std::string screen = tmux_.WaitFor("This window is 80 x 24.");
+  std::string screen = tmux_.WaitForAll({"This window is 80 x 24.",
+                                         "Please make the terminal larger: kestra needs 80 x 25",
+                                         "Enlarging the window is enough"});
   EXPECT_NE(screen.find("Please make the terminal larger: kestra needs 80 x 25"), std::string::npos)
       << screen;
   EXPECT_NE(screen.find("Enlarging the window is enough"), std::string::npos) << screen;
   tmux_.Send("x", true);  // keys at the notice are dropped
   tmux_.Run("resize-window -t kestra -x 80 -y 25");
-  screen = tmux_.WaitFor("Miscellaneous");
+  screen = tmux_.WaitFor("12-31-1995              QUILLFUND 5.92");
   EXPECT_NE(screen.find("12-31-1995              QUILLFUND 5.92"), std::string::npos) << screen;
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");
@@ -103,14 +112,15 @@ TEST_F(KestraProgramTest, StartsAsSoonAsATooSmallWindowIsMadeLargeEnough) {
 
 TEST_F(KestraProgramTest, LinesAskedForAreWaitedForAndEscGivesUp) {
   Start("/l 43", 25);
-  std::string screen = tmux_.WaitFor("This window is 80 x 25.");
+  std::string screen = tmux_.WaitForAll({"This window is 80 x 25.", "kestra needs 80 x 43"});
   EXPECT_NE(screen.find("kestra needs 80 x 43"), std::string::npos) << screen;
   tmux_.Run("resize-window -t kestra -x 80 -y 30");  // larger, not yet enough
   tmux_.WaitFor("This window is 80 x 30.");
   tmux_.Send("Escape");
   EXPECT_EQ(Status(), "1\n");
   // What the terminal keeps after the program ends.
-  screen = tmux_.Screen();
+  screen = tmux_.WaitForAll({"Your equipment does not support the requested display size.",
+                             "This terminal is 80 x 30; 43 lines need 80 x 43."});
   EXPECT_NE(screen.find("Your equipment does not support the requested display size."),
             std::string::npos)
       << screen;
@@ -142,7 +152,8 @@ TEST_F(KestraProgramTest, ANameTheCodePageCannotHoldIsRefusedAndOpensNothing) {
   Choose("M-f", "Rebuild", "o");
   tmux_.WaitFor("Open a File");
   tmux_.Send("日本", true);
-  std::string screen = tmux_.WaitFor("Character refused");
+  std::string screen =
+      tmux_.WaitForAll({"Character refused", "only code page 437 characters can be typed"});
   EXPECT_NE(screen.find("only code page 437 characters can be typed"), std::string::npos) << screen;
   tmux_.Send("Enter");
   tmux_.WaitUntilGone("Character refused");
@@ -150,7 +161,10 @@ TEST_F(KestraProgramTest, ANameTheCodePageCannotHoldIsRefusedAndOpensNothing) {
   tmux_.Send("日本", true);
   tmux_.Send("Enter");
   tmux_.Send("Escape");
-  screen = tmux_.WaitUntilGone("Open a File");
+  screen = tmux_.WaitUntil([](const std::string& shown) {
+    return shown.find("Open a File") == std::string::npos &&
+           shown.find("Filename: FUND2.DAT") != std::string::npos;
+  });
   EXPECT_NE(screen.find("Filename: FUND2.DAT"), std::string::npos) << screen;
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");
@@ -183,7 +197,7 @@ TEST_F(KestraProgramTest, CreatesAnInvestmentAddsTransactionsAndDeletesOne) {
   tmux_.Send("Tab");
   tmux_.Send("My fund", true);
   tmux_.Send("Enter");
-  std::string screen = tmux_.WaitFor("Filename: FUND.DAT");
+  std::string screen = tmux_.WaitForAll({"Filename: FUND.DAT", "My fund"});
   EXPECT_NE(screen.find("My fund"), std::string::npos) << screen;
 
   // Transactions/Add, three purchases, then Cancel.
@@ -260,12 +274,14 @@ TEST_F(KestraProgramTest, ListsAnInvestmentOnTheScreenWithItsRateOfReturn) {
   Start();
   tmux_.WaitFor("Miscellaneous");
   OpenFirstAndList();
-  std::string screen = tmux_.WaitFor("input today's share price");
+  std::string screen =
+      tmux_.WaitForAll({"input today's share price", "Filename: FUND.DAT", "10195 Purchase"});
   EXPECT_NE(screen.find("Filename: FUND.DAT"), std::string::npos) << screen;
   EXPECT_NE(screen.find("10195 Purchase"), std::string::npos) << screen;
   tmux_.Send("11", true);
   tmux_.Send("Enter");
-  screen = tmux_.WaitFor("Internal Rate of Return =");
+  // "Please Wait" stands where the figure comes while the rate is worked out.
+  screen = tmux_.WaitFor("Internal Rate of Return =   0.100");
   // 1000 grew to 1100 over the 364 days to 12-31-1995: 10 % a year and a little more.
   EXPECT_NE(screen.find("Internal Rate of Return =   0.100"), std::string::npos) << screen;
   tmux_.Send("x", true);
@@ -286,7 +302,9 @@ TEST_F(KestraProgramTest, FilesConvertedByKesmendOpenAndListTheirTransactions) {
   Start();
   tmux_.WaitFor("Miscellaneous");
   OpenFirstAndList();  // FUND sorts before OTHER
-  std::string screen = tmux_.WaitFor("input today's share price");
+  std::string screen =
+      tmux_.WaitForAll({"input today's share price", "Filename: FUND.DAT", " 10100 Dividend",
+                        " 31595 Price", "123195 Sale", "123199 Purchase"});
   EXPECT_NE(screen.find("Filename: FUND.DAT"), std::string::npos) << screen;
   // The live records of the old file, in date order, with the dates of the old century rule.
   const size_t dividend = screen.find(" 10100 Dividend");

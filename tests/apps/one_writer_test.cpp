@@ -35,7 +35,7 @@ class OneWriterTest : public ::testing::Test {
   // kestra on the screen of a terminal, in the data directory, until it has the main menu.
   void StartOnScreen() {
     ASSERT_TRUE(tmux_.Start("cd " + Quoted(data_.path()) + " && " + Quoted(KESTRA_PROGRAM) +
-                                "; echo $? > " + Quoted(session_ / "status") + "; sleep 60",
+                                "; echo $? > " + Quoted(session_ / "status") + "; sleep 600",
                             80, 25));
     tmux_.WaitFor("Miscellaneous");
   }

@@ -155,7 +155,9 @@ TEST_F(BatchProgramTest, WithoutDataNothingIsCreated) {
     SCOPED_TRACE(args);
     const ProgramRun run = Kestra(empty, args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "kestra: There is no kestra.dat in this directory.\n");
+    EXPECT_EQ(
+        run.err,
+        "kestra: There is no kestra.dat in this directory (kestra init makes an empty one).\n");
     EXPECT_TRUE(empty.Names().empty());
   }
   // A mistyped command is refused without the screen, and makes nothing either.

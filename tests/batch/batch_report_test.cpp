@@ -205,7 +205,8 @@ TEST_F(BatchReportTest, CreatesNoDataFile) {
   // No index.
   std::remove((dir / "kestra.dat").c_str());
   EXPECT_EQ(Batch({"combined"}), kWrongData);
-  EXPECT_EQ(err.str(), "kestra: There is no kestra.dat in this directory.\n");
+  EXPECT_EQ(err.str(),
+            "kestra: There is no kestra.dat in this directory (kestra init makes an empty one).\n");
   EXPECT_FALSE(dir.Has("kestra.dat"));
 }
 

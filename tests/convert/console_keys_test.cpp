@@ -99,8 +99,11 @@ template <class F>
 std::optional<char> ReadKeyWhile(ConsoleKeys& keys, Terminal& terminal, F whileWaiting) {
   std::optional<char> key;
   std::thread reader([&] { key = keys.ReadKey(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((terminal.Settings().c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline) {
+  // The wait is for every flag asserted below, and long: a busy machine may be slow to start
+  // the thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((terminal.Settings().c_lflag & (ICANON | ECHO | ISIG)) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const termios during = terminal.Settings();

@@ -23,7 +23,7 @@ TEST(KesmendProgramTest, ConvertsVersion30FilesInATerminalAnsweredWithY) {
   data.Write("FUND.DAT", fx::Fund30());
   data.Write("other.dat", fx::Other30());
   session.Write("run.sh", "cd " + Quoted(data.path()) + " && " + Quoted(KESMEND_PROGRAM) +
-                              "; echo $? > " + Quoted(session / "status") + "; sleep 60\n");
+                              "; echo $? > " + Quoted(session / "status") + "; sleep 600\n");
 
   testing::TmuxSession tmux(session, "kesmend");
   ASSERT_TRUE(tmux.Start("sh " + Quoted(session / "run.sh"), 80, 25));

@@ -295,7 +295,9 @@ TEST_F(ExportCommandTest, MissingOrOldDataIsRefused) {
     platform::FixedClock clock({1995, 12, 31, 9, 5, 7});
     BatchEnvironment env{files, clock, out, err};
     EXPECT_EQ(RunBatch({"export", "--format", "csv"}, env), 2);
-    EXPECT_EQ(err.str(), "kestra: There is no kestra.dat in this directory.\n");
+    EXPECT_EQ(
+        err.str(),
+        "kestra: There is no kestra.dat in this directory (kestra init makes an empty one).\n");
     EXPECT_TRUE(empty.Names().empty());
   }
   reports::Investment old = kHeld;

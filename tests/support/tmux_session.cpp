@@ -1,5 +1,6 @@
 #include "support/tmux_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -41,7 +42,7 @@ std::string AsShown(const std::string& text) {
 }
 
 std::string ReadWhenWritten(const TempDir& dir, const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
   std::string text;
   // The shell creates the file before it writes the line: wait for the line's end too.
   while ((text = dir.Has(name) ? dir.Read(name) : std::string()).empty() || text.back() != '\n') {
@@ -77,7 +78,7 @@ std::string TmuxSession::Screen() {
 }
 
 std::string TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
   std::string screen = Screen();
   while (!done(screen) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -89,6 +90,14 @@ std::string TmuxSession::WaitUntil(const std::function<bool(const std::string&)>
 std::string TmuxSession::WaitFor(const std::string& text) {
   return WaitUntil(
       [&text](const std::string& screen) { return screen.find(text) != std::string::npos; });
+}
+
+std::string TmuxSession::WaitForAll(const std::vector<std::string>& texts) {
+  return WaitUntil([&texts](const std::string& screen) {
+    return std::all_of(texts.begin(), texts.end(), [&screen](const std::string& text) {
+      return screen.find(text) != std::string::npos;
+    });
+  });
 }
 
 std::string TmuxSession::WaitUntilGone(const std::string& text) {

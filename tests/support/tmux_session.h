@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -18,7 +19,11 @@ std::string ShellOutput(const std::string& command);
 // Text as a terminal shows it: no blanks at line ends, no empty lines at the end.
 std::string AsShown(const std::string& text);
 
-// Waits (up to thirty seconds) for the line that a program in the terminal writes to the file
+// How long a wait for the screen or a file lasts before it gives up: sanitized builds on a busy
+// machine are slow, and a wait that succeeds costs only the time the program takes.
+inline constexpr int kWaitSeconds = 60;
+
+// Waits (up to kWaitSeconds) for the line that a program in the terminal writes to the file
 // `name` in `dir` when it ends, and returns the file's text (what came by then).
 std::string ReadWhenWritten(const TempDir& dir, const std::string& name);
 
@@ -38,11 +43,14 @@ class TmuxSession {
   void Send(const std::string& keys, bool literal = false);
   // The screen as shown now.
   std::string Screen();
-  // Waits (up to thirty seconds: sanitized builds on a busy machine are slow) until `done`
-  // holds for the screen; returns the last screen seen.
+  // Waits (up to kWaitSeconds) until `done` holds for the screen; returns the last screen seen.
+  // A test waits for the very text it then asserts: a screen is drawn in pieces, so one text
+  // shown says nothing of another.
   std::string WaitUntil(const std::function<bool(const std::string&)>& done);
   // Waits until the screen shows `text`; returns the screen.
   std::string WaitFor(const std::string& text);
+  // Waits until the screen shows every one of `texts`; returns the screen.
+  std::string WaitForAll(const std::vector<std::string>& texts);
   // Waits until the screen no longer shows `text`; returns the screen.
   std::string WaitUntilGone(const std::string& text);
 
