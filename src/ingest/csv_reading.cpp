@@ -196,10 +196,11 @@ void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const 
   }
   const Kind kind = KindOf(description.text, numbers[0], numbers[1], numbers[2]);
   if (std::string_view(fields[6]) != KindWord(kind)) {
-    staging.Refuse(
-        line,
-        "it says " + Quoted(fields[6]) + " but its fields make a " + std::string(KindWord(kind)),
-        key);
+    staging.Refuse(line,
+                   "it says " + Quoted(fields[6]) + " but its fields " +
+                       (kind == Kind::kOther ? std::string("fit no kind")
+                                             : "make a " + std::string(KindWord(kind))),
+                   key);
     return;
   }
   StagedRecord staged;

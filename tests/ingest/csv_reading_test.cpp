@@ -147,7 +147,8 @@ TEST(CsvLayouts, KestrasOwnExportIsTakenExactlyAndItsKindChecked) {
       "FUND,2024-02-01,\"Dividend\",-105.5,0,0,sale",
       "FUND,2024-02-02,\"Much too long\",0,1,0,price",
       "FUND,2024-02-03,\"Price\",0,1e400,0,price",
-      "FUND,2024-02-04,\"Price\",0,nan,0,price"};
+      "FUND,2024-02-04,\"Price\",0,nan,0,price",
+      "FUND,2024-02-05,\"Odd\",0,0,5,price"};
   const CsvReading all = ReadCsv(lines, {});
   ASSERT_EQ(all.refusal, "");
   ASSERT_EQ(all.staging.groups.size(), 2u);
@@ -164,12 +165,13 @@ TEST(CsvLayouts, KestrasOwnExportIsTakenExactlyAndItsKindChecked) {
                          "5 it says \"sale\" but its fields make a dividend",
                          "6 the description \"Much too long\" is longer than 9 characters",
                          "7 the price \"1e400\" is beyond the numbers kestra can store",
-                         "8 the price \"nan\" is not a finite number"}));
+                         "8 the price \"nan\" is not a finite number",
+                         "9 it says \"price\" but its fields fit no kind"}));
 
   const CsvReading bonds = ReadCsv(lines, {std::string("bonds"), nullptr});
   ASSERT_EQ(bonds.staging.groups.size(), 1u);
   EXPECT_EQ(bonds.staging.groups[0].records.size(), 1u);
-  EXPECT_EQ(bonds.otherInvestments, 6);
+  EXPECT_EQ(bonds.otherInvestments, 7);
 }
 
 // The description each line of a file stores, and the characters that had no form.
