@@ -151,7 +151,8 @@ double PlainReadSeconds(const std::string& dir) {
 
 // Runs a batch report to `output` in the directory. Each figure is also given as a multiple of
 // the plain read of the same files, and the report's bytes are checked against the hash they
-// had when the benchmark was written (the program must never change them).
+// had when the benchmark was written (the program must never change them); a form that is not
+// the old program's (no hash given) is not checked.
 void RunBatchReport(benchmark::State& state, const std::string& dir,
                     const std::vector<std::string>& args, int64_t transactions,
                     const std::string& output, const std::string& expectedHash) {
@@ -173,7 +174,9 @@ void RunBatchReport(benchmark::State& state, const std::string& dir,
   ReportPeakMemory(state);
   const std::string hash = HashOfFile(dir + "/" + output);
   state.SetLabel("output " + hash);
-  if (hash != expectedHash) state.SkipWithError(("the report's bytes changed: " + hash).c_str());
+  if (!expectedHash.empty() && hash != expectedHash) {
+    state.SkipWithError(("the report's bytes changed: " + hash).c_str());
+  }
 }
 
 // The reports' bytes, by the program before any speed work.
@@ -204,6 +207,16 @@ void BM_CombinedTenInvestments(benchmark::State& state) {
                  kCombinedTenHash);
 }
 BENCHMARK(BM_CombinedTenInvestments)->Unit(benchmark::kMillisecond);
+
+// The JSON export of the portfolio of a million transactions is written an investment at a
+// time: its peak memory stays near that of one investment (the target: 100 MB at most).
+void BM_ExportJsonHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000);
+  RunBatchReport(state, dir.path(), {"export", "--format", "json", "--out", "all.json"}, 1'000'000,
+                 "all.json", "");
+}
+BENCHMARK(BM_ExportJsonHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RateOverMillionFlows(benchmark::State& state) {
   constexpr int32_t kFirstDay = 2444240;  // 1 January 1980

@@ -1,6 +1,6 @@
-// kestra export: the histories read through the engine from the directory opened read-only, made
-// whole in memory, and only then written, so a refusal never leaves a half-written or emptied
-// output behind.
+// kestra export: the histories read through the engine from the directory opened read-only and
+// checked whole before the output is opened, so a refusal never leaves a half-written or emptied
+// output behind; then written an investment at a time (the journals made whole).
 #include <memory>
 #include <set>
 
@@ -44,43 +44,65 @@ std::variant<std::vector<engine::IndexEntry>, int> ChosenEntries(
   return entries;
 }
 
-std::string ExportText(const ExportRequest& request,
-                       const std::vector<exports::ExportedInvestment>& histories) {
+std::string JournalText(const ExportRequest& request,
+                        const std::vector<exports::ExportedInvestment>& histories) {
   const exports::JournalOptions options{request.cashAccount, request.currency};
-  switch (request.format) {
-    case ExportFormat::kJson:
-      return exports::JsonExport(histories);
-    case ExportFormat::kLedger:
-      return exports::LedgerExport(histories, options);
-    case ExportFormat::kBeancount:
-      return exports::BeancountExport(histories, options);
-    case ExportFormat::kCsv:
-      break;
-  }
-  return exports::CsvExport(histories);
+  return request.format == ExportFormat::kLedger ? exports::LedgerExport(histories, options)
+                                                 : exports::BeancountExport(histories, options);
 }
 
-int WriteExport(const ExportRequest& request, const std::string& text, BatchEnvironment& env) {
-  if (!request.outFile) {
-    env.out << text;
-    env.out.flush();
-    if (env.out) return kDone;
-    Tell(env.err, "The export cannot be written to standard output (error" +
-                      platform::ErrorNumberAndWords(platform::kDeviceIoError) + ").");
-    return kWrongData;
+// Where the export goes: standard output, or --out, which is emptied only when it is opened
+// here, once every investment was read and found sound.
+class ExportOutput {
+ public:
+  ExportOutput(const ExportRequest& request, BatchEnvironment& env)
+      : request_(request), env_(env) {}
+
+  bool Open() {
+    if (!request_.outFile) return true;
+    Result<records::RecordFile> output =
+        records::RecordFile::Open(env_.files, *request_.outFile, records::FileMode::kOutput,
+                                  platform::Access::kWrite, records::kSequentialBufferSize);
+    if (!output) return Failed(output.error());
+    file_.emplace(std::move(*output));
+    return true;
   }
-  Result<records::RecordFile> output =
-      records::RecordFile::Open(env.files, *request.outFile, records::FileMode::kOutput,
-                                platform::Access::kWrite, records::kSequentialBufferSize);
-  int error = output.error();
-  if (output) {
-    error = output->WriteText(text).error();
-    if (error == 0) error = output->Flush().error();
+
+  bool Write(std::string_view text) {
+    if (!file_) {
+      env_.out << text;
+      return static_cast<bool>(env_.out) || Failed(platform::kDeviceIoError);
+    }
+    const Status written = file_->WriteText(text);
+    return written || Failed(written.error());
   }
-  if (error == 0) return kDone;
-  Tell(env.err, writers::ReportFailureText(writers::Destination::kFile, *request.outFile, error));
-  return kWrongData;
-}
+
+  bool Close() {
+    if (!file_) {
+      env_.out.flush();
+      return static_cast<bool>(env_.out) || Failed(platform::kDeviceIoError);
+    }
+    const Status flushed = file_->Flush();
+    return flushed || Failed(flushed.error());
+  }
+
+ private:
+  bool Failed(int error) {
+    if (!told_) {
+      Tell(env_.err, request_.outFile ? writers::ReportFailureText(writers::Destination::kFile,
+                                                                   *request_.outFile, error)
+                                      : "The export cannot be written to standard output (error" +
+                                            platform::ErrorNumberAndWords(error) + ").");
+    }
+    told_ = true;
+    return false;
+  }
+
+  const ExportRequest& request_;
+  BatchEnvironment& env_;
+  std::optional<records::RecordFile> file_;
+  bool told_ = false;
+};
 
 }  // namespace
 
@@ -98,35 +120,65 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   auto chosen = ChosenEntries(directory, request.names, env.err);
   if (const int* status = std::get_if<int>(&chosen)) return *status;
 
-  std::vector<exports::ExportedInvestment> histories;
+  const std::vector<engine::IndexEntry> entries =
+      std::get<std::vector<engine::IndexEntry>>(std::move(chosen));
+  const bool journal = IsJournal(request.format);
   bool leftOut = false;
-  for (const engine::IndexEntry& entry : std::get<std::vector<engine::IndexEntry>>(chosen)) {
+
+  // An investment's history, read and cleared of what cannot be written; told once, on the
+  // first reading.
+  const auto read = [&](const engine::IndexEntry& entry,
+                        bool tell) -> std::optional<exports::ExportedInvestment> {
     auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
       Tell(env.err, InvestmentRefusalText(file.failure()));
-      return kWrongData;
+      return std::nullopt;
     }
     Result<exports::ExportedInvestment> history = exports::ReadHistory(*file);
     if (!history) {
       Tell(env.err, writers::ReadFailureText(writers::MessageName(entry.name), history.error()));
-      return kWrongData;
+      return std::nullopt;
     }
-    for (const std::string& why :
-         exports::LeaveOutUnwritable(*history, IsJournal(request.format))) {
-      Tell(env.err, "Not exported: " + why + ".");
+    for (const std::string& why : exports::LeaveOutUnwritable(*history, journal)) {
       leftOut = true;
+      if (tell) Tell(env.err, "Not exported: " + why + ".");
     }
-    if (IsJournal(request.format)) {
+    if (journal) {
       if (const std::optional<std::string> unusable = exports::UnjournalableRecord(*history)) {
         Tell(env.err, "Nothing was exported: " + *unusable + ".");
-        return kWrongData;
+        return std::nullopt;
       }
     }
-    histories.push_back(std::move(*history));
+    return std::move(*history);
+  };
+
+  // Every investment is read and checked before the output is opened, so a refusal leaves it
+  // as it was. A journal (its commodities named across all investments) is made whole; the
+  // CSV and JSON forms are written an investment at a time, read a second time.
+  std::vector<exports::ExportedInvestment> histories;
+  for (const engine::IndexEntry& entry : entries) {
+    std::optional<exports::ExportedInvestment> history = read(entry, true);
+    if (!history) return kWrongData;
+    if (journal) histories.push_back(std::move(*history));
   }
-  const int status = WriteExport(request, ExportText(request, histories), env);
+  ExportOutput output(request, env);
+  bool written = output.Open();
+  if (written && journal) {
+    written = output.Write(JournalText(request, histories));
+  } else if (written) {
+    const bool json = request.format == ExportFormat::kJson;
+    written = output.Write(json ? exports::JsonOpening() : exports::CsvOpening());
+    for (size_t i = 0; written && i < entries.size(); ++i) {
+      const std::optional<exports::ExportedInvestment> history = read(entries[i], false);
+      if (!history) return kWrongData;
+      written = output.Write(json ? exports::JsonInvestment(*history, i == 0)
+                                  : exports::CsvRows(*history));
+    }
+    if (written && json) written = output.Write(exports::JsonClosing());
+  }
+  if (!output.Close() || !written) return kWrongData;
   // What was left out was named: the export is written, but the data are not all sound.
-  return status == kDone && leftOut ? kWrongData : status;
+  return leftOut ? kWrongData : kDone;
 }
 
 }  // namespace kestra::batch

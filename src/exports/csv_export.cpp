@@ -6,15 +6,17 @@
 
 namespace kestra::exports {
 
-std::string CsvExport(const std::vector<ExportedInvestment>& investments) {
-  std::string csv = std::string(kCsvHeader) + "\n";
-  for (const ExportedInvestment& investment : investments) {
-    for (const ExportedTransaction& t : investment.transactions) {
-      csv += values::QuotedCsvField(investment.name) + ',' + values::IsoDateText(t.date) + ',' +
-             values::QuotedCsvField(t.description) + ',' + ShortestText(t.amount) + ',' +
-             ShortestText(t.price) + ',' + ShortestText(t.shares) + ',' +
-             std::string(KindWord(t.kind)) + '\n';
-    }
+std::string CsvOpening() {
+  return std::string(kCsvHeader) + "\n";
+}
+
+std::string CsvRows(const ExportedInvestment& investment) {
+  std::string csv;
+  const std::string name = values::QuotedCsvField(investment.name);
+  for (const ExportedTransaction& t : investment.transactions) {
+    csv += name + ',' + values::IsoDateText(t.date) + ',' + values::QuotedCsvField(t.description) +
+           ',' + ShortestText(t.amount) + ',' + ShortestText(t.price) + ',' +
+           ShortestText(t.shares) + ',' + std::string(KindWord(t.kind)) + '\n';
   }
   return csv;
 }

@@ -7,28 +7,47 @@
 
 namespace kestra::exports {
 
-std::string JsonExport(const std::vector<ExportedInvestment>& investments) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const ExportedInvestment& investment : investments) {
-    nlohmann::ordered_json transactions = nlohmann::ordered_json::array();
-    for (const ExportedTransaction& t : investment.transactions) {
-      transactions.push_back({{"date", values::IsoDateText(t.date)},
-                              {"sequence", t.sequence},
-                              {"description", values::Cp437ToUtf8(t.description)},
-                              {"amount", t.amount},
-                              {"price", t.price},
-                              {"shares", t.shares},
-                              {"kind", KindWord(t.kind)},
-                              {"balance", t.balance}});
-    }
-    list.push_back({{"name", values::Cp437ToUtf8(investment.name)},
-                    {"description", values::Cp437ToUtf8(investment.description)},
-                    {"file", investment.fileName},
-                    {"sample", investment.sample},
-                    {"transactions", std::move(transactions)}});
+namespace {
+
+// One value on one line, as nlohmann-json writes it: texts escaped, doubles exactly (-0.0 kept).
+template <class Value>
+std::string Json(const Value& value) {
+  return nlohmann::ordered_json(value).dump();
+}
+
+std::string Text(std::string_view cp437) {
+  return Json(values::Cp437ToUtf8(cp437));
+}
+
+}  // namespace
+
+std::string JsonOpening() {
+  return "{\n  \"investments\": [";
+}
+
+std::string JsonInvestment(const ExportedInvestment& investment, bool first) {
+  std::string out = first ? "\n" : ",\n";
+  out += "    {\n      \"name\": " + Text(investment.name) +
+         ",\n      \"description\": " + Text(investment.description) +
+         ",\n      \"file\": " + Text(investment.fileName) +
+         ",\n      \"sample\": " + (investment.sample ? "true" : "false") +
+         ",\n      \"transactions\": [";
+  bool firstTransaction = true;
+  for (const ExportedTransaction& t : investment.transactions) {
+    out += firstTransaction ? "\n" : ",\n";
+    firstTransaction = false;
+    out += "        {\"date\": \"" + values::IsoDateText(t.date) +
+           "\", \"sequence\": " + std::to_string(t.sequence) +
+           ", \"description\": " + Text(t.description) + ", \"amount\": " + Json(t.amount) +
+           ", \"price\": " + Json(t.price) + ", \"shares\": " + Json(t.shares) + ", \"kind\": \"" +
+           std::string(KindWord(t.kind)) + "\", \"balance\": " + Json(t.balance) + "}";
   }
-  const nlohmann::ordered_json document = {{"investments", std::move(list)}};
-  return document.dump(2) + "\n";
+  out += firstTransaction ? "]\n    }" : "\n      ]\n    }";
+  return out;
+}
+
+std::string JsonClosing() {
+  return "\n  ]\n}\n";
 }
 
 }  // namespace kestra::exports

@@ -8,16 +8,22 @@
 //
 // The fields mean what they do in the CSV form (csv_export.h); "sample" marks the sample files
 // that come with the program and "balance" is the listing's share balance after the transaction.
-// Numbers are the stored doubles written exactly; texts are the stored code page 437 in UTF-8.
+// Numbers are the stored doubles written exactly (always with a point or an exponent, so -0.0
+// stays itself); texts are the stored code page 437 in UTF-8. The document is written an
+// investment at a time, one transaction a line, so an export of any size needs the memory of
+// one investment.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "exports/export_history.h"
 
 namespace kestra::exports {
 
-std::string JsonExport(const std::vector<ExportedInvestment>& investments);
+// The document's opening, each investment's object (`first`: the first of the list), and its
+// closing.
+std::string JsonOpening();
+std::string JsonInvestment(const ExportedInvestment& investment, bool first);
+std::string JsonClosing();
 
 }  // namespace kestra::exports
