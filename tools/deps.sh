@@ -18,6 +18,7 @@ packages=(
   ledger beancount            # the plain-text ledgers that check kestra's exports
   chromium                    # renders the HTML report in its test
   zsh fish                    # run kestra's completion scripts in their tests
+  dpkg-dev                    # the Debian package: cpack names its libraries by dpkg-shlibdeps
 )
 
 missing=()
