@@ -7,11 +7,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -76,12 +79,56 @@ std::string InvestmentFile(int transactions) {
   return file;
 }
 
-void WritePortfolio(const std::string& dir, int investments, int transactions) {
+// A random history: purchases, sales of part of the holding and price updates at prices that
+// wander, so that the portfolio's rate settles only after many rounds.
+std::string RandomInvestmentFile(int transactions, unsigned seed) {
+  std::string file(records::kTransactionRecordLength, '\0');
+  records::PutInt16({file.data(), file.size()}, 0, records::kFileVersion);
+  records::PutInt32({file.data(), file.size()}, 2, records::kEndOfChain);
+  std::mt19937 random(seed);
+  const std::chrono::sys_days firstDay{std::chrono::year{1980} / 1 / 1};
+  double price = 20;
+  double held = 0;
+  for (int i = 0; i < transactions; ++i) {
+    const std::chrono::year_month_day date{firstDay + std::chrono::days{i / 3}};
+    records::TransactionRecord t;
+    t.date = static_cast<int32_t>(int{date.year()} * 10000 + unsigned{date.month()} * 100 +
+                                  unsigned{date.day()});
+    t.sequence = static_cast<int16_t>(i % 30000 + 1);
+    price = std::max(
+        1.0, std::round(price * std::exp(std::normal_distribution<double>(0, 0.03)(random)) * 100) /
+                 100);
+    const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+    if (kind < 4 || held < 10) {
+      t.description = "PURCHASE ";
+      t.amount = std::uniform_int_distribution<int>(100, 5000)(random);
+      t.price = price;
+      held += std::round(t.amount / price * 1000) / 1000;
+    } else if (kind < 6) {
+      t.description = "SALE     ";
+      t.shares = std::round(held * 300) / 1000;
+      t.price = price;
+      t.amount = -std::round(t.shares * price * 100) / 100;
+      held -= t.shares;
+    } else {
+      t.description = "PRICE    ";
+      t.price = price;
+    }
+    const records::TransactionBytes bytes = records::EncodeTransactionRecord(t);
+    file.append(bytes.begin(), bytes.end());
+  }
+  return file;
+}
+
+void WritePortfolio(const std::string& dir, int investments, int transactions,
+                    bool random = false) {
   std::string index(records::kIndexRecordLength, '\0');
   records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
   records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);
-  const std::string file = InvestmentFile(transactions);
+  const std::string same = random ? std::string() : InvestmentFile(transactions);
   for (int n = 0; n < investments; ++n) {
+    const std::string file =
+        random ? RandomInvestmentFile(transactions, static_cast<unsigned>(n)) : same;
     records::IndexRecord record;
     record.name = records::NameKey("F" + std::to_string(100000 + n));
     record.description = std::string(records::kIndexDescriptionLength, ' ');
@@ -199,6 +246,16 @@ void BM_CombinedHundredInvestments(benchmark::State& state) {
                  kCombinedHash);
 }
 BENCHMARK(BM_CombinedHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The portfolio rate of a random portfolio (random_portfolio: purchases, partial sales and
+// wandering prices), whose iteration takes many rounds: the rounds share each day's exponential.
+void BM_CombinedRandomHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000, true);
+  RunBatchReport(state, dir.path(), {"combined", "--csv", "--out", "random.csv"}, 1'000'000,
+                 "random.csv", "");
+}
+BENCHMARK(BM_CombinedRandomHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CombinedTenInvestments(benchmark::State& state) {
   ScratchDirectory dir;
