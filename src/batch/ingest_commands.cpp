@@ -357,7 +357,8 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     const std::string label = (ticker.empty() ? group.key : ticker + " (" + group.key + ")");
     const int64_t records = static_cast<int64_t>(group.records.size());
     // The investment: --target's, else the one kestra.ids says the security went to, else the
-    // one named as the ticker when the ticker is a whole name.
+    // one named as the ticker when the ticker is a whole name. A new one is named from the
+    // ticker, or from the security's id when it has no ticker (as many plans' funds have not).
     std::string typed;
     if (target) {
       typed = *target;
@@ -366,8 +367,9 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
       continue;
     } else {
       typed = ingest::NameFromTicker(ticker);
+      if (typed.empty()) typed = ingest::NameFromTicker(group.key);
       if (typed.empty()) {
-        Tell(env.err, "The security " + label + " has no ticker of letters or digits: its " +
+        Tell(env.err, "The security " + label + " has no ticker or id of letters or digits: its " +
                           Records(records, "skipped") + "; --target " + group.key +
                           "=NAME stores them.");
         run.Refused();

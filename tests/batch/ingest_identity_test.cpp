@@ -162,6 +162,18 @@ TEST_F(IngestIdentityTest, CreateMakesDistinctNamesOnlyForSecuritiesThatGetATran
             "BONDS: made for BNDIX (31420E101), 8 stored, 0 duplicates, 0 unusable\n");
 }
 
+TEST_F(IngestIdentityTest, AFundWithoutATickerIsNamedFromItsIdAndFoundAgain) {
+  std::string noTicker = DataFile("plan_2024q1.ofx");
+  noTicker.erase(noTicker.find("<TICKER>BNDIX"), 13);
+  dir.Write("noticker.ofx", noTicker);
+  EXPECT_EQ(Batch({"import-ofx", "noticker.ofx", "--create"}), kDone) << err.str();
+  EXPECT_NE(out.str().find("31420E10: made for 31420E101, 8 stored, 0 duplicates"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(Batch({"import-ofx", "noticker.ofx"}), kDone) << err.str();
+  EXPECT_NE(out.str().find("31420E10: 0 stored, 8 duplicates"), std::string::npos) << out.str();
+}
+
 TEST_F(IngestIdentityTest, ADryRunOfNewSecuritiesShowsWhatNeedsCreateAndSucceeds) {
   const auto before = Snapshot();
   EXPECT_EQ(Batch({"import-ofx", "q1.ofx", "--dry-run"}), kDone) << err.str();
