@@ -303,9 +303,9 @@ void AddOfxImportOptions(CLI::App& command, IngestTexts& texts) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   command.add_flag("--create", texts.create,
                    "Make an investment for a security that has none and gets a transaction: "
-                   "named as --target says, else by its ticker's letters and digits (the first 8, "
-                   "numbered when the name is taken), described by its name (default: list it "
-                   "and skip it)");
+                   "named as --target says, else by its ticker's letters and digits (its id's "
+                   "when it has none; the first 8, numbered when the name is taken), described "
+                   "by its name (default: list it and skip it)");
   command.add_flag("--opening-balances", texts.openingBalances,
                    "For a security whose investment has no earlier transaction, store an "
                    "\"Opening\" purchase of the shares its position holds beyond what the "
