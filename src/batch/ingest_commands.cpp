@@ -67,6 +67,7 @@ std::variant<std::string, std::string> ReadWholeFile(platform::FileServices& fil
   auto file = files.Open(name, platform::Access::kRead, platform::Disposition::kExisting);
   if (!file) return cannot(" (error" + platform::ErrorNumberAndWords(file.error()) + ")");
   std::string bytes;
+  if (const Result<uint64_t> length = (*file)->Length(); length) bytes.reserve(*length);
   char buffer[1 << 16];
   for (uint64_t at = 0;;) {
     const Result<size_t> n = (*file)->ReadAt(at, buffer);
@@ -164,20 +165,22 @@ class IngestRun {
 
   void Refused() { status_ = kWrongData; }
 
-  // A group goes into the investment of `nameKey` (records of one investment are merged).
-  void Plan(const ingest::StagedGroup& group, const std::string& nameKey, bool create,
+  // A group goes into the investment of `nameKey` (records of one investment are merged). Its
+  // records are moved, not copied: a file may hold millions.
+  void Plan(ingest::StagedGroup& group, const std::string& nameKey, bool create,
             const std::string& description, PlanNote note = {}) {
     for (size_t i = 0; i < merged_.size(); ++i) {
       if (plans_[i].nameKey != nameKey) continue;
       ingest::StagedGroup& into = merged_[i];
-      into.records.insert(into.records.end(), group.records.begin(), group.records.end());
+      into.records.insert(into.records.end(), std::make_move_iterator(group.records.begin()),
+                          std::make_move_iterator(group.records.end()));
       into.positions.insert(into.positions.end(), group.positions.begin(), group.positions.end());
       into.unusable += group.unusable;
       return;
     }
-    merged_.push_back(group);
     plans_.push_back(ingest::ImportPlan{nullptr, nameKey, create, description});
     notes_.push_back(std::move(note));
+    merged_.push_back(std::move(group));
   }
 
   // The staging's unusable lines are told, then the plans checked and stored (or shown).
@@ -339,13 +342,13 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
   if (!run.OpenDirectoryForImport(true)) return kWrongData;
   const std::optional<std::string> bytes = ReadImportFile(env.files, request.file, env.err);
   if (!bytes) return kWrongData;
-  const ingest::OfxReading reading = ingest::ReadOfx(*bytes);
+  ingest::OfxReading reading = ingest::ReadOfx(*bytes);
   if (!reading.refusal.empty()) {
     Tell(env.err,
          "Nothing was imported: " + request.file + " is refused, " + reading.refusal + ".");
     return kWrongData;
   }
-  for (const ingest::StagedGroup& group : reading.staging.groups) {
+  for (ingest::StagedGroup& group : reading.staging.groups) {
     const std::string ticker = group.aliases.empty() ? "" : group.aliases.front();
     std::optional<std::string> target;
     for (const auto& [security, name] : request.targets) {
@@ -449,7 +452,7 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
   ingest::CsvOptions options;
   options.into = request.into;
   options.rules = rules ? &*rules : nullptr;
-  const ingest::CsvReading reading = ingest::ReadCsv(ingest::SplitLines(*bytes), options);
+  ingest::CsvReading reading = ingest::ReadCsv(ingest::SplitLines(*bytes), options);
   if (reading.needsInto) {
     Tell(env.err, request.file +
                       (reading.layout == ingest::CsvLayout::kPriceHistory ? " is a price history"
@@ -462,7 +465,7 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
          "Nothing was imported: " + request.file + " is refused, " + reading.refusal + ".");
     return kWrongData;
   }
-  for (const ingest::StagedGroup& group : reading.staging.groups) {
+  for (ingest::StagedGroup& group : reading.staging.groups) {
     if (intoKey) {
       run.Plan(group, *intoKey, makeInto, makeInto ? *request.into : "");
       continue;

@@ -77,9 +77,13 @@ std::optional<TargetRefusal> OpenAndRead(platform::FileServices& files, const st
 // Rule 2: the records already stored, decided in file order.
 void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked& checked,
                     ImportOutcome& outcome) {
-  const StagedGroup& group = *plan.group;
-  if (options.allowDuplicates) {
-    checked.toStore = group.records;
+  std::vector<StagedRecord> records = std::move(plan.group->records);
+  plan.group->records.clear();
+  const bool anyId = std::any_of(records.begin(), records.end(), [](const StagedRecord& staged) {
+    return KeepableId(staged.downloadId);
+  });
+  if (options.allowDuplicates || (checked.live.empty() && !anyId)) {
+    checked.toStore = std::move(records);
     return;
   }
   const InvestmentIds* known = nullptr;
@@ -111,8 +115,8 @@ void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked
     return true;
   };
   std::unordered_set<std::string> idsOfFile;
-  checked.toStore.reserve(group.records.size());
-  for (const StagedRecord& staged : group.records) {
+  checked.toStore.reserve(records.size());
+  for (StagedRecord& staged : records) {
     const std::string& id = staged.downloadId;
     const bool hasId = KeepableId(id);
     if (hasId && !idsOfFile.insert(id).second) {
@@ -126,7 +130,7 @@ void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked
         if (take(claimed, stored->second) || take(unclaimed, stored->second)) {
           ++outcome.duplicates;
         } else {
-          checked.toStore.push_back(staged);
+          checked.toStore.push_back(std::move(staged));
         }
         continue;
       }
@@ -139,7 +143,7 @@ void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked
         continue;
       }
     }
-    checked.toStore.push_back(staged);
+    checked.toStore.push_back(std::move(staged));
   }
 }
 
@@ -181,11 +185,22 @@ int32_t OpeningDate(const std::vector<ImportPlan>& plans) {
 
 // Rules 3 and 4: the new records posted in date order after the stored ones.
 void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome) {
+  // Without a split to resolve or a position to compare, posting changes nothing.
+  if (group.positions.empty() &&
+      std::none_of(checked.toStore.begin(), checked.toStore.end(), [](const StagedRecord& s) {
+        return s.splitDenominator > 0 || s.splitPriceFromHolding;
+      })) {
+    return;
+  }
   std::vector<size_t> order(checked.toStore.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  const auto byDate = [&](size_t a, size_t b) {
     return checked.toStore[a].record.date < checked.toStore[b].record.date;
-  });
+  };
+  // Most files are in date order already.
+  if (!std::is_sorted(order.begin(), order.end(), byDate)) {
+    std::stable_sort(order.begin(), order.end(), byDate);
+  }
   std::vector<Position> positions = group.positions;
   std::stable_sort(positions.begin(), positions.end(),
                    [](const Position& a, const Position& b) { return a.date < b.date; });
@@ -242,6 +257,7 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
     ++next;
   }
   comparePositionsBefore(99999999 + 1);
+  if (std::find(refused.begin(), refused.end(), true) == refused.end()) return;
   std::vector<StagedRecord> kept;
   kept.reserve(checked.toStore.size());
   for (size_t i = 0; i < checked.toStore.size(); ++i) {
@@ -251,7 +267,7 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
 }
 
 // Stores the checked records; a failure is kept in the outcome.
-void Write(platform::FileServices& files, const ImportPlan& plan, const Checked& checked,
+void Write(platform::FileServices& files, const ImportPlan& plan, Checked& checked,
            ImportOutcome& outcome) {
   const std::string fileName = records::InvestmentFileName(plan.nameKey);
   const auto fail = [&](int error) {
@@ -265,19 +281,24 @@ void Write(platform::FileServices& files, const ImportPlan& plan, const Checked&
   if (Status sound = records::CheckBeforeWriting(*file); !sound) return fail(sound.error());
   engine::TransactionWriter writer;
   if (Status loaded = writer.Load(*file); !loaded) return fail(loaded.error());
+  // The kestra.ids line of each record with a download id, by its place.
+  std::vector<std::pair<size_t, std::string>> idLines;
   std::vector<records::TransactionRecord> toWrite;
   toWrite.reserve(checked.toStore.size());
-  for (const StagedRecord& staged : checked.toStore) toWrite.push_back(staged.record);
+  for (StagedRecord& staged : checked.toStore) {
+    if (KeepableId(staged.downloadId)) {
+      idLines.emplace_back(toWrite.size(),
+                           StoredLine(plan.nameKey, staged.downloadId, IdentityOf(staged)));
+    }
+    toWrite.push_back(std::move(staged.record));
+  }
   // Duplicates were decided by what each record is (rule 2): the writer's own rule, by date and
   // description, is not this import's.
   const engine::AppendCounts counts = writer.AppendAll(*file, toWrite, true);
-  outcome.stored.assign(toWrite.begin(),
-                        toWrite.begin() + static_cast<std::ptrdiff_t>(counts.handled));
-  for (size_t i = 0; i < counts.handled; ++i) {
-    const StagedRecord& staged = checked.toStore[i];
-    if (KeepableId(staged.downloadId)) {
-      outcome.idLines.push_back(StoredLine(plan.nameKey, staged.downloadId, IdentityOf(staged)));
-    }
+  toWrite.resize(counts.handled);
+  outcome.stored = std::move(toWrite);
+  for (auto& [place, line] : idLines) {
+    if (place < counts.handled) outcome.idLines.push_back(std::move(line));
   }
   if (counts.error != 0) fail(counts.error);
 }
@@ -337,12 +358,13 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
       outcome.receivesNothing = true;
       checked[i].toStore.clear();
     }
-    for (const StagedRecord& staged : checked[i].toStore) outcome.stored.push_back(staged.record);
+    if (options.dryRun) {
+      for (const StagedRecord& staged : checked[i].toStore) outcome.stored.push_back(staged.record);
+    }
   }
   if (options.dryRun) return outcomes;
 
   // From here `stored` holds what was written: nothing for a plan the writing never reaches.
-  for (ImportOutcome& outcome : outcomes) outcome.stored.clear();
   for (size_t i = 0; i < plans.size(); ++i) {
     ImportOutcome& outcome = outcomes[i];
     if (outcome.refusal || outcome.receivesNothing) continue;

@@ -41,7 +41,9 @@ namespace kestra::ingest {
 
 // One group of staged records going into one investment.
 struct ImportPlan {
-  const StagedGroup* group = nullptr;
+  // Its records are taken by StoreStaged (moved, not copied: an import may hold millions); its
+  // other fields stay.
+  StagedGroup* group = nullptr;
   std::string nameKey;      // the investment's name key, 8 characters
   bool create = false;      // a new investment: its index entry and file are made first
   std::string description;  // of a new investment
