@@ -477,7 +477,9 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
     }
     const bool legal = found.failure().problem == engine::Problem::kNotInIndex;
     if (request.create || request.dryRun) {
-      const std::string name = run.NewName(legal ? group.key : ingest::NameFromTicker(group.key));
+      // A name the file gives is kept (rows of one investment in other cases go together); one
+      // no investment can have is made into one.
+      const std::string name = legal ? group.key : run.NewName(ingest::NameFromTicker(group.key));
       if (!name.empty()) {
         PlanNote note;
         if (!legal) note.madeFor = group.key;

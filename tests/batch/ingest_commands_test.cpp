@@ -303,6 +303,13 @@ TEST_F(IngestCommandTest, KestrasOwnCsvGoesIntoTheInvestmentsItNames) {
   EXPECT_EQ(Batch({"import-csv", "new.csv", "--into", "newfund", "--create"}), kDone);
   EXPECT_EQ(out.str(), "NEWFUND: made, 1 stored, 0 duplicates, 0 unusable\n");
   EXPECT_EQ(Rows("newfund").size(), 1u);
+  // Rows that name one new investment in two ways go into it together.
+  dir.Write("twice.csv",
+            "Investment,Date,Description,Amount,Price,Shares,Kind\n"
+            "Twice,2024-02-01,\"Purchase\",100,10,0,purchase\n"
+            "TWICE,2024-02-02,\"Purchase\",100,10,0,purchase\n");
+  EXPECT_EQ(Batch({"import-csv", "twice.csv", "--create"}), kDone) << err.str();
+  EXPECT_EQ(out.str(), "TWICE: made, 2 stored, 0 duplicates, 0 unusable\n");
 }
 
 TEST_F(IngestCommandTest, NothingIsStoredWhenALaterLineRefusesTheFile) {
