@@ -1,7 +1,8 @@
-// kestra import-csv of a generated history of 100,000 and 200,000 transactions in kestra's own
-// CSV (purchases, reinvestments and price updates, three to a date) into an empty investment:
-// the whole file read, checked and stored through the one writer. The time per transaction
-// should not grow with the size of the file (200,000 take twice as long as 100,000).
+// kestra import-csv of a generated history of 100,000, 200,000 and 1,000,000 transactions in
+// kestra's own CSV (purchases, reinvestments and price updates, three to a date) into an empty
+// investment: the whole file read, checked and stored through the one writer, its writes grouped.
+// The time per transaction should not grow with the size of the file (200,000 take twice as long
+// as 100,000), and stay within a microsecond at 1,000,000 in a release build.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -87,6 +88,7 @@ void BM_ImportCsvIntoAnEmptyInvestment(benchmark::State& state) {
 BENCHMARK(BM_ImportCsvIntoAnEmptyInvestment)
     ->Arg(100'000)
     ->Arg(200'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 // data directory held in memory.
 //
 // Input (see fuzz_files.h): the default file is the download, statement.ofx; the other files
-// make the data directory. Without a kestra.dat of its own the input gets an empty index, so
-// that a plain download is a valid seed. The download is imported once, with --create (its
+// make the data directory (a kestra.ids among them: the ids and securities earlier downloads
+// stored). Without a kestra.dat of its own the input gets an empty index, so that a plain
+// download is a valid seed. The download is imported once, with --create (its
 // securities' investments made and written to): libofx takes most of a run's time, and the
 // duplicates and dry runs after the reading are the CSV target's too.
 #include <sstream>

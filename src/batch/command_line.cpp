@@ -271,19 +271,22 @@ struct IngestTexts {
   bool create = false;
   bool allowDuplicates = false;
   bool dryRun = false;
+  bool openingBalances = false;
 };
 
 void AddIngestFlags(CLI::App& command, IngestTexts& texts) {
   command.add_flag("--allow-duplicates", texts.allowDuplicates,
-                   "Store records equal (same date and description) to records the investment "
-                   "already has");
+                   "Store records that are (same date, kind, amount, price and shares, or same "
+                   "download id) records the investment already has");
   command.add_flag("--dry-run", texts.dryRun,
                    "Read and check everything, print what would be stored, change nothing");
 }
 
 constexpr const char* kIngestFooter =
     "Nothing is stored until the whole file has been read and every investment checked; a "
-    "line\nthat cannot be used is told with its line number and stored nowhere. Standard "
+    "line\nthat cannot be used is told with its line number and stored nowhere. A transaction "
+    "already\nstored (same date, kind, amount, price and shares; for OFX, same FITID, kept in "
+    "kestra.ids)\nis a duplicate; two equal ones of a day in the file are both stored. Standard "
     "output gets\na line per investment: the records stored, the duplicates dropped, the "
     "lines unusable\n(with --dry-run, first the records that would be stored, as kestra's "
     "CSV). Exit status: 0\ndone, duplicates dropped included; 1 a wrong command line; 2 "
@@ -302,8 +305,15 @@ void AddOfxImportOptions(CLI::App& command, IngestTexts& texts) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   command.add_flag("--create", texts.create,
-                   "Make an investment, named as its ticker and described by its name, for a "
-                   "security that has none (default: list it and skip it)");
+                   "Make an investment for a security that has none and gets a transaction: "
+                   "named as --target says, else by its ticker's letters and digits (its id's "
+                   "when it has none; the first 8, numbered when the name is taken), described "
+                   "by its name (default: list it and skip it)");
+  command.add_flag("--opening-balances", texts.openingBalances,
+                   "For a security whose investment has no earlier transaction, store an "
+                   "\"Opening\" purchase of the shares its position holds beyond what the "
+                   "statement's transactions explain, at the position's price, the day before "
+                   "the statement's first transaction");
   AddIngestFlags(command, texts);
   command.footer(std::string(kIngestFooter) +
                  "\nA position of the statement's position list becomes a price update; one "
@@ -322,6 +332,9 @@ void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {
       .add_option("--rules", texts.rules,
                   "A rules file that says how to read the layout (see the manual, section 20)")
       ->type_name("RULES");
+  command.add_flag("--create", texts.create,
+                   "Make the investments the file names (or --into names) that there are not, "
+                   "when they get a transaction (default: skip their records)");
   AddIngestFlags(command, texts);
   command.footer(std::string(kIngestFooter) +
                  "\nLayouts read without rules: a price history headed\n"
@@ -355,6 +368,7 @@ std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, s
   request.create = texts.create;
   request.allowDuplicates = texts.allowDuplicates;
   request.dryRun = texts.dryRun;
+  request.openingBalances = texts.openingBalances;
   for (const std::string& text : texts.targets) {
     const size_t equals = text.rfind('=');
     if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
@@ -372,6 +386,7 @@ CsvImportRequest MakeCsvImportRequest(const IngestTexts& texts) {
   request.file = texts.file;
   if (!texts.into.empty()) request.into = texts.into;
   if (!texts.rules.empty()) request.rules = texts.rules;
+  request.create = texts.create;
   request.allowDuplicates = texts.allowDuplicates;
   request.dryRun = texts.dryRun;
   return request;

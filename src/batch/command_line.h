@@ -88,6 +88,7 @@ struct OfxImportRequest {
   bool create = false;  // make an investment for a security that has none
   bool allowDuplicates = false;
   bool dryRun = false;
+  bool openingBalances = false;  // buy what the positions hold beyond what the statement explains
 };
 
 // A CSV file to import: a price history or a layout read by rules into --into, or kestra's own
@@ -96,6 +97,7 @@ struct CsvImportRequest {
   std::string file;
   std::optional<std::string> into;
   std::optional<std::string> rules;
+  bool create = false;  // make an investment the file names (or --into) that there is not
   bool allowDuplicates = false;
   bool dryRun = false;
 };

@@ -605,7 +605,6 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
         break;
     }
   }
-  for (StagedGroup& group : reading.staging.groups) MakeDescriptionsDistinct(group.records);
   return reading;
 }
 

@@ -1,5 +1,8 @@
 #include "ingest/investment_creation.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/data_directory.h"
 #include "records/free_list.h"
 #include "records/record_file.h"
@@ -30,6 +33,31 @@ Status CreateInvestment(platform::FileServices& files, std::string_view nameKey,
   if (!number) return Failure{number.error()};
   const records::IndexBytes bytes = records::EncodeIndexRecord(entry);
   return index->WriteRecord(*number, bytes);
+}
+
+std::string NameFromTicker(std::string_view ticker) {
+  std::string name;
+  for (const char c : ticker) {
+    if (name.size() == static_cast<size_t>(records::kNameLength)) break;
+    if (c >= 'a' && c <= 'z') {
+      name += static_cast<char>(c - 'a' + 'A');
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      name += c;
+    }
+  }
+  return name;
+}
+
+std::string UniqueName(std::string_view name, const std::function<bool(std::string_view)>& taken) {
+  if (!taken(name)) return std::string(name);
+  for (int n = 2; n < 10000000; ++n) {
+    const std::string number = std::to_string(n);
+    const size_t keep =
+        std::min(name.size(), static_cast<size_t>(records::kNameLength) - number.size());
+    const std::string numbered = std::string(name.substr(0, keep)) + number;
+    if (!taken(numbered)) return numbered;
+  }
+  return "";
 }
 
 }  // namespace kestra::ingest

@@ -3,6 +3,8 @@
 // is. kestra.dat is checked before it is written to.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/file_services.h"
@@ -14,5 +16,14 @@ namespace kestra::ingest {
 // Failures: the index's error (kDamagedFile for a damaged one) or the new file's.
 Status CreateInvestment(platform::FileServices& files, std::string_view nameKey,
                         std::string_view description);
+
+// A name for a new investment from a ticker (or any name a file gives): its letters and digits,
+// the first 8, upper-cased ("QQQ   250117C00400000" gives QQQ25011, "BRK.B" BRKB); empty when
+// it has none.
+std::string NameFromTicker(std::string_view ticker);
+
+// `name` when `taken` says it is free; else its first characters and the first number that
+// makes a free name: QQQ25012, QQQ25013, ... (empty when none up to 9999999 is).
+std::string UniqueName(std::string_view name, const std::function<bool(std::string_view)>& taken);
 
 }  // namespace kestra::ingest

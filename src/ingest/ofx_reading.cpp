@@ -153,6 +153,7 @@ class OfxStaging {
     }
     StagedRecord staged;
     staged.line = line;
+    if (data.fi_id_valid) staged.downloadId = data.fi_id;
     staged.record.date = *date;
     staged.madeUpDescription = true;
     if (std::string why = Typed(type, data, staged); !why.empty()) {
@@ -191,7 +192,6 @@ class OfxStaging {
         if (!known->second.ticker.empty()) group.aliases.push_back(known->second.ticker);
         group.description = known->second.name;
       }
-      MakeDescriptionsDistinct(group.records);
     }
     return std::move(staging_);
   }

@@ -2,16 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <map>
-#include <set>
 #include <utility>
 
 #include "engine/listing_ledger.h"
 #include "values/dates.h"
 
 namespace kestra::ingest {
-
-namespace {}  // namespace
 
 StagedGroup& Staging::Group(std::string_view key) {
   for (StagedGroup& group : groups) {
@@ -27,23 +23,21 @@ void Staging::Refuse(int64_t line, std::string reason, std::string_view key) {
   unusable.push_back(Unusable{line, std::move(reason), std::string(key)});
 }
 
-void MakeDescriptionsDistinct(std::vector<StagedRecord>& records) {
-  std::set<std::pair<int32_t, std::string>> taken;
-  for (const StagedRecord& staged : records) {
-    if (!staged.madeUpDescription) {
-      taken.emplace(staged.record.date, staged.record.description);
-    }
+std::string IdentityOf(const records::TransactionRecord& record) {
+  const Kind kind = KindOf(record.description, record.amount, record.price, record.shares);
+  std::string identity = values::IsoDateText(record.date);
+  if (kind != Kind::kSplit) {
+    identity += "," + ShortestText(record.amount) + "," + ShortestText(record.price) + "," +
+                ShortestText(record.shares);
   }
-  for (StagedRecord& staged : records) {
-    if (!staged.madeUpDescription) continue;
-    std::string& description = staged.record.description;
-    const std::string base = description;
-    for (int n = 2; taken.contains({staged.record.date, description}) && n < 100000; ++n) {
-      const std::string suffix = std::to_string(n);
-      description = base.substr(0, records::kTransactionDescriptionLength - suffix.size()) + suffix;
-    }
-    taken.emplace(staged.record.date, description);
+  return identity + "," + std::string(KindWord(kind));
+}
+
+std::string IdentityOf(const StagedRecord& staged) {
+  if (staged.splitDenominator > 0 || staged.splitPriceFromHolding) {
+    return values::IsoDateText(staged.record.date) + "," + std::string(KindWord(Kind::kSplit));
   }
+  return IdentityOf(staged.record);
 }
 
 std::string ShortestText(double value) {

@@ -72,10 +72,12 @@ struct Staging {
   void Refuse(int64_t line, std::string reason, std::string_view key = {});
 };
 
-// Gives records whose descriptions the reader made up (not taken from the file) distinct
-// descriptions per date within the group, "Purchase", "Purchase2", ..., so that two purchases
-// on one day are not taken for duplicates, while the same file read again gives the same ones.
-void MakeDescriptionsDistinct(std::vector<StagedRecord>& records);
+// What a transaction is, whatever its description: its date, kind, amount, price and shares,
+// as text ("2024-01-15,1000,25,0,purchase"). A split is known by its date and kind alone, since
+// its figures follow from the holding before it. Two records with one identity are the same
+// transaction unless the download's own ids tell them apart.
+std::string IdentityOf(const records::TransactionRecord& record);
+std::string IdentityOf(const StagedRecord& staged);
 
 // A record's fields as one CSV line of the export layout, without the investment column:
 // YYYY-MM-DD,"description",amount,price,shares,kind.

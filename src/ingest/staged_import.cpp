@@ -1,9 +1,11 @@
 #include "ingest/staged_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/data_directory.h"
@@ -18,6 +20,7 @@
 #include "records/record_file.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 
 namespace kestra::ingest {
 
@@ -71,35 +74,133 @@ std::optional<TargetRefusal> OpenAndRead(platform::FileServices& files, const st
   return std::nullopt;
 }
 
-std::string Padded(std::string description) {
-  description.resize(records::kTransactionDescriptionLength, ' ');
-  return description;
-}
-
-// Rule 2: the records a store would refuse as duplicates, decided in file order.
-void DropDuplicates(const StagedGroup& group, bool allowDuplicates, Checked& checked,
+// Rule 2: the records already stored, decided in file order.
+void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked& checked,
                     ImportOutcome& outcome) {
-  std::set<std::pair<int32_t, std::string>> seen;
-  for (const records::TransactionRecord& r : checked.live) {
-    seen.emplace(r.date, Padded(r.description));
+  std::vector<StagedRecord> records = std::move(plan.group->records);
+  plan.group->records.clear();
+  const bool anyId = std::any_of(records.begin(), records.end(), [](const StagedRecord& staged) {
+    return KeepableId(staged.downloadId);
+  });
+  if (options.allowDuplicates || (checked.live.empty() && !anyId)) {
+    checked.toStore = std::move(records);
+    return;
   }
-  for (const StagedRecord& staged : group.records) {
-    const bool known = !seen.emplace(staged.record.date, Padded(staged.record.description)).second;
-    if (known && !allowDuplicates) {
-      ++outcome.duplicates;
-    } else {
-      checked.toStore.push_back(staged);
+  const InvestmentIds* known = nullptr;
+  if (options.ids != nullptr) {
+    std::string name = plan.nameKey;
+    name.erase(name.find_last_not_of(' ') + 1);
+    const auto found = options.ids->investments.find(name);
+    if (found != options.ids->investments.end()) known = &found->second;
+  }
+  // Per identity, the live records a record of the file may still be (rule 2): those an id of
+  // kestra.ids claims and the others.
+  std::unordered_map<std::string, int64_t> claimed;
+  std::unordered_map<std::string, int64_t> unclaimed;
+  for (const records::TransactionRecord& r : checked.live) ++unclaimed[IdentityOf(r)];
+  if (known != nullptr) {
+    for (const auto& [identity, count] : known->claimed) {
+      const auto found = unclaimed.find(identity);
+      if (found == unclaimed.end()) continue;
+      const int64_t moved = std::min(count, found->second);
+      found->second -= moved;
+      claimed[identity] += moved;
     }
   }
+  const auto take = [](std::unordered_map<std::string, int64_t>& pool,
+                       const std::string& identity) {
+    const auto found = pool.find(identity);
+    if (found == pool.end() || found->second <= 0) return false;
+    --found->second;
+    return true;
+  };
+  std::unordered_set<std::string> idsOfFile;
+  checked.toStore.reserve(records.size());
+  for (StagedRecord& staged : records) {
+    const std::string& id = staged.downloadId;
+    const bool hasId = KeepableId(id);
+    if (hasId && !idsOfFile.insert(id).second) {
+      ++outcome.duplicates;
+      continue;
+    }
+    if (hasId && known != nullptr) {
+      const auto stored = known->ids.find(id);
+      if (stored != known->ids.end()) {
+        // Stored before, as what it was then; stored again only when its record has gone.
+        if (take(claimed, stored->second) || take(unclaimed, stored->second)) {
+          ++outcome.duplicates;
+        } else {
+          checked.toStore.push_back(std::move(staged));
+        }
+        continue;
+      }
+    }
+    if (!checked.live.empty()) {
+      const std::string identity = IdentityOf(staged);
+      if (take(unclaimed, identity) || (!hasId && take(claimed, identity))) {
+        ++outcome.duplicates;
+        if (hasId) outcome.idLines.push_back(StoredLine(plan.nameKey, id, identity));
+        continue;
+      }
+    }
+    checked.toStore.push_back(std::move(staged));
+  }
+}
+
+// A stored date one day earlier.
+int32_t DayBefore(int32_t date) {
+  const int year = date / 10000;
+  const int month = date / 100 % 100;
+  const int day = date % 100;
+  if (day > 1) return date - 1;
+  if (month == 1) return values::StoredDate(year - 1, 12, 31);
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int previous = month - 1;
+  return values::StoredDate(year, previous, previous == 2 && leap ? 29 : kDays[previous - 1]);
+}
+
+bool IsPrice(const records::TransactionRecord& r) {
+  return KindOf(r.description, r.amount, r.price, r.shares) == Kind::kPrice;
+}
+
+// The day before the statement's first transaction (price updates aside), or before its first
+// position when it has none; 0 when it has neither.
+int32_t OpeningDate(const std::vector<ImportPlan>& plans) {
+  int32_t first = 0;
+  int32_t firstPosition = 0;
+  for (const ImportPlan& plan : plans) {
+    for (const StagedRecord& staged : plan.group->records) {
+      if (!IsPrice(staged.record) && (first == 0 || staged.record.date < first)) {
+        first = staged.record.date;
+      }
+    }
+    for (const Position& position : plan.group->positions) {
+      if (firstPosition == 0 || position.date < firstPosition) firstPosition = position.date;
+    }
+  }
+  if (first == 0) first = firstPosition;
+  return first == 0 ? 0 : DayBefore(first);
 }
 
 // Rules 3 and 4: the new records posted in date order after the stored ones.
 void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome) {
+  // Without a split to resolve or a position to compare, posting changes nothing.
+  if (group.positions.empty() &&
+      std::none_of(checked.toStore.begin(), checked.toStore.end(), [](const StagedRecord& s) {
+        return s.splitDenominator > 0 || s.splitPriceFromHolding;
+      })) {
+    return;
+  }
   std::vector<size_t> order(checked.toStore.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  const auto byDate = [&](size_t a, size_t b) {
     return checked.toStore[a].record.date < checked.toStore[b].record.date;
-  });
+  };
+  // Most files are in date order already.
+  if (!std::is_sorted(order.begin(), order.end(), byDate)) {
+    std::stable_sort(order.begin(), order.end(), byDate);
+  }
   std::vector<Position> positions = group.positions;
   std::stable_sort(positions.begin(), positions.end(),
                    [](const Position& a, const Position& b) { return a.date < b.date; });
@@ -115,8 +216,9 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
     for (; position < positions.size() && positions[position].date < date; ++position) {
       const double balance = ledger.accumulators().shareBalance;
       if (std::fabs(balance - positions[position].units) > kShareTolerance) {
-        outcome.mismatches.push_back(
-            PositionMismatch{positions[position].date, positions[position].units, balance});
+        outcome.mismatches.push_back(PositionMismatch{positions[position].date,
+                                                      positions[position].units, balance,
+                                                      positions[position].price});
       }
     }
   };
@@ -155,6 +257,7 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
     ++next;
   }
   comparePositionsBefore(99999999 + 1);
+  if (std::find(refused.begin(), refused.end(), true) == refused.end()) return;
   std::vector<StagedRecord> kept;
   kept.reserve(checked.toStore.size());
   for (size_t i = 0; i < checked.toStore.size(); ++i) {
@@ -164,8 +267,8 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
 }
 
 // Stores the checked records; a failure is kept in the outcome.
-void Write(platform::FileServices& files, const ImportPlan& plan, const StoreOptions& options,
-           Checked& checked, ImportOutcome& outcome) {
+void Write(platform::FileServices& files, const ImportPlan& plan, Checked& checked,
+           ImportOutcome& outcome) {
   const std::string fileName = records::InvestmentFileName(plan.nameKey);
   const auto fail = [&](int error) {
     outcome.writeError = error;
@@ -178,16 +281,54 @@ void Write(platform::FileServices& files, const ImportPlan& plan, const StoreOpt
   if (Status sound = records::CheckBeforeWriting(*file); !sound) return fail(sound.error());
   engine::TransactionWriter writer;
   if (Status loaded = writer.Load(*file); !loaded) return fail(loaded.error());
+  // The kestra.ids line of each record with a download id, by its place.
+  std::vector<std::pair<size_t, std::string>> idLines;
+  std::vector<records::TransactionRecord> toWrite;
+  toWrite.reserve(checked.toStore.size());
   for (StagedRecord& staged : checked.toStore) {
-    records::TransactionRecord record = staged.record;
-    const Result<int32_t> number = writer.Append(*file, record, options.allowDuplicates);
-    if (!number) return fail(number.error());
-    if (*number == engine::kDuplicateRefused) {
-      ++outcome.duplicates;
-    } else {
-      outcome.stored.push_back(record);
+    if (KeepableId(staged.downloadId)) {
+      idLines.emplace_back(toWrite.size(),
+                           StoredLine(plan.nameKey, staged.downloadId, IdentityOf(staged)));
     }
+    toWrite.push_back(std::move(staged.record));
   }
+  // Duplicates were decided by what each record is (rule 2): the writer's own rule, by date and
+  // description, is not this import's.
+  const engine::AppendCounts counts = writer.AppendAll(*file, toWrite, true);
+  toWrite.resize(counts.handled);
+  outcome.stored = std::move(toWrite);
+  for (auto& [place, line] : idLines) {
+    if (place < counts.handled) outcome.idLines.push_back(std::move(line));
+  }
+  if (counts.error != 0) fail(counts.error);
+}
+
+// Rule 5: the opening balance an investment needs, put first among the records to store.
+void AddOpening(const StagedGroup& group, int32_t openingDate, Checked& checked,
+                ImportOutcome& outcome) {
+  for (const records::TransactionRecord& r : checked.live) {
+    if (r.date <= openingDate && !IsPrice(r)) return;
+  }
+  Checked trial = checked;
+  ImportOutcome scratch;
+  Resolve(group, trial, scratch);
+  if (scratch.mismatches.empty()) return;
+  const PositionMismatch& first = scratch.mismatches.front();
+  // In millionths of a share, as the journals count them.
+  const double missing = Round(first.units - first.balance, 6);
+  if (missing <= 0) return;
+  if (!(first.price > 0)) {
+    outcome.openingWithoutPrice = true;
+    return;
+  }
+  StagedRecord opening;
+  opening.record.date = openingDate;
+  opening.record.description = kOpeningDescription;
+  opening.record.amount = Round(missing * first.price, 2);
+  if (!(opening.record.amount > 0)) return;
+  opening.record.price = opening.record.amount / missing;
+  outcome.opening = opening.record;
+  checked.toStore.insert(checked.toStore.begin(), std::move(opening));
 }
 
 }  // namespace
@@ -197,6 +338,7 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
                                        const StoreOptions& options) {
   std::vector<ImportOutcome> outcomes(plans.size());
   std::vector<Checked> checked(plans.size());
+  const int32_t openingDate = options.openingBalances ? OpeningDate(plans) : 0;
   for (size_t i = 0; i < plans.size(); ++i) {
     const ImportPlan& plan = plans[i];
     ImportOutcome& outcome = outcomes[i];
@@ -207,17 +349,25 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
       outcome.refusal = OpenAndRead(files, plan.nameKey, !options.dryRun, checked[i]);
       if (outcome.refusal) continue;
     }
-    DropDuplicates(*plan.group, options.allowDuplicates, checked[i], outcome);
+    DropDuplicates(plan, options, checked[i], outcome);
+    if (openingDate != 0) AddOpening(*plan.group, openingDate, checked[i], outcome);
     Resolve(*plan.group, checked[i], outcome);
-    for (const StagedRecord& staged : checked[i].toStore) outcome.stored.push_back(staged.record);
+    if (plan.create && !fileExists &&
+        std::all_of(checked[i].toStore.begin(), checked[i].toStore.end(),
+                    [](const StagedRecord& staged) { return IsPrice(staged.record); })) {
+      outcome.receivesNothing = true;
+      checked[i].toStore.clear();
+    }
+    if (options.dryRun) {
+      for (const StagedRecord& staged : checked[i].toStore) outcome.stored.push_back(staged.record);
+    }
   }
   if (options.dryRun) return outcomes;
 
   // From here `stored` holds what was written: nothing for a plan the writing never reaches.
-  for (ImportOutcome& outcome : outcomes) outcome.stored.clear();
   for (size_t i = 0; i < plans.size(); ++i) {
     ImportOutcome& outcome = outcomes[i];
-    if (outcome.refusal) continue;
+    if (outcome.refusal || outcome.receivesNothing) continue;
     if (plans[i].create) {
       if (Status created = CreateInvestment(files, plans[i].nameKey, plans[i].description);
           !created) {
@@ -227,7 +377,7 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
       }
       outcome.created = true;
     }
-    Write(files, plans[i], options, checked[i], outcome);
+    Write(files, plans[i], checked[i], outcome);
     if (outcome.writeError != 0) break;
   }
   return outcomes;

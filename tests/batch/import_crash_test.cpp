@@ -1,6 +1,6 @@
-// kestra import stopped part-way, as by a crash or a kill: the investment file is still a sound
-// record file with every earlier record intact, and running the import again stores each record
-// of the download exactly once.
+// kestra import and kestra import-csv stopped part-way, as by a crash or a kill: the investment
+// file is still a sound record file with every earlier record intact, and running the import
+// again stores each record of the download exactly once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,6 +37,20 @@ std::string Download(int count) {
   return text;
 }
 
+// kestra's own CSV for FUND: `count` price updates on distinct days from 1 Jan 1996, then five
+// equal dividends of one day (five transactions, each to be stored once).
+std::string CsvHistory(int count) {
+  std::string text = "Investment,Date,Description,Amount,Price,Shares,Kind\n";
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "FUND,%04d-%02d-%02d,\"Price\",0,%d.5,0,price\n",
+                  1996 + i / 336, 1 + i / 28 % 12, 1 + i % 28, 10 + i % 7);
+    text += line;
+  }
+  for (int i = 0; i < 5; ++i) text += "FUND,2090-06-30,\"Dividend\",-12.5,0,0,dividend\n";
+  return text;
+}
+
 // The live transaction records of an investment file: fails the test unless the file is sound.
 std::multiset<int32_t> LiveDates(const std::string& bytes) {
   std::multiset<int32_t> dates;
@@ -58,6 +72,26 @@ pid_t StartImport(const testing::TempDir& dir) {
     ::_exit(127);
   }
   return child;
+}
+
+// The real program importing history.csv in `dir`, as a child process.
+pid_t StartCsvImport(const testing::TempDir& dir) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    ::execl(KESTRA_PROGRAM, KESTRA_PROGRAM, "import-csv", "history.csv",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Each price update of CsvHistory once, its five dividends, and the original transaction.
+void ExpectEachCsvRecordOnce(const std::string& bytes, int count) {
+  const std::multiset<int32_t> dates = LiveDates(bytes);
+  EXPECT_EQ(dates.size(), static_cast<size_t>(count) + 6);
+  EXPECT_EQ(dates.count(20900630), 5u);
+  EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), static_cast<size_t>(count) + 2);
 }
 
 class ImportCrashTest : public store::StoreCommandTest {
@@ -111,6 +145,29 @@ TEST_F(ImportCrashTest, StoppedAtAnyOperationTheFileIsSoundAndARerunStoresEachRe
   }
 }
 
+TEST_F(ImportCrashTest, ACsvImportStoppedAtAnyOperationIsSoundAndARerunStoresEachRecordOnce) {
+  constexpr int kRecords = 150;
+  dir.Write("history.csv", CsvHistory(kRecords));
+  platform::FaultyFiles faulty(files);
+  std::ostringstream out, err;
+  for (int64_t at = 1;; ++at) {
+    SCOPED_TRACE("stopped at operation " + std::to_string(at));
+    dir.Write("FUND.dat", original);
+    faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
+    BatchEnvironment broken{faulty, clock, out, err};
+    (void)RunBatch({"import-csv", "history.csv"}, broken);
+    const bool stopped = faulty.triggered();
+    faulty.Plan({});
+    ExpectSoundWithTheOriginal();
+    if (HasFatalFailure()) return;
+
+    BatchEnvironment sound{files, clock, out, err};
+    EXPECT_EQ(RunBatch({"import-csv", "history.csv"}, sound), kDone);
+    ExpectEachCsvRecordOnce(dir.Read("FUND.dat"), kRecords);
+    if (!stopped) break;
+  }
+}
+
 // The real program killed at random moments of a large import.
 TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecordOnce) {
   constexpr int kRecords = 30000;
@@ -159,6 +216,53 @@ TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecor
     EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), dates.size());
   }
   EXPECT_GT(landed, 0);  // at least one kill came before the import ended
+}
+
+TEST(ImportKillTest, ACsvImportKilledAtRandomMomentsIsSoundAndARerunStoresEachRecordOnce) {
+  constexpr int kRecords = 30000;
+  testing::TempDir dir;
+  const std::string original =
+      store::StoreCommandTest::Header(41) + store::StoreCommandTest::Transaction(19950105, 1, 500);
+  dir.Write("kestra.dat",
+            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
+  dir.Write("history.csv", CsvHistory(kRecords));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::string rerun =
+      "cd '" + dir.path() + "' && " + KESTRA_PROGRAM + " import-csv history.csv >/dev/null 2>&1";
+  dir.Write("FUND.dat", original);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(std::system(rerun.c_str()), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  int landed = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    dir.Write("FUND.dat", original);
+    const pid_t child = StartCsvImport(dir);
+    ASSERT_GE(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++landed;
+
+    // Whole records, possibly followed by part of one up to a page boundary.
+    const std::string now = dir.Read("FUND.dat");
+    ASSERT_EQ(now.substr(0, original.size()), original);
+    EXPECT_TRUE(now.size() % 41 == 0 || now.size() % 4096 == 0) << now.size();
+    platform::LocalFiles files(dir.path());
+    records::FileTable table(files);
+    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
+    auto damage = records::FindDamage(table, records::kInvestmentSlot);
+    ASSERT_TRUE(damage.ok());
+    EXPECT_FALSE(damage->has_value());
+
+    ASSERT_EQ(std::system(rerun.c_str()), 0);
+    ExpectEachCsvRecordOnce(dir.Read("FUND.dat"), kRecords);
+  }
+  EXPECT_GT(landed, 0);
 }
 
 // Reports take no lock: run beside an import, each sees whole records only, and never fewer

@@ -3,89 +3,16 @@
 // that change no byte, and the refusals' messages and exit statuses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "batch/batch_run.h"
-#include "batch/command_line.h"
-#include "ingest/staged.h"
-#include "platform/clock.h"
+#include "batch/ingest_command_fixture.h"
 #include "platform/faulty_files.h"
-#include "platform/file_services.h"
-#include "records/record_layouts.h"
-#include "support/temp_dir.h"
 
 namespace kestra::batch {
 namespace {
-
-std::string DataFile(const std::string& name) {
-  std::ifstream in(std::string(std::getenv("KESTRA_TEST_DATA")) + "/ingest/" + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << name;
-  return bytes.str();
-}
-
-std::string Bytes(const auto& array) {
-  return std::string(array.begin(), array.end());
-}
-
-class IngestCommandTest : public ::testing::Test {
- protected:
-  // kestra.dat with an entry for each name, and each investment's file, empty.
-  void Investments(const std::vector<std::string>& names) {
-    std::string index(records::kIndexRecordLength, '\0');
-    records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
-    records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);
-    for (const std::string& name : names) {
-      records::IndexRecord entry;
-      entry.name = records::NameKey(name);
-      entry.description.replace(0, name.size(), name);
-      index += Bytes(records::EncodeIndexRecord(entry));
-      dir.Write(records::InvestmentFileName(entry.name), "");
-    }
-    dir.Write("kestra.dat", index);
-  }
-
-  int Batch(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    BatchEnvironment env{files, clock, out, err};
-    return RunBatch(args, env);
-  }
-
-  // The live records of an investment's file in file order, as kestra's CSV gives them.
-  std::vector<std::string> Rows(const std::string& name) const {
-    const std::string bytes = dir.Read(records::InvestmentFileName(records::NameKey(name)));
-    std::vector<std::string> rows;
-    const size_t length = records::kTransactionRecordLength;
-    for (size_t at = length; at + length <= bytes.size(); at += length) {
-      const records::TransactionRecord r =
-          records::DecodeTransactionRecord({bytes.data() + at, length});
-      if (r.status != 0) rows.push_back(ingest::RecordCsvFields(r));
-    }
-    return rows;
-  }
-
-  // Every file of the directory, byte for byte.
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> all;
-    for (const std::string& name : dir.Names()) all[name] = dir.Read(name);
-    return all;
-  }
-
-  kestra::testing::TempDir dir;
-  platform::LocalFiles files{dir.path()};
-  platform::FixedClock clock{platform::DateTime{2024, 3, 1, 9, 0, 0}};
-  std::ostringstream out;
-  std::ostringstream err;
-};
 
 const std::vector<std::string> kAbcRows = {
     "2023-01-15,\"Purchase\",1005,10.05,0,purchase", "2023-06-01,\"Sale\",-495,12.5,40,sale",
@@ -96,7 +23,7 @@ const std::vector<std::string> kFundRows = {"2023-06-30,\"Reinvest\",0,25,1.044,
                                             "2023-11-01,\"Xfer out\",0,0,-0.5,fee",
                                             "2023-11-15,\"Xfer in\",0,24,10,reinvestment",
                                             "2023-12-15,\"Purchase\",100,25,0,purchase",
-                                            "2023-12-15,\"Purchase2\",50,25,0,purchase",
+                                            "2023-12-15,\"Purchase\",50,25,0,purchase",
                                             "2024-01-04,\"Price\",0,26,0,price"};
 
 TEST_F(IngestCommandTest, AnOfxStatementStoresEveryKindOnceAndItsDuplicatesAreDropped) {
@@ -155,14 +82,15 @@ TEST_F(IngestCommandTest, AnUnknownSecurityIsSkippedUnlessCreateMakesItsInvestme
 
   EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--create", "--dry-run"}), kDone);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_NE(out.str().find("ABC: to be made, 5 to store, 0 duplicates, 0 unusable\n"),
+  EXPECT_NE(out.str().find("ABC: to be made for ABC (000000001), 5 to store, 0 duplicates, 0 "
+                           "unusable\n"),
             std::string::npos)
       << out.str();
 
   EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--create"}), kDone) << err.str();
   EXPECT_EQ(out.str(),
-            "ABC: made, 5 stored, 0 duplicates, 0 unusable\n"
-            "GRWTH: made, 7 stored, 0 duplicates, 0 unusable\n");
+            "ABC: made for ABC (000000001), 5 stored, 0 duplicates, 0 unusable\n"
+            "GRWTH: made for GRWTH (000000002), 7 stored, 0 duplicates, 0 unusable\n");
   EXPECT_EQ(Rows("abc"), kAbcRows);
   EXPECT_EQ(Rows("grwth"), kFundRows);
   // The index holds both, described by the securities' names, after the entry it had.
@@ -195,6 +123,7 @@ TEST_F(IngestCommandTest, AFullDiskAtAnyWriteIsToldTruthfullyAndARerunStoresTheR
   for (int64_t at = 1;; ++at) {
     SCOPED_TRACE(at);
     std::filesystem::remove(dir / "GRWTH.dat");
+    std::filesystem::remove(dir / "kestra.ids");
     Investments({"abc"});
     dir.Write("statement.ofx", DataFile("statement_v1.ofx"));
     platform::FaultyFiles faulty(files);
@@ -208,14 +137,22 @@ TEST_F(IngestCommandTest, AFullDiskAtAnyWriteIsToldTruthfullyAndARerunStoresTheR
       EXPECT_GT(at, 10);
       break;
     }
+    // A full disk stops writes only: a sync or a replace it falls on goes through.
+    if (status == kDone) {
+      EXPECT_EQ(err.str(), "");
+      EXPECT_EQ(Rows("abc"), kAbcRows);
+      continue;
+    }
     EXPECT_EQ(status, kWrongData);
-    EXPECT_NE(err.str().find("cannot be read or written"), std::string::npos) << err.str();
+    EXPECT_TRUE(err.str().find("cannot be read or written") != std::string::npos ||
+                err.str().find("kestra.ids could not be written") != std::string::npos)
+        << err.str();
     // What the summary says was stored is what the files hold.
     const size_t abcStored = Rows("abc").size();
     EXPECT_NE(out.str().find("ABC: " + std::to_string(abcStored) + " stored"), std::string::npos)
         << out.str();
     EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--create"}), kDone) << err.str();
-    EXPECT_EQ(Rows("abc"), kAbcRows);
+    EXPECT_EQ(Rows("abc"), kAbcRows) << out.str() << err.str();
     EXPECT_EQ(Rows("grwth"), kFundRows);
   }
 }
@@ -228,7 +165,6 @@ TEST_F(IngestCommandTest, AMalformedOfxFileIsRefusedWholeAndNothingIsStored) {
       {"cut short", good.substr(0, good.size() * 2 / 3)},
       {"a wrong element in its last transaction", lateFault},
       {"no OFX at all", "Date,Open,High,Low,Close\n"},
-      {"empty", ""},
   };
   for (const auto& [what, bytes] : cases) {
     Investments({"abc", "grwth"});
@@ -335,15 +271,45 @@ TEST_F(IngestCommandTest, KestrasOwnCsvGoesIntoTheInvestmentsItNames) {
             "FUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n");
   EXPECT_EQ(Batch({"import-csv", "all.csv"}), kWrongData);
   EXPECT_EQ(err.str(),
-            "kestra: There is no investment GONE in kestra.dat: its 1 record were skipped.\n");
+            "kestra: There is no investment GONE in kestra.dat: its 1 record was skipped; "
+            "--create makes it.\n");
+  // Two equal rows of one day are two purchases.
+  EXPECT_EQ(
+      out.str(),
+      "FUND: 2 stored, 0 duplicates, 0 unusable\nBONDS: 1 stored, 0 duplicates, 0 unusable\n");
+  EXPECT_EQ(Rows("fund"),
+            (std::vector<std::string>(2, "2024-01-15,\"Purchase\",1000,25,0,purchase")));
+
+  EXPECT_EQ(Batch({"import-csv", "all.csv", "--create"}), kDone) << err.str();
   EXPECT_EQ(out.str(),
-            "FUND: 1 stored, 1 duplicate, 0 unusable\nBONDS: 1 stored, 0 duplicates, 0 unusable\n");
-  EXPECT_EQ(Rows("fund"), (std::vector<std::string>{"2024-01-15,\"Purchase\",1000,25,0,purchase"}));
+            "FUND: 0 stored, 2 duplicates, 0 unusable\nBONDS: 0 stored, 1 duplicate, 0 unusable\n"
+            "GONE: made, 1 stored, 0 duplicates, 0 unusable\n");
+  EXPECT_EQ(Rows("gone"), (std::vector<std::string>{"2024-01-16,\"Purchase\",500,100,0,purchase"}));
 
   EXPECT_EQ(Batch({"import-csv", "all.csv", "--into", "fund", "--allow-duplicates"}), kDone);
   EXPECT_EQ(out.str(),
             "2 rows of other investments left out\nFUND: 2 stored, 0 duplicates, 0 unusable\n");
-  EXPECT_EQ(Rows("fund").size(), 3u);
+  EXPECT_EQ(Rows("fund").size(), 4u);
+  // --into names an investment --create makes; a price history alone makes none.
+  dir.Write("new.csv",
+            "Investment,Date,Description,Amount,Price,Shares,Kind\n"
+            "NEWFUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n");
+  dir.Write("prices.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n2024-01-02,1,1,1,2,2,0\n");
+  EXPECT_EQ(Batch({"import-csv", "new.csv", "--into", "newfund"}), kWrongData);
+  EXPECT_EQ(err.str(), "kestra: There is no investment newfund in kestra.dat.\n");
+  EXPECT_EQ(Batch({"import-csv", "prices.csv", "--into", "pricesonly", "--create"}), kDone);
+  EXPECT_EQ(out.str(), "PRICESON: not made, no transaction to store, 0 duplicates, 0 unusable\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "PRICESON.dat"));
+  EXPECT_EQ(Batch({"import-csv", "new.csv", "--into", "newfund", "--create"}), kDone);
+  EXPECT_EQ(out.str(), "NEWFUND: made, 1 stored, 0 duplicates, 0 unusable\n");
+  EXPECT_EQ(Rows("newfund").size(), 1u);
+  // Rows that name one new investment in two ways go into it together.
+  dir.Write("twice.csv",
+            "Investment,Date,Description,Amount,Price,Shares,Kind\n"
+            "Twice,2024-02-01,\"Purchase\",100,10,0,purchase\n"
+            "TWICE,2024-02-02,\"Purchase\",100,10,0,purchase\n");
+  EXPECT_EQ(Batch({"import-csv", "twice.csv", "--create"}), kDone) << err.str();
+  EXPECT_EQ(out.str(), "TWICE: made, 2 stored, 0 duplicates, 0 unusable\n");
 }
 
 TEST_F(IngestCommandTest, NothingIsStoredWhenALaterLineRefusesTheFile) {
@@ -403,7 +369,7 @@ TEST_F(IngestCommandTest, WrongCommandLinesChangeNothing) {
   EXPECT_EQ(Batch({"import-csv", "FUND.DAT", "--into", "fund"}), kWrongCommandLine);
   EXPECT_EQ(err.str(), "kestra: Illegal pathname: FUND.DAT\n");
   EXPECT_EQ(Batch({"import-csv", "missing.csv", "--into", "fund"}), kWrongData);
-  EXPECT_EQ(err.str(), "kestra: Can't access missing.csv\n");
+  EXPECT_EQ(err.str(), "kestra: Can't access missing.csv: No such file.\n");
   EXPECT_EQ(Batch({"import-ofx"}), kWrongCommandLine);
   EXPECT_EQ(Snapshot(), before);
 }

@@ -62,8 +62,8 @@ TEST(IngestProgram, OnlyKestrasOwnWordsReachTheUser) {
   EXPECT_EQ(whole.status, 0) << whole.err;
   EXPECT_EQ(whole.err, "");
   EXPECT_EQ(whole.out,
-            "ABC: made, 5 stored, 0 duplicates, 0 unusable\n"
-            "GRWTH: made, 7 stored, 0 duplicates, 0 unusable\n");
+            "ABC: made for ABC (000000001), 5 stored, 0 duplicates, 0 unusable\n"
+            "GRWTH: made for GRWTH (000000002), 7 stored, 0 duplicates, 0 unusable\n");
 
   const ProgramRun help = Kestra(dir, "import-csv --help");
   EXPECT_EQ(help.status, 0);
