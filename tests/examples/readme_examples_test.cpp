@@ -65,8 +65,7 @@ TEST(ReadmeExamples, EveryBatchExampleRunsAsWrittenOnTheSample) {
 
 TEST(ReadmeExamples, TheSampleRulesFileIsTheOneTheReadmeShows) {
   const std::string readme = ReadFile(KESTRA_README);
-  const std::vector<std::string> rules =
-      BlockAfter(readme, "`kestra import-csv FILE [--into NAME] [--rules RULES]`", "```");
+  const std::vector<std::string> rules = BlockAfter(readme, "`kestra import-csv FILE ", "```");
   ASSERT_FALSE(rules.empty());
   std::string text;
   for (const std::string& line : rules) text += line + "\n";
