@@ -15,6 +15,7 @@
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "values/dates.h"
+#include "writers/holdings_forms.h"
 #include "writers/transaction_report.h"
 
 namespace kestra::batch {
@@ -107,13 +108,12 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   bool unmatched = false;
   if (request.html) {
     DirectorySource source(directory, asked.prices);
-    const analysis::Holdings holdings = analysis::ComputeHoldings(
-        directory.index(), asked.today, engine::BasisMethod::kCostFifo, source);
-    for (const std::string& nameKey : holdings.problems.unmatched) {
-      Tell(env.err, writers::MessageName(nameKey) +
-                        ": Error: # shares sold exceeds # shares bought (its cost basis is n/a).");
+    const analysis::Holdings holdings =
+        analysis::ComputeHoldings(directory.index(), asked.today, engine::LotMethod::kFifo, source);
+    for (const analysis::LotProblem& problem : holdings.problems.lots) {
+      Tell(env.err, writers::LotProblemText(problem) + ": its cost basis is n/a.");
     }
-    if (!holdings.problems.unmatched.empty()) unmatched = true;
+    if (!holdings.problems.lots.empty()) unmatched = true;
     const std::string page = HtmlReport(holdings, outcome, asked.today);
     if (const int error = WriteWholeFile(env.files, *request.html, page); error != 0) {
       Tell(env.err, "The file " + *request.html + " cannot be written (error" +
