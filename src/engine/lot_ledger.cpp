@@ -1,5 +1,6 @@
 #include "engine/lot_ledger.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -15,8 +16,8 @@ constexpr std::array<std::string_view, 4> kMethodWords = {"fifo", "lifo", "hifo"
 // A disposal may want this much more than is held: what rounding shares to thousandths leaves.
 constexpr double kOversoldMargin = 0.0005;
 
-// Rounding dust of share arithmetic: a lot left with no more than this part of its shares is
-// taken whole.
+// Rounding dust of share arithmetic, as a part of the shares held (at least of one share): a lot
+// left with no more than this is taken whole.
 constexpr double kDustPart = 1e-9;
 
 Cents PartOf(Cents whole, double part, double of) {
@@ -164,19 +165,21 @@ void LotLedger::Dispose(const HistoryStep& step, double shares) {
   d.sequence = step.sequence;
   d.description = step.description;
   d.kind = step.kind;
-  // A balance the listing drops to nothing takes every lot, dust included.
+  // A balance the listing drops to nothing takes every lot, dust included. The lots hold the
+  // balance before the disposal.
   const bool all = step.balance == 0;
-  const double held = this->shares();
+  const double held = step.balanceBefore;
+  const double dust = std::max(held, 1.0) * kDustPart;
   Cents poolTaken = 0;
   if (method_ == LotMethod::kAverage) {
     poolTaken = all ? pool_ : PartOf(pool_, shares, held);
     pool_ -= poolTaken;
   }
-  double left = all ? held : shares;
-  while (!lots_.empty() && (all || left > 0)) {
+  double left = shares;
+  while (!lots_.empty() && (all || left > dust)) {
     const size_t at = NextLot();
     Lot& lot = lots_[at];
-    const bool whole = all || left >= lot.shares * (1 - kDustPart);
+    const bool whole = all || left >= lot.shares - dust;
     LotPart part;
     part.lotDate = lot.date;
     part.shares = whole ? lot.shares : left;
@@ -186,7 +189,6 @@ void LotLedger::Dispose(const HistoryStep& step, double shares) {
     left -= part.shares;
     if (whole) lots_.erase(lots_.begin() + static_cast<std::ptrdiff_t>(at));
     d.parts.push_back(part);
-    if (left <= held * kDustPart) break;
   }
   if (method_ == LotMethod::kAverage) Share(poolTaken, d.parts, &LotPart::cost);
   for (const LotPart& part : d.parts) {
@@ -220,7 +222,7 @@ std::vector<Disposal> LotLedger::TakeDisposals() {
 }
 
 std::vector<Lot> LotLedger::Lots() const {
-  std::vector<Lot> lots = lots_;
+  std::vector<Lot> lots(lots_.begin(), lots_.end());
   if (method_ == LotMethod::kAverage && !lots.empty()) {
     const double held = shares();
     Cents given = 0;

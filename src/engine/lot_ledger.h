@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,8 +125,8 @@ class LotLedger {
   };
 
   LotMethod method_;
-  std::vector<Lot> lots_;  // in the order acquired; a lot with no shares left is removed
-  Cents pool_ = 0;         // the average method's cost of all the shares
+  std::deque<Lot> lots_;  // in the order acquired; a lot with no shares left is removed
+  Cents pool_ = 0;        // the average method's cost of all the shares
   std::optional<LotError> error_;
   int32_t day_ = 0;               // the date of the steps being posted
   double dayPrice_ = 0;           // the price of that day so far
