@@ -57,8 +57,15 @@ std::string Written(const AnalysisRequest& request, engine::DataDirectory& direc
     const analysis::RealizedGains gains =
         analysis::ComputeRealizedGains(directory.index(), request.year, method, source);
     problems = gains.problems;
-    return request.form == AnalysisRequest::Form::kCsv ? writers::GainsCsv(gains)
-                                                       : writers::GainsText(gains);
+    switch (request.form) {
+      case AnalysisRequest::Form::kCsv:
+        return writers::GainsCsv(gains);
+      case AnalysisRequest::Form::kJson:
+        return writers::GainsJson(gains);
+      case AnalysisRequest::Form::kTable:
+        break;
+    }
+    return writers::GainsText(gains);
   }
   const analysis::Holdings holdings =
       analysis::ComputeHoldings(directory.index(), today, method, source);

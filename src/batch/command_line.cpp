@@ -487,9 +487,7 @@ void AddAnalysisOptions(CLI::App& command, AnalysisTexts& texts, AnalysisRequest
   command.add_option("--method", texts.method, kLotMethodHelp)->type_name("fifo|lifo|hifo|average");
   CLI::Option* csv = command.add_flag("--csv", texts.csv,
                                       "Comma-separated lines for a spreadsheet (default: a table)");
-  if (kind == AnalysisRequest::Kind::kHoldings) {
-    command.add_flag("--json", texts.json, "A JSON document")->excludes(csv);
-  }
+  command.add_flag("--json", texts.json, "A JSON document")->excludes(csv);
 }
 
 std::optional<AnalysisRequest> MakeAnalysisRequest(const AnalysisTexts& texts,

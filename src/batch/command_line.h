@@ -8,7 +8,7 @@
 //                     [--today YYYYMMDD] [--csv] [--out FILE]
 //   kestra holdings [--today YYYYMMDD] [--price NAME=P]... [--method fifo|lifo|hifo|average]
 //                   [--csv|--json]
-//   kestra gains --year YYYY [--method fifo|lifo|hifo|average] [--csv]
+//   kestra gains --year YYYY [--method fifo|lifo|hifo|average] [--csv|--json]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
 //   kestra import-ofx FILE [--target SECURITY=NAME]... [--create] [--allow-duplicates]

@@ -1,9 +1,11 @@
 #include "writers/gains_forms.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/transaction_kind.h"
+#include "values/cp437.h"
 #include "values/text.h"
 #include "writers/holdings_forms.h"
 #include "writers/plain_cells.h"
@@ -131,6 +133,63 @@ std::string GainsCsv(const analysis::RealizedGains& gains) {
   }
   text += CsvSums("Portfolio", gains.totals);
   return text;
+}
+
+}  // namespace kestra::writers
+
+namespace kestra::writers {
+
+namespace {
+
+nlohmann::ordered_json JsonSums(const GainsTotals& t) {
+  return {{"proceeds", t.proceeds}, {"basis", t.basis}, {"gain", t.gain}};
+}
+
+nlohmann::ordered_json JsonSums(const TermTotals& totals) {
+  return {{"shortTerm", JsonSums(totals.shortTerm)},
+          {"longTerm", JsonSums(totals.longTerm)},
+          {"total", JsonSums(totals.all)}};
+}
+
+std::string Utf8(const std::string& cp437) {
+  return values::Cp437ToUtf8(values::TrimRight(cp437));
+}
+
+}  // namespace
+
+std::string GainsJson(const analysis::RealizedGains& gains) {
+  nlohmann::ordered_json investments = nlohmann::ordered_json::array();
+  for (const analysis::InvestmentGains& investment : gains.investments) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const GainsRow& row : investment.rows) {
+      rows.push_back({{"sold", IsoDate(row.saleDate)},
+                      {"description", Utf8(row.description)},
+                      {"kind", KindCell(row.kind)},
+                      {"acquired", IsoDate(row.lotDate)},
+                      {"shares", row.shares},
+                      {"longTerm", row.longTerm},
+                      {"proceeds", row.proceeds},
+                      {"basis", row.basis},
+                      {"gain", row.gain}});
+    }
+    investments.push_back({{"name", Utf8(investment.nameKey)},
+                           {"description", Utf8(investment.description)},
+                           {"rows", std::move(rows)},
+                           {"totals", JsonSums(investment.totals)}});
+  }
+  nlohmann::ordered_json leftOut = nlohmann::ordered_json::array();
+  for (const analysis::LotProblem& problem : gains.problems.lots) {
+    leftOut.push_back({{"name", Utf8(problem.nameKey)},
+                       {"reason", values::Cp437ToUtf8(LotProblemText(problem))}});
+  }
+  const nlohmann::ordered_json document = {
+      {"year", gains.year},
+      {"method", std::string(engine::LotMethodWord(gains.method))},
+      {"investments", std::move(investments)},
+      {"totals", JsonSums(gains.totals)},
+      {"leftOut", std::move(leftOut)},
+  };
+  return document.dump(2) + "\n";
 }
 
 }  // namespace kestra::writers

@@ -268,6 +268,27 @@ TEST_F(BatchAnalysisTest, TableAndJsonForms) {
   // LOTS by hifo keeps the cheapest lot: 216 of the 220 shares bought at 8, 864.00.
   EXPECT_EQ(document["investments"][3]["costBasis"], 864.0);
   EXPECT_TRUE(document["total"]["irr"].is_number());
+
+  // gains in the same style: LOTS' fee of 1995 by lifo, a row of its own.
+  ASSERT_EQ(Batch({"gains", "--year", "1995", "--method", "lifo", "--json"}), kDone) << err.str();
+  const nlohmann::json gains = nlohmann::json::parse(out.str());
+  EXPECT_EQ(gains["year"], 1995);
+  EXPECT_EQ(gains["method"], "lifo");
+  const nlohmann::json* lots = nullptr;
+  for (const nlohmann::json& investment : gains["investments"]) {
+    if (investment["name"] == "LOTS") lots = &investment;
+  }
+  ASSERT_NE(lots, nullptr) << out.str();
+  const nlohmann::json& fee = (*lots)["rows"][1];
+  EXPECT_EQ(fee["sold"], "1995-07-01");
+  EXPECT_EQ(fee["kind"], "fee");
+  EXPECT_EQ(fee["acquired"], "1995-03-01");
+  EXPECT_EQ(fee["longTerm"], false);
+  EXPECT_EQ(fee["proceeds"], 30.0);
+  EXPECT_EQ(fee["basis"], 16.0);
+  EXPECT_EQ((*lots)["totals"]["total"]["gain"], 946.0);
+  EXPECT_EQ((*lots)["totals"]["longTerm"]["basis"], 1104.0);
+  EXPECT_TRUE(gains["leftOut"].empty());
 }
 
 const char* const kLotMethods[] = {"fifo", "lifo", "hifo", "average"};
@@ -413,6 +434,10 @@ TEST_F(BatchAnalysisTest, OversoldHoldingIsNamedAndTheStatusIsTwo) {
     EXPECT_EQ(out.str().find("No sales"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("\r\nMIXED "), std::string::npos) << out.str();
   }
+  EXPECT_EQ(Batch({"gains", "--year", "1995", "--json"}), kWrongData);
+  const nlohmann::json gains = nlohmann::json::parse(out.str());
+  ASSERT_EQ(gains["leftOut"].size(), 1u);
+  EXPECT_EQ(gains["leftOut"][0]["name"], "MIXED");
 }
 
 }  // namespace
