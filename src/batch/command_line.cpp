@@ -473,8 +473,8 @@ void AddAnalysisOptions(CLI::App& command, AnalysisTexts& texts, AnalysisRequest
   } else {
     command
         .add_option("--price", texts.prices,
-                    "Today's share price of an investment, as combined takes it; once for each "
-                    "such investment (default: its last share price)")
+                    "The share price of an investment on the day, as combined takes it; once for "
+                    "each such investment (default: the price on the day)")
         ->type_name("NAME=P")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -801,7 +801,8 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
       "Proceeds: a sale's money (a fee's shares at the price of its day), shared among its lots\n"
       "by shares to the cent. Basis: the cost of the shares taken from the lot. Gain = proceeds -\n"
       "basis. Long term: the lot was bought before the same day a year before. A holding whose\n"
-      "sales or fees take more shares than it held is named and left out; the exit status is 2.");
+      "sales or fees take more shares than it held is named and left out (from that year on);\n"
+      "the exit status is 2.");
 
   // The first word must be the command (or a request for help or the version).
   const std::string& first = args.front();
