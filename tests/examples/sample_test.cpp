@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -221,6 +222,17 @@ TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
     purchases[i] = Printed(paid);
   }
   EXPECT_EQ(rows[4][0], "Total");
+  // The totals foot in cents, and each unrealized gain is value - basis as printed.
+  for (size_t column : {5, 6, 7}) {
+    long long cents = 0;
+    for (size_t i = 1; i <= 3; ++i) cents += std::llround(Printed(rows[i][column]) * 100);
+    EXPECT_EQ(cents, std::llround(Printed(rows[4][column]) * 100)) << rows[0][column];
+  }
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_EQ(std::llround(Printed(rows[i][5]) * 100) - std::llround(Printed(rows[i][6]) * 100),
+              std::llround(Printed(rows[i][7]) * 100))
+        << rows[i][0];
+  }
   EXPECT_NEAR(Printed(rows[4][11]),
               Printed(After(Kestra("combined").out, "Internal Rate of Return =")), 0.0005);
 
@@ -239,12 +251,21 @@ TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
       const ProgramRun gains =
           Kestra("gains --csv --year " + std::to_string(year) + " --method " + method);
       ASSERT_EQ(gains.status, 0) << gains.err;
+      std::array<long long, 3> rowCents{};  // proceeds, basis, gain of the rows, in cents
       for (const auto& line : Cells(gains.out)) {
         if (line.size() != 11) continue;
         for (size_t i = 0; i < 3; ++i) {
           if (line[0] == names[i] && line[2] == "Total") accounted[i] += Printed(line[9]);
         }
-        if (line[0] != "Name" && !line[1].empty()) ++disposals;
+        if (line[0] != "Name" && !line[1].empty()) {
+          ++disposals;
+          for (size_t k = 0; k < 3; ++k) rowCents[k] += std::llround(Printed(line[8 + k]) * 100);
+        }
+        if (line[0] == "Portfolio" && line[2] == "Total") {
+          for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(std::llround(Printed(line[8 + k]) * 100), rowCents[k]) << year;
+          }
+        }
       }
     }
     EXPECT_GT(disposals, 0);
