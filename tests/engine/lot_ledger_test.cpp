@@ -219,6 +219,13 @@ TEST(LotLedgerTest, OversoldSaleIsAnErrorNamingIt) {
     EXPECT_NEAR(o.error->wanted, std::fabs(oversold.shares), 1e-9);
     EXPECT_NEAR(o.error->held, 10, 1e-9);
   }
+  // A value that is not a number stops the lots as well, naming its record.
+  const Outcome nan =
+      PostAll({{20200102, "PURCHASE", 100, 10, 0}, {20200301, "PRICE", 0, std::nan(""), 0}},
+              LotMethod::kFifo);
+  ASSERT_TRUE(nan.error);
+  EXPECT_EQ(nan.error->fault, LotError::Fault::kNotANumber);
+  EXPECT_EQ(nan.error->date, 20200301);
   // Selling all but dust of a share more than the balance is selling the balance.
   const Outcome o =
       PostAll({{20200102, "PURCHASE", 100, 10, 0}, {20200301, "SALE", -110, 11, 10.0004}},
