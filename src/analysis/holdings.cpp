@@ -1,19 +1,19 @@
 #include "analysis/holdings.h"
 
-#include <algorithm>
-#include <memory>
+#include <utility>
 
-#include "analysis/ledger_run.h"
+#include "engine/basis_lots.h"
+#include "engine/history_walk.h"
 #include "engine/internal_rate.h"
 #include "engine/listing_run.h"
 #include "engine/rate_inputs.h"
+#include "values/dates.h"
 
 namespace kestra::analysis {
 
 namespace {
 
-// A listing nobody reads: it answers today's price as the batch listing does and keeps the
-// "Value Today" line.
+// A listing nobody reads: it answers today's price as the batch listing does.
 class SilentListing final : public engine::ListingObserver {
  public:
   explicit SilentListing(const InvestmentSource& source) : source_(source) {}
@@ -24,14 +24,11 @@ class SilentListing final : public engine::ListingObserver {
   double TodaysPrice(const engine::PriceQuestion& question) override {
     return source_.GivenPrice(question.nameKey).value_or(question.lastPrice);
   }
-  void ValueToday(const engine::ListingLine& line) override { valued_ = line; }
+  void ValueToday(const engine::ListingLine& /*line*/) override {}
   void Summary(const engine::ListingSummary& /*summary*/) override {}
-
-  const std::optional<engine::ListingLine>& valued() const { return valued_; }
 
  private:
   const InvestmentSource& source_;
-  std::optional<engine::ListingLine> valued_;
 };
 
 std::optional<Rate> RateOf(engine::RateInputs& inputs) {
@@ -41,20 +38,17 @@ std::optional<Rate> RateOf(engine::RateInputs& inputs) {
   return Rate{rate, false};
 }
 
-engine::ReportDates WholeHistory(int32_t today) {
+// The listing's dates from the first transaction to the day (a day no mask can hold leaves
+// the end open, as the listing's own dialog would).
+engine::ReportDates HistoryTo(int32_t today) {
   int32_t beginMask = engine::kNoBeginMask;
-  int32_t endMask = engine::kNoEndMask;
+  int32_t endMask = values::SwapDateForm(today);
   return engine::DatesOfReport(beginMask, endMask, today);
 }
 
-// One investment's row: its listing as `kestra list NAME` runs it, and its basis ledger.
-Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
-                             const engine::ReportDates& dates, engine::BasisMethod method,
-                             const InvestmentSource& source, bool& unmatched) {
-  HoldingRow row;
-  row.nameKey = investment.nameKey;
-  row.description = investment.description;
-
+Result<std::optional<Rate>> ListingRate(const engine::InvestmentReading& investment,
+                                        const engine::ReportDates& dates,
+                                        const InvestmentSource& source) {
   engine::RateInputs rate;
   SilentListing listing(source);
   const Result<engine::ListingResults> results =
@@ -63,36 +57,54 @@ Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
   engine::AppendTerminalValue(rate.table, *results);
   rate.endDay = results->lastDay;
   rate.guess = results->annualizedReturn;
-  row.rate = RateOf(rate);
-  if (listing.valued()) {
-    row.shares = listing.valued()->balance;
-    row.value = listing.valued()->value;
-  }
+  return RateOf(rate);
+}
 
-  engine::BasisLedger ledger(method);
-  const Result<LastPrice> last = RunLedger(
-      investment, ledger, [](const std::vector<engine::BasisRow>& /*rows*/, double /*amount*/) {});
-  if (!last) return Failure{last.error()};
+// One investment's row: its history walked up to the day through the lots, and its rate.
+Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
+                             const engine::ReportDates& dates, engine::LotMethod method,
+                             const InvestmentSource& source,
+                             std::optional<engine::LotError>& lotError) {
+  HoldingRow row;
+  row.nameKey = investment.nameKey;
+  row.description = investment.description;
+  Result<std::optional<Rate>> rate = ListingRate(investment, dates, source);
+  if (!rate) return Failure{rate.error()};
+  row.rate = *rate;
+
+  engine::LotLedger lots(method);
+  const Result<engine::HistoryEnd> end =
+      engine::WalkHistory(investment, dates.today, [&](const engine::HistoryStep& step) {
+        if (lotError) return;
+        const auto posted = lots.Post(step);
+        if (!posted) lotError = posted.failure();
+      });
+  if (!end) return Failure{end.error()};
+  lots.Close();
+
+  row.shares = end->balance;
   if (const std::optional<double> given = source.GivenPrice(investment.nameKey)) {
     row.price = *given;
     row.priceDate = dates.today;
   } else {
-    row.price = last->price;
-    row.priceDate = last->date;
+    row.price = end->lastPrice;
+    row.priceDate = end->lastPriceDate;
   }
-  unmatched = ledger.unmatched();
-  const engine::RemainingBasis remaining = ledger.ComputeRemainingBasis(dates.today);
-  if (!unmatched) {
-    row.costBasis = remaining.totals.basis;
-    row.unrealizedGain = row.value - remaining.totals.basis;
-  }
-  for (const engine::RemainingLot& lot : remaining.lots) {
+  const engine::Cents value = engine::ToCents(row.shares * row.price);
+  row.value = engine::Dollars(value);
+  if (lotError) return row;
+
+  const engine::Cents cost = lots.cost();
+  row.costBasis = engine::Dollars(cost);
+  row.unrealizedGain = engine::Dollars(value - cost);
+  const int32_t threshold = engine::HoldingThreshold(dates.today);
+  double held = 0;
+  for (const engine::Lot& lot : lots.Lots()) {
     if (row.oldestLot == 0 || lot.date < row.oldestLot) row.oldestLot = lot.date;
+    if (lot.date < threshold) row.longTermShares += lot.shares;
+    held += lot.shares;
   }
-  row.longTermShares = remaining.totals.longShares;
-  if (remaining.totals.shares != 0) {
-    row.longTermPercent = 100 * remaining.totals.longShares / remaining.totals.shares;
-  }
+  if (held > 0) row.longTermFraction = row.longTermShares / held;
   return row;
 }
 
@@ -105,10 +117,10 @@ class HoldingsWalk final : public engine::PortfolioObserver {
   Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
     Result<std::optional<engine::InvestmentReading>> opened = source_.Open(entry);
     if (!opened || !*opened) return opened;
-    bool unmatched = false;
-    Result<HoldingRow> row = HoldingOf(**opened, dates_, holdings_.method, source_, unmatched);
+    std::optional<engine::LotError> lotError;
+    Result<HoldingRow> row = HoldingOf(**opened, dates_, holdings_.method, source_, lotError);
     if (!row) return Failure{row.error()};
-    if (unmatched) holdings_.problems.unmatched.push_back(entry.name);
+    if (lotError) holdings_.problems.lots.push_back({entry.name, *lotError});
     holdings_.rows.push_back(std::move(*row));
     return opened;
   }
@@ -125,14 +137,18 @@ class HoldingsWalk final : public engine::PortfolioObserver {
   SilentListing listing_;
 };
 
+engine::Cents Cents(double dollars) {
+  return engine::ToCents(dollars);
+}
+
 }  // namespace
 
 Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t today,
-                         engine::BasisMethod method, InvestmentSource& source) {
+                         engine::LotMethod method, InvestmentSource& source) {
   Holdings holdings;
   holdings.today = today;
   holdings.method = method;
-  const engine::ReportDates dates = WholeHistory(today);
+  const engine::ReportDates dates = HistoryTo(today);
   HoldingsWalk walk(holdings, dates, source);
   engine::PortfolioRun run = engine::RunPortfolio(index, dates, walk);
   holdings.problems.refusedFiles = run.refusedFiles;
@@ -140,15 +156,22 @@ Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t toda
   holdings.problems.failedNameKey = run.failedNameKey;
   if (run.readError != 0) return holdings;
 
+  // The rows' figures are whole cents: their sums are worked out in cents too.
+  engine::Cents value = 0;
+  engine::Cents cost = 0;
+  engine::Cents unrealized = 0;
   HoldingsTotals& totals = holdings.totals;
   for (const HoldingRow& row : holdings.rows) {
-    totals.value += row.value;
-    if (row.costBasis) totals.costBasis += *row.costBasis;
-    if (row.unrealizedGain) totals.unrealizedGain += *row.unrealizedGain;
+    value += Cents(row.value);
+    if (row.costBasis) cost += Cents(*row.costBasis);
+    if (row.unrealizedGain) unrealized += Cents(*row.unrealizedGain);
     if (row.oldestLot != 0 && (totals.oldestLot == 0 || row.oldestLot < totals.oldestLot)) {
       totals.oldestLot = row.oldestLot;
     }
   }
+  totals.value = engine::Dollars(value);
+  totals.costBasis = engine::Dollars(cost);
+  totals.unrealizedGain = engine::Dollars(unrealized);
   totals.rate = RateOf(run.rate);
   return holdings;
 }

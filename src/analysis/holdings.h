@@ -1,18 +1,22 @@
 // Holdings: every investment of the portfolio (sample files left out, as in Combined IRR) valued
-// today, with the cost basis of its shares by a cost-basis method, and the portfolio's totals.
+// on a day (today, or the day --today names), with the cost basis of its lots in money by a lot
+// method (engine/lot_ledger.h), and the portfolio's totals. Only the records dated up to that
+// day count.
 //
-//   shares, value      the listing's "Value Today": the share balance at today's price (the
-//                      given price, else the last non-zero share price of the file)
-//   price date         today for a given price, else the date of the transaction that last
-//                      carried a non-zero price
-//   cost basis         the worksheet's total basis of the lots still held, by the method
-//   unrealized gain    value - cost basis
-//   oldest lot         the date of the earliest lot still holding shares
-//   long term          the lots' shares held long term by the worksheet's rule (bought before
-//                      the same day a year before today) and their part of all the lots' shares
-//   rate               the listing's internal rate of return since the first transaction, as
-//                      `kestra list NAME` prints it with the same price; the totals' rate is
-//                      Combined IRR's
+//   shares           the share balance after the day's records, by the listing's rules
+//   price            the price given for the day, else the price on the day: the last price
+//                    recorded on or before it (the last entered on its date)
+//   price date       the day for a given price, else the date of that last price
+//   value            shares x price, to the cent
+//   cost basis       the cost of the lots held: the money paid for their shares
+//   unrealized gain  value - cost basis
+//   oldest lot       the date of the earliest lot held
+//   long term        the lots' shares held long term (bought before the same day a year before
+//                    the day) and their part of all the shares held (a fraction)
+//   rate             the listing's internal rate of return from the first transaction to the
+//                    day, as `kestra list NAME --end DAY` prints it with the same price; the
+//                    totals' rate is Combined IRR's over the same dates
+// Money is counted in cents, so the totals are the sums of the rows as printed.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +26,7 @@
 #include <vector>
 
 #include "analysis/investment_source.h"
-#include "engine/basis_ledger.h"
+#include "engine/lot_ledger.h"
 #include "engine/tables.h"
 
 namespace kestra::analysis {
@@ -34,6 +38,7 @@ struct Rate {
   bool failed = false;
 };
 
+// Money figures are whole cents, held as dollars.
 struct HoldingRow {
   std::string nameKey;      // 8 characters, as the index holds it
   std::string description;  // 52 characters
@@ -41,26 +46,26 @@ struct HoldingRow {
   double price = 0;       // the price the shares are valued at; 0 when none is known
   int32_t priceDate = 0;  // stored date of that price; 0 when none is known
   double value = 0;
-  // Both missing when a sale wanted more shares than the lots held: the basis is unknown.
+  // Both missing when the lots could not follow the history (a sale of more shares than held).
   std::optional<double> costBasis;
   std::optional<double> unrealizedGain;
   int32_t oldestLot = 0;  // stored date; 0 when no lot holds shares
   double longTermShares = 0;
-  std::optional<double> longTermPercent;  // of the lots' shares, when they hold any
-  std::optional<Rate> rate;               // missing when nothing was listed
+  std::optional<double> longTermFraction;  // of the shares held, when there are any
+  std::optional<Rate> rate;                // missing when nothing was listed
 };
 
 struct HoldingsTotals {
   double value = 0;
-  double costBasis = 0;  // of the rows whose basis is known
-  double unrealizedGain = 0;
+  double costBasis = 0;       // of the rows whose basis is known
+  double unrealizedGain = 0;  // of the same rows
   int32_t oldestLot = 0;
   std::optional<Rate> rate;  // Combined IRR's
 };
 
 struct Holdings {
   int32_t today = 0;  // stored date
-  engine::BasisMethod method = engine::BasisMethod::kCostFifo;
+  engine::LotMethod method = engine::LotMethod::kFifo;
   std::vector<HoldingRow> rows;  // in the index's name order
   HoldingsTotals totals;
   PortfolioProblems problems;
@@ -68,6 +73,6 @@ struct Holdings {
 
 // The holdings of the index's investments on `today` (stored date) by `method`.
 Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t today,
-                         engine::BasisMethod method, InvestmentSource& source);
+                         engine::LotMethod method, InvestmentSource& source);
 
 }  // namespace kestra::analysis

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/investment_reading.h"
+#include "engine/lot_ledger.h"
 #include "engine/tables.h"
 #include "values/result.h"
 
@@ -25,12 +26,18 @@ class InvestmentSource {
   virtual std::optional<double> GivenPrice(std::string_view nameKey) const = 0;
 };
 
+// An investment whose lots could not follow its history: what stopped them.
+struct LotProblem {
+  std::string nameKey;
+  engine::LotError error;
+};
+
 // How reading the portfolio went, beyond the figures.
 struct PortfolioProblems {
   int refusedFiles = 0;
-  int readError = 0;          // the error of the file that could not be read, which ended it
-  std::string failedNameKey;  // that investment
-  std::vector<std::string> unmatched;  // name keys whose lots could not match a sale
+  int readError = 0;             // the error of the file that could not be read, which ended it
+  std::string failedNameKey;     // that investment
+  std::vector<LotProblem> lots;  // in name order
 };
 
 }  // namespace kestra::analysis

@@ -1,111 +1,105 @@
 #include "analysis/realized_gains.h"
 
-#include <cmath>
+#include <optional>
 #include <utility>
 
-#include "analysis/ledger_run.h"
+#include "engine/basis_lots.h"
+#include "engine/history_walk.h"
 #include "engine/rate_inputs.h"
-#include "values/rounding.h"
 
 namespace kestra::analysis {
 
 namespace {
 
-double Cents(double dollars) {
-  return values::RoundTo(dollars, 2);
-}
+// Sums in whole cents.
+struct CentTotals {
+  engine::Cents proceeds = 0;
+  engine::Cents basis = 0;
+};
 
-void Add(GainsTotals& totals, const GainsRow& row) {
-  totals.proceeds = Cents(totals.proceeds + row.proceeds);
-  totals.basis = Cents(totals.basis + row.basis);
-  totals.gain = Cents(totals.gain + row.gain);
-}
+struct TermCents {
+  CentTotals shortTerm;
+  CentTotals longTerm;
 
-void Add(TermTotals& totals, const GainsRow& row) {
-  Add(row.longTerm ? totals.longTerm : totals.shortTerm, row);
-  Add(totals.all, row);
-}
-
-void Add(GainsTotals& totals, const GainsTotals& more) {
-  totals.proceeds = Cents(totals.proceeds + more.proceeds);
-  totals.basis = Cents(totals.basis + more.basis);
-  totals.gain = Cents(totals.gain + more.gain);
-}
-
-}  // namespace
-
-std::vector<GainsRow> GainsOfSale(const std::vector<engine::BasisRow>& rows, double amount) {
-  std::vector<GainsRow> sale;
-  double shares = 0;
-  size_t remainderRow = 0;
-  for (const engine::BasisRow& row : rows) {
-    if (row.term == engine::kNoTermText) continue;
-    if (!row.mark.empty()) remainderRow = sale.size() + 1;
-    // The sale's description stands on its first row only.
-    std::string description = sale.empty() ? row.description : sale.front().description;
-    GainsRow& out = sale.emplace_back();
-    out.saleDate = row.date;
-    out.lotDate = row.lotDate;
-    out.description = std::move(description);
-    out.shares = row.shares;
-    out.basisPerShare = row.basis;
-    out.longTerm = row.term == engine::kLongTermText;
-    shares += row.shares;
+  void Add(bool isLong, engine::Cents proceeds, engine::Cents basis) {
+    CentTotals& totals = isLong ? longTerm : shortTerm;
+    totals.proceeds += proceeds;
+    totals.basis += basis;
   }
-  if (sale.empty()) return sale;
-  const size_t rest = remainderRow != 0 ? remainderRow - 1 : sale.size() - 1;
-
-  const double proceeds = Cents(std::fabs(amount));
-  const double gain = Cents(rows.back().gain);
-  const double basis = Cents(proceeds - gain);
-  double proceedsGiven = 0;
-  double basisGiven = 0;
-  for (size_t i = 0; i < sale.size(); ++i) {
-    if (i == rest) continue;
-    GainsRow& row = sale[i];
-    row.proceeds = shares != 0 ? Cents(proceeds * row.shares / shares) : 0;
-    row.basis = Cents(row.shares * row.basisPerShare);
-    proceedsGiven += row.proceeds;
-    basisGiven += row.basis;
+  void Add(const TermCents& more) {
+    shortTerm.proceeds += more.shortTerm.proceeds;
+    shortTerm.basis += more.shortTerm.basis;
+    longTerm.proceeds += more.longTerm.proceeds;
+    longTerm.basis += more.longTerm.basis;
   }
-  sale[rest].proceeds = Cents(proceeds - proceedsGiven);
-  sale[rest].basis = Cents(basis - basisGiven);
-  for (GainsRow& row : sale) row.gain = Cents(row.proceeds - row.basis);
-  return sale;
+};
+
+GainsTotals InDollars(const CentTotals& cents) {
+  return {engine::Dollars(cents.proceeds), engine::Dollars(cents.basis),
+          engine::Dollars(cents.proceeds - cents.basis)};
 }
 
-namespace {
+TermTotals InDollars(const TermCents& cents) {
+  const CentTotals all{cents.shortTerm.proceeds + cents.longTerm.proceeds,
+                       cents.shortTerm.basis + cents.longTerm.basis};
+  return {InDollars(cents.shortTerm), InDollars(cents.longTerm), InDollars(all)};
+}
 
+void AddRows(const engine::Disposal& disposal, InvestmentGains& gains, TermCents& sums) {
+  const int32_t threshold = engine::HoldingThreshold(disposal.date);
+  for (const engine::LotPart& part : disposal.parts) {
+    GainsRow& row = gains.rows.emplace_back();
+    row.saleDate = disposal.date;
+    row.description = disposal.description;
+    row.kind = disposal.kind;
+    row.lotDate = part.lotDate;
+    row.shares = part.shares;
+    row.basisPerShare = part.shares != 0 ? engine::Dollars(part.cost) / part.shares : 0;
+    row.longTerm = part.lotDate < threshold;
+    row.proceeds = engine::Dollars(part.proceeds);
+    row.basis = engine::Dollars(part.cost);
+    row.gain = engine::Dollars(part.proceeds - part.cost);
+    sums.Add(row.longTerm, part.proceeds, part.cost);
+  }
+}
+
+// The investment's disposals of the year, walked through the end of the year.
 Result<std::optional<InvestmentGains>> GainsOf(const engine::InvestmentReading& investment,
-                                               int year, engine::BasisMethod method,
-                                               bool& unmatched) {
+                                               int year, engine::LotMethod method, TermCents& sums,
+                                               std::optional<engine::LotError>& lotError) {
   InvestmentGains gains;
   gains.nameKey = investment.nameKey;
   gains.description = investment.description;
-  engine::BasisLedger ledger(method);
-  const Result<LastPrice> read =
-      RunLedger(investment, ledger, [&](const std::vector<engine::BasisRow>& rows, double amount) {
-        // A sale the lots could not match has no gain; it and what follows are left out.
-        if (ledger.unmatched() || rows.front().date / 10000 != year) return;
-        for (const GainsRow& row : GainsOfSale(rows, amount)) {
-          Add(gains.totals, row);
-          gains.rows.push_back(row);
-        }
+  engine::LotLedger lots(method);
+  const auto take = [&] {
+    for (const engine::Disposal& disposal : lots.TakeDisposals()) {
+      if (disposal.date / 10000 == year) AddRows(disposal, gains, sums);
+    }
+  };
+  const Result<engine::HistoryEnd> end =
+      engine::WalkHistory(investment, year * 10000 + 1231, [&](const engine::HistoryStep& step) {
+        if (lotError) return;
+        const auto posted = lots.Post(step);
+        if (!posted) lotError = posted.failure();
+        take();
       });
-  if (!read) return Failure{read.error()};
-  unmatched = ledger.unmatched();
-  if (gains.rows.empty()) return std::optional<InvestmentGains>();
+  if (!end) return Failure{end.error()};
+  lots.Close();
+  take();
+  if (lotError || gains.rows.empty()) return std::optional<InvestmentGains>();
+  gains.totals = InDollars(sums);
   return std::optional<InvestmentGains>(std::move(gains));
 }
 
 }  // namespace
 
 RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, int year,
-                                   engine::BasisMethod method, InvestmentSource& source) {
+                                   engine::LotMethod method, InvestmentSource& source) {
   RealizedGains result;
   result.year = year;
   result.method = method;
   PortfolioProblems& problems = result.problems;
+  TermCents portfolio;
   for (const engine::IndexEntry& entry : index) {
     if (entry.recordNumber == 0) break;
     if (engine::IsSampleFile(entry.name)) continue;
@@ -114,22 +108,22 @@ RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, in
       ++problems.refusedFiles;
       continue;
     }
-    bool unmatched = false;
+    TermCents sums;
+    std::optional<engine::LotError> lotError;
     Result<std::optional<InvestmentGains>> gains =
-        opened ? GainsOf(**opened, year, method, unmatched)
+        opened ? GainsOf(**opened, year, method, sums, lotError)
                : Result<std::optional<InvestmentGains>>(Failure{opened.error()});
     if (!gains) {
       problems.readError = gains.error();
       problems.failedNameKey = entry.name;
       return result;
     }
-    if (unmatched) problems.unmatched.push_back(entry.name);
+    if (lotError) problems.lots.push_back({entry.name, *lotError});
     if (!*gains) continue;
-    Add(result.totals.shortTerm, (*gains)->totals.shortTerm);
-    Add(result.totals.longTerm, (*gains)->totals.longTerm);
-    Add(result.totals.all, (*gains)->totals.all);
+    portfolio.Add(sums);
     result.investments.push_back(std::move(**gains));
   }
+  result.totals = InDollars(portfolio);
   return result;
 }
 

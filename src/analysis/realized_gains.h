@@ -1,17 +1,16 @@
-// Realized gains: the sales of one calendar year, investment by investment (sample files left
-// out, as in Combined IRR), each sale split into the lots the worksheet of a cost-basis method
-// takes its shares from, with the short- and long-term totals a tax form asks for.
+// Realized gains: the disposals of one calendar year, investment by investment (sample files
+// left out, as in Combined IRR), each split into the lots it took its shares from by a lot
+// method (engine/lot_ledger.h), with the short- and long-term totals a tax form asks for.
 //
-// Each worksheet row of a sale becomes one row here, with the worksheet's shares, per-share
-// basis, holding term and the lot's date. In dollars, rounded to cents:
-//   the sale's proceeds   |amount|
-//   the sale's gain       the gain on the worksheet's last row of the sale
-//   the sale's basis      proceeds - gain (so it includes what the worksheet adds with "  *")
-//   a row's proceeds      the sale's proceeds x the row's shares / the sale's shares
-//   a row's basis         the row's shares x its per-share basis
-//   a row's gain          its proceeds - its basis
-// What rounding and a pool's leftover dollars leave over goes to the row marked "  *", else to
-// the sale's last row, so that the rows add up to the sale exactly.
+// A disposal is a sale, or a fee paid in shares (its own row: the shares leave the lots as if
+// sold at the price of its day). Each lot a disposal takes shares from gives one row, in money
+// counted in cents:
+//   proceeds   a sale's money shared among its lots by shares (a fee's: its shares at the
+//              day's price), the rest of the cent to the last lot
+//   basis      the cost of the shares taken from the lot
+//   gain       proceeds - basis
+//   term       long when the lot was bought before the same day a year before the disposal
+// The rows of a disposal add up to it exactly, and every total is the sum of its rows.
 #pragma once
 
 #include <cstdint>
@@ -20,17 +19,20 @@
 #include <vector>
 
 #include "analysis/investment_source.h"
-#include "engine/basis_ledger.h"
+#include "engine/lot_ledger.h"
 #include "engine/tables.h"
+#include "engine/transaction_kind.h"
 
 namespace kestra::analysis {
 
+// Money figures are whole cents, held as dollars.
 struct GainsRow {
   int32_t saleDate = 0;     // stored date
-  std::string description;  // the sale's 9 characters
-  int32_t lotDate = 0;      // stored date of the lot the shares came from
+  std::string description;  // the disposal's 9 characters
+  engine::TransactionKind kind = engine::TransactionKind::kSale;
+  int32_t lotDate = 0;  // stored date of the lot the shares came from
   double shares = 0;
-  double basisPerShare = 0;  // the worksheet's
+  double basisPerShare = 0;  // basis / shares, for reading (not rounded)
   bool longTerm = false;
   double proceeds = 0;
   double basis = 0;
@@ -58,16 +60,15 @@ struct InvestmentGains {
 
 struct RealizedGains {
   int year = 0;
-  engine::BasisMethod method = engine::BasisMethod::kCostFifo;
-  std::vector<InvestmentGains> investments;  // those with a sale in the year, in name order
+  engine::LotMethod method = engine::LotMethod::kFifo;
+  // Those with a disposal in the year, in name order; an investment whose lots could not
+  // follow its history (problems.lots) is left out whole.
+  std::vector<InvestmentGains> investments;
   TermTotals totals;
   PortfolioProblems problems;
 };
 
 RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, int year,
-                                   engine::BasisMethod method, InvestmentSource& source);
-
-// One sale's rows (the worksheet's rows of one sale, `amount` the sale's) in dollars.
-std::vector<GainsRow> GainsOfSale(const std::vector<engine::BasisRow>& rows, double amount);
+                                   engine::LotMethod method, InvestmentSource& source);
 
 }  // namespace kestra::analysis

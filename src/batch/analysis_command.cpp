@@ -43,23 +43,29 @@ class BatchSource final : public analysis::InvestmentSource {
 
 // Tells what went wrong in the walk and gives the exit status.
 int Conclude(const analysis::PortfolioProblems& problems, BatchFrontEnd& frontEnd) {
-  for (const std::string& nameKey : problems.unmatched) {
-    frontEnd.Tell(writers::MessageName(nameKey) +
-                  ": Error: # shares sold exceeds # shares bought.");
+  for (const analysis::LotProblem& problem : problems.lots) {
+    frontEnd.Tell(writers::LotProblemText(problem) + ": its lots cannot be worked out.");
   }
-  if (problems.refusedFiles != 0 || !problems.unmatched.empty()) return kWrongData;
+  if (problems.refusedFiles != 0 || !problems.lots.empty()) return kWrongData;
   return kDone;
 }
 
 std::string Written(const AnalysisRequest& request, engine::DataDirectory& directory, int32_t today,
                     BatchSource& source, analysis::PortfolioProblems& problems) {
-  const auto method = static_cast<engine::BasisMethod>(request.method);
+  const engine::LotMethod method = request.method;
   if (request.kind == AnalysisRequest::Kind::kGains) {
     const analysis::RealizedGains gains =
         analysis::ComputeRealizedGains(directory.index(), request.year, method, source);
     problems = gains.problems;
-    return request.form == AnalysisRequest::Form::kCsv ? writers::GainsCsv(gains)
-                                                       : writers::GainsText(gains);
+    switch (request.form) {
+      case AnalysisRequest::Form::kCsv:
+        return writers::GainsCsv(gains);
+      case AnalysisRequest::Form::kJson:
+        return writers::GainsJson(gains);
+      case AnalysisRequest::Form::kTable:
+        break;
+    }
+    return writers::GainsText(gains);
   }
   const analysis::Holdings holdings =
       analysis::ComputeHoldings(directory.index(), today, method, source);

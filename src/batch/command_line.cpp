@@ -53,7 +53,7 @@ constexpr const char* kExamples =
     "  kestra export --format beancount --out kestra.beancount\n"
     "  kestra basis fund --method lifo\n"
     "  kestra holdings --price fund=12.5 --method hifo --json\n"
-    "  kestra gains --year 1995 --method 1 --csv\n"
+    "  kestra gains --year 1995 --method average --csv\n"
     "  kestra returns --periods 1y,all --json     money- and time-weighted returns\n"
     "  kestra report --html portfolio.html        a page to look at in a browser";
 
@@ -62,6 +62,11 @@ constexpr const char* kMethodHelp =
     "category\", 4 \"Average, Dbl category, FIFO\", 5 \"Average, Dbl category, Dynamic\", lifo "
     "\"Cost, LIFO\" (the newest lot first), hifo \"Cost, HIFO\" (the highest cost per share "
     "first, the older of equal ones)";
+
+constexpr const char* kLotMethodHelp =
+    "How the lots are matched, in money: fifo (the oldest lot first, the default), lifo (the "
+    "newest first), hifo (the highest cost per share first), average (one running average cost "
+    "of all the shares)";
 
 constexpr const char* kDatesHelp =
     "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
@@ -496,24 +501,21 @@ void AddAnalysisOptions(CLI::App& command, AnalysisTexts& texts, AnalysisRequest
   } else {
     command
         .add_option("--price", texts.prices,
-                    "Today's share price of an investment, as combined takes it; once for each "
-                    "such investment (default: its last share price)")
+                    "The share price of an investment on the day, as combined takes it; once for "
+                    "each such investment (default: the price on the day)")
         ->type_name("NAME=P")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command
         .add_option("--today", texts.today,
-                    "Today's date: the day the holdings are valued and the holding terms "
-                    "reckoned from (default: the clock's)")
+                    "The day the holdings are valued on: the records after it are left out, "
+                    "and the holding terms are reckoned from it (default: the clock's today)")
         ->type_name("YYYYMMDD");
   }
-  command.add_option("--method", texts.method, std::string(kMethodHelp) + " (default: 1)")
-      ->type_name("N|lifo|hifo");
+  command.add_option("--method", texts.method, kLotMethodHelp)->type_name("fifo|lifo|hifo|average");
   CLI::Option* csv = command.add_flag("--csv", texts.csv,
                                       "Comma-separated lines for a spreadsheet (default: a table)");
-  if (kind == AnalysisRequest::Kind::kHoldings) {
-    command.add_flag("--json", texts.json, "A JSON document")->excludes(csv);
-  }
+  command.add_flag("--json", texts.json, "A JSON document")->excludes(csv);
 }
 
 std::optional<AnalysisRequest> MakeAnalysisRequest(const AnalysisTexts& texts,
@@ -528,8 +530,10 @@ std::optional<AnalysisRequest> MakeAnalysisRequest(const AnalysisTexts& texts,
     return std::nullopt;
   };
   if (!texts.method.empty()) {
-    const std::optional<int> method = ReadMethod(texts.method);
-    if (!method) return refuse("--method " + texts.method + " is not a method 1-5, lifo or hifo.");
+    const std::optional<engine::LotMethod> method = engine::LotMethodOfWord(texts.method);
+    if (!method) {
+      return refuse("--method " + texts.method + " is not fifo, lifo, hifo or average.");
+    }
     request.method = *method;
   }
   if (kind == AnalysisRequest::Kind::kGains) {
@@ -833,26 +837,33 @@ ParsedCommandLine ParseBatchCommandLine(const std::vector<std::string>& args, st
   AnalysisTexts gainsTexts;
   CLI::App* holdings = app.add_subcommand(
       "holdings",
-      "Every investment but the sample files valued today: shares, price, value, the cost basis "
-      "of the shares held, the unrealized gain, the oldest lot, the part held long term and the "
-      "internal rate of return since the first transaction, and the portfolio's totals");
+      "Every investment but the sample files valued on a day (today, or --today): shares, "
+      "price, value, the cost basis of the shares held, the unrealized gain, the oldest lot, "
+      "the part held long term and the internal rate of return since the first transaction, "
+      "and the portfolio's totals");
   AddAnalysisOptions(*holdings, holdingsTexts, AnalysisRequest::Kind::kHoldings);
   holdings->footer(
-      "The value and the rate are those kestra list NAME gives with the same price, the last\n"
-      "line's rate the one kestra combined gives; the cost basis is the basis worksheet's total\n"
-      "basis. A cost basis the lots cannot give (a sale of more shares than they held) shows\n"
-      "n/a, and the exit status is 2.");
+      "Only the records dated up to the day count. Price: the one given, else the last price\n"
+      "recorded on or before the day (the last entered on its date). Value = shares x price.\n"
+      "Cost basis: the money paid for the shares the lots hold (a purchase's amount, a\n"
+      "reinvestment's price x shares); a split restates the lots' shares and keeps their cost,\n"
+      "a fee in shares takes shares and their cost from the lots. Unrealized = value - cost\n"
+      "basis. Long term: bought before the same day a year before. IRR: as kestra list NAME\n"
+      "--end DAY gives it with the same price (the total's as kestra combined). Money is\n"
+      "counted in cents: a total is the sum of the rows. A holding whose sales or fees take\n"
+      "more shares than it held is named, its basis shows n/a, and the exit status is 2.");
   CLI::App* gainsCommand = app.add_subcommand(
       "gains",
-      "The gains realized by the sales of one year, investment by investment, each sale split "
-      "into the lots the basis worksheet takes its shares from, with short- and long-term totals "
-      "of proceeds, basis and gain");
+      "The gains realized in one year by the sales and the fees paid in shares, investment by "
+      "investment, each split into the lots it took its shares from, with short- and long-term "
+      "totals of proceeds, basis and gain");
   AddAnalysisOptions(*gainsCommand, gainsTexts, AnalysisRequest::Kind::kGains);
   gainsCommand->footer(
-      "A sale's gain is the one its basis worksheet shows; its proceeds and basis are shared\n"
-      "among its lots by their shares, to the cent, what is left to the lot the worksheet marks\n"
-      "* (else the last). A sale of more shares than the lots hold, and every later one of "
-      "its\ninvestment, is left out; the exit status is 2.");
+      "Proceeds: a sale's money (a fee's shares at the price of its day), shared among its lots\n"
+      "by shares to the cent. Basis: the cost of the shares taken from the lot. Gain = proceeds -\n"
+      "basis. Long term: the lot was bought before the same day a year before. A holding whose\n"
+      "sales or fees take more shares than it held is named and left out (from that year on);\n"
+      "the exit status is 2.");
 
   CLI::App* init = app.add_subcommand(
       "init", "An empty kestra.dat made in the current directory, to start a new set of data");

@@ -6,9 +6,9 @@
 //                   [--csv] [--out FILE]
 //   kestra basis NAME --method N|lifo|hifo [--begin MMDDYYYY] [--end MMDDYYYY]
 //                     [--today YYYYMMDD] [--csv] [--out FILE]
-//   kestra holdings [--today YYYYMMDD] [--price NAME=P]... [--method N|lifo|hifo]
+//   kestra holdings [--today YYYYMMDD] [--price NAME=P]... [--method fifo|lifo|hifo|average]
 //                   [--csv|--json]
-//   kestra gains --year YYYY [--method N|lifo|hifo] [--csv]
+//   kestra gains --year YYYY [--method fifo|lifo|hifo|average] [--csv|--json]
 //   kestra import SOURCE [--target SYMBOL=NAME]... [--skip SYMBOL]... [--no-preamble]
 //                        [--allow-duplicates] [--delete-source]
 //   kestra import-ofx FILE [--target SECURITY=NAME]... [--create] [--allow-duplicates]
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "batch/completion_scripts.h"
+#include "engine/lot_ledger.h"
 
 namespace kestra::batch {
 
@@ -129,7 +130,7 @@ struct AnalysisRequest {
   enum class Kind { kHoldings, kGains };
   enum class Form { kTable, kCsv, kJson };
   Kind kind = Kind::kHoldings;
-  int method = 1;                                      // an engine::BasisMethod
+  engine::LotMethod method = engine::LotMethod::kFifo;
   int year = 0;                                        // gains
   std::vector<std::pair<std::string, double>> prices;  // holdings: NAME (as typed), P
   std::optional<int32_t> today;                        // stored date YYYYMMDD

@@ -195,8 +195,8 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
     char shares[32];
     std::snprintf(shares, sizeof shares, "%.3f", row.shares);
     char longTerm[32] = "-";
-    if (row.longTermPercent)
-      std::snprintf(longTerm, sizeof longTerm, "%.1f%%", *row.longTermPercent);
+    if (row.longTermFraction)
+      std::snprintf(longTerm, sizeof longTerm, "%.1f%%", *row.longTermFraction * 100);
     out += "<tr><td>" + HtmlEscaped(values::TrimRight(row.nameKey)) + "</td>" + cell(shares) +
            cell(row.priceDate != 0 ? Money(row.price) : "-") + "<td>" +
            (row.priceDate != 0 ? values::IsoDateText(row.priceDate) : "") + "</td>" +

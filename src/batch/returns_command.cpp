@@ -16,6 +16,7 @@
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "values/dates.h"
+#include "writers/holdings_forms.h"
 #include "writers/transaction_report.h"
 
 namespace kestra::batch {
@@ -108,24 +109,22 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   // A sale beyond the shares held makes every figure of that holding unsound: named, and the
   // command ends with the status of wrong data, as holdings and gains do.
   for (const performance::Holding& holding : outcome.oversold) {
-    Tell(env.err, writers::MessageName(holding.entry.name) +
-                      ": Error: # shares sold exceeds # shares bought (on " +
-                      values::IsoDateText(holding.history.oversoldOn()) + ").");
+    Tell(env.err, writers::MessageName(holding.entry.name) + ": a record of " +
+                      values::IsoDateText(holding.history.oversoldOn()) +
+                      " takes more shares than are held: its returns cannot be worked out.");
   }
   bool unmatched = !outcome.oversold.empty();
   if (request.html) {
     DirectorySource source(directory, asked.prices);
-    const analysis::Holdings holdings = analysis::ComputeHoldings(
-        directory.index(), asked.today, engine::BasisMethod::kCostFifo, source);
-    for (const std::string& nameKey : holdings.problems.unmatched) {
+    const analysis::Holdings holdings =
+        analysis::ComputeHoldings(directory.index(), asked.today, engine::LotMethod::kFifo, source);
+    for (const analysis::LotProblem& problem : holdings.problems.lots) {
       const bool told = std::any_of(
           outcome.oversold.begin(), outcome.oversold.end(),
-          [&nameKey](const performance::Holding& h) { return h.entry.name == nameKey; });
-      if (told) continue;
-      Tell(env.err, writers::MessageName(nameKey) +
-                        ": Error: # shares sold exceeds # shares bought (its cost basis is n/a).");
+          [&problem](const performance::Holding& h) { return h.entry.name == problem.nameKey; });
+      if (!told) Tell(env.err, writers::LotProblemText(problem) + ": its cost basis is n/a.");
     }
-    if (!holdings.problems.unmatched.empty()) unmatched = true;
+    if (!holdings.problems.lots.empty()) unmatched = true;
     const std::string page = HtmlReport(holdings, outcome, asked.today);
     if (const int error = WriteWholeFile(env.files, *request.html, page); error != 0) {
       Tell(env.err, "The file " + *request.html + " cannot be written (error" +

@@ -1,11 +1,15 @@
-// Realized gains in two forms: a plain table for the terminal and comma-separated lines.
+// Realized gains in three forms: a plain table for the terminal, comma-separated lines and a
+// JSON document.
 //
-// Table: per investment its name and description, a line per lot a sale took shares from (Sold,
-// Description, Acquired, Shares, Basis/share, Term, Proceeds, Basis, Gain), then its short-term,
-// long-term and total sums; at the end the same three sums for the portfolio.
-// Comma-separated: a heading line, then the same lines with the investment's name first; the
-// sums carry "Short-term total", "Long-term total" or "Total" as their description and no
-// dates, the portfolio's sums the name "Portfolio".
+// Table: per investment its name and description, a line per lot a disposal took shares from
+// (Sold, Description, Kind: sale or fee, Acquired, Shares, Basis/share, Term, Proceeds, Basis,
+// Gain), then its short-term, long-term and total sums; at the end the same three sums for the
+// portfolio, and a line for each investment left out because its lots could not follow its
+// history. Comma-separated: a heading line, then the same lines with the investment's name
+// first; the sums carry "Short-term total", "Long-term total" or "Total" as their description
+// and no dates, the portfolio's sums the name "Portfolio". JSON (keys as in holdings_forms.h):
+// the year, the method, each investment with its rows and sums, the portfolio's sums, and
+// what was left out.
 #pragma once
 
 #include <string>
@@ -16,5 +20,6 @@ namespace kestra::writers {
 
 std::string GainsText(const analysis::RealizedGains& gains);
 std::string GainsCsv(const analysis::RealizedGains& gains);
+std::string GainsJson(const analysis::RealizedGains& gains);
 
 }  // namespace kestra::writers

@@ -21,14 +21,17 @@ constexpr std::string_view kOverflow = "Overflow";
 using Column = TableColumn;
 constexpr Column kColumns[] = {
     {"Name", 8, true},  {"Shares", 13},     {"Price", 11},      {"Price date", 10}, {"Value", 15},
-    {"Cost basis", 15}, {"Unrealized", 15}, {"Oldest lot", 10}, {"LT %", 6},        {"IRR", 9},
+    {"Cost basis", 15}, {"Unrealized", 15}, {"Oldest lot", 10}, {"LT %", 7},        {"IRR", 9},
 };
 
 std::string RateCell(const std::optional<Rate>& rate) {
   if (!rate) return std::string(kUnknown);
   if (rate->failed) return std::string(kOverflow);
-  return Fixed(static_cast<double>(rate->perYear), 3);
+  return Percent(static_cast<double>(rate->perYear));
 }
+
+// Fractions in CSV and JSON carry six decimals.
+constexpr int kFractionDecimals = 6;
 
 std::string TableLine(const std::vector<std::string>& cells) {
   return writers::TableLine(kColumns, cells);
@@ -48,13 +51,13 @@ std::vector<std::string> RowCells(const HoldingRow& row) {
           row.costBasis ? Grouped(*row.costBasis, 2) : std::string(kNoBasis),
           row.unrealizedGain ? Grouped(*row.unrealizedGain, 2) : std::string(kNoBasis),
           OrUnknown(IsoDate(row.oldestLot)),
-          row.longTermPercent ? Fixed(*row.longTermPercent, 1) : std::string(kUnknown),
+          row.longTermFraction ? Percent(*row.longTermFraction) : std::string(kUnknown),
           RateCell(row.rate)};
 }
 
 std::string Heading(const analysis::Holdings& holdings) {
   return "Holdings on " + IsoDate(holdings.today) + ", cost basis by " +
-         std::string(engine::BasisMethodName(holdings.method));
+         LotMethodTitle(holdings.method);
 }
 
 // Rounded for JSON: the double nearest the decimal text, so that it prints as that text.
@@ -79,10 +82,35 @@ nlohmann::ordered_json JsonDate(int32_t storedDate) {
 nlohmann::ordered_json JsonRate(const std::optional<Rate>& rate) {
   if (!rate) return nullptr;
   if (rate->failed) return kOverflow;
-  return Round(static_cast<double>(rate->perYear), 3);
+  return Round(static_cast<double>(rate->perYear), kFractionDecimals);
 }
 
 }  // namespace
+
+std::string LotMethodTitle(engine::LotMethod method) {
+  switch (method) {
+    case engine::LotMethod::kFifo:
+      return "FIFO";
+    case engine::LotMethod::kLifo:
+      return "LIFO";
+    case engine::LotMethod::kHifo:
+      return "HIFO";
+    case engine::LotMethod::kAverage:
+      break;
+  }
+  return "average cost";
+}
+
+std::string LotProblemText(const analysis::LotProblem& problem) {
+  const engine::LotError& e = problem.error;
+  std::string text = values::TrimRight(problem.nameKey) + ": the record \"" +
+                     values::TrimRight(e.description) + "\" of " + IsoDate(e.date);
+  if (e.fault == engine::LotError::Fault::kNotANumber) {
+    return text + " holds a value that is not a number";
+  }
+  return text + " takes " + Grouped(e.wanted, 3) + " shares where " + Grouped(e.held, 3) +
+         " are held";
+}
 
 std::string HoldingsText(const analysis::Holdings& holdings) {
   std::string text = Heading(holdings);
@@ -102,33 +130,37 @@ std::string HoldingsText(const analysis::Holdings& holdings) {
                      RateCell(t.rate)});
   if (basisMissing) {
     text += kLineEnd;
-    text += "n/a: a sale wanted more shares than the lots held; the total leaves it out.";
-    text += kLineEnd;
+    for (const analysis::LotProblem& problem : holdings.problems.lots) {
+      text += "n/a: " + LotProblemText(problem) + "; the totals leave its basis out.";
+      text += kLineEnd;
+    }
   }
   return text;
 }
 
 std::string HoldingsCsv(const analysis::Holdings& holdings) {
-  std::string text = CsvLine({Quoted("Name"), Quoted("Description"), Quoted("Shares"),
-                              Quoted("Price"), Quoted("Price date"), Quoted("Value"),
-                              Quoted("Cost basis"), Quoted("Unrealized gain"), Quoted("Oldest lot"),
-                              Quoted("Long-term shares"), Quoted("Long-term %"), Quoted("IRR")});
+  std::string text =
+      CsvLine({Quoted("Name"), Quoted("Description"), Quoted("Shares"), Quoted("Price"),
+               Quoted("Price date"), Quoted("Value"), Quoted("Cost basis"),
+               Quoted("Unrealized gain"), Quoted("Oldest lot"), Quoted("Long-term shares"),
+               Quoted("Long-term fraction"), Quoted("IRR")});
   const auto optional = [](const std::optional<double>& x, int decimals) {
     return Plain(x ? Fixed(*x, decimals) : "");
   };
   const auto rate = [](const std::optional<Rate>& r) {
     if (!r) return Plain("");
     if (r->failed) return Quoted(kOverflow);
-    return Plain(Fixed(static_cast<double>(r->perYear), 3));
+    return Plain(Fixed(static_cast<double>(r->perYear), kFractionDecimals));
   };
   for (const HoldingRow& row : holdings.rows) {
     const bool priced = row.priceDate != 0;
-    text += CsvLine(
-        {Quoted(values::TrimRight(row.nameKey)), Quoted(values::TrimRight(row.description)),
-         Plain(Fixed(row.shares, 3)), Plain(priced ? Fixed(row.price, 3) : ""),
-         Plain(IsoDate(row.priceDate)), Plain(Fixed(row.value, 2)), optional(row.costBasis, 2),
-         optional(row.unrealizedGain, 2), Plain(IsoDate(row.oldestLot)),
-         Plain(Fixed(row.longTermShares, 3)), optional(row.longTermPercent, 2), rate(row.rate)});
+    text +=
+        CsvLine({Quoted(values::TrimRight(row.nameKey)), Quoted(values::TrimRight(row.description)),
+                 Plain(Fixed(row.shares, 3)), Plain(priced ? Fixed(row.price, 3) : ""),
+                 Plain(IsoDate(row.priceDate)), Plain(Fixed(row.value, 2)),
+                 optional(row.costBasis, 2), optional(row.unrealizedGain, 2),
+                 Plain(IsoDate(row.oldestLot)), Plain(Fixed(row.longTermShares, 3)),
+                 optional(row.longTermFraction, kFractionDecimals), rate(row.rate)});
   }
   const analysis::HoldingsTotals& t = holdings.totals;
   text += CsvLine({Quoted("Total"), Quoted(""), Plain(""), Plain(""), Plain(""),
@@ -153,14 +185,14 @@ std::string HoldingsJson(const analysis::Holdings& holdings) {
         {"unrealizedGain", JsonOrNull(Rounded(row.unrealizedGain, 2))},
         {"oldestLot", JsonDate(row.oldestLot)},
         {"longTermShares", Round(row.longTermShares, 3)},
-        {"longTermPercent", JsonOrNull(Rounded(row.longTermPercent, 2))},
+        {"longTermFraction", JsonOrNull(Rounded(row.longTermFraction, kFractionDecimals))},
         {"irr", JsonRate(row.rate)},
     });
   }
   const analysis::HoldingsTotals& t = holdings.totals;
   const nlohmann::ordered_json document = {
       {"today", IsoDate(holdings.today)},
-      {"method", std::string(engine::BasisMethodName(holdings.method))},
+      {"method", std::string(engine::LotMethodWord(holdings.method))},
       {"investments", investments},
       {"total",
        {{"value", Round(t.value, 2)},

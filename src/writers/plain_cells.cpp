@@ -36,6 +36,10 @@ std::string Fixed(double x, int decimals) {
   return text;
 }
 
+std::string Percent(double fraction) {
+  return Fixed(fraction * 100, 2) + "%";
+}
+
 std::string Grouped(double x, int decimals) {
   const std::string plain = Fixed(x, decimals);
   const bool negative = plain.front() == '-';

@@ -19,6 +19,9 @@ std::string IsoDate(int32_t storedDate);
 std::string Fixed(double x, int decimals);
 // The number with `decimals` decimals and a comma between every three digits ("-1,234.50").
 std::string Grouped(double x, int decimals);
+// A fraction as a percentage with two decimals, the text tables' one form of a rate or a part:
+// 0.182 is "18.20%" (never "-0.00%").
+std::string Percent(double fraction);
 // Text padded with blanks on the right, or on the left, to `width` (never cut).
 std::string Left(std::string_view text, size_t width);
 std::string Right(std::string_view text, size_t width);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "reports/report_fixture.h"
 #include "values/csv_text.h"
 #include "values/number_reading.h"
+#include "values/rounding.h"
 
 namespace kestra::batch {
 namespace {
@@ -50,8 +54,6 @@ const reports::Investment kFund = {"FUND",
                                     {19951001, "FEE", 0, 0, -0.5},
                                     {19951101, "2:1 SPLIT", 0, 0, 107},
                                     {19951201, "SALE", -400, 8, 50}}};
-
-const char* const kMethods[] = {"1", "2", "3", "4", "5", "lifo", "hifo"};
 
 class BatchAnalysisTest : public reports::ReportTest {
  protected:
@@ -135,13 +137,13 @@ TEST_F(BatchAnalysisTest, HoldingsFiguresAsWorkedByHand) {
   EXPECT_EQ(Line("MIXED"),
             (std::vector<std::string>{"MIXED", "A long and a short lot", "200.000", "13.000",
                                       "1995-12-01", "2600.00", "2200.00", "400.00", "1994-03-01",
-                                      "100.000", "50.00", Line("MIXED")[11]}));
+                                      "100.000", "0.500000", Line("MIXED")[11]}));
   // HELD at the given 12 (dated today): 100 bought at 10 and 2 reinvested at 10.50 are 102
   // shares worth 1,224 on a basis of 1,021; gain 203; nothing long term yet.
   const std::vector<std::string> held = Line("HELD");
   EXPECT_EQ(std::vector<std::string>(held.begin() + 2, held.begin() + 11),
             (std::vector<std::string>{"102.000", "12.000", "1995-12-31", "1224.00", "1021.00",
-                                      "203.00", "1995-01-03", "0.000", "0.00"}));
+                                      "203.00", "1995-01-03", "0.000", "0.000000"}));
   // The rate: 1,000 in on 3 January 1995, 1,224 out on 31 December, 362 days:
   // 1.224 ^ (365.25 / 362) - 1 = 0.226 a year.
   EXPECT_NEAR(Number(held[11]), 0.226, 0.001);
@@ -150,24 +152,54 @@ TEST_F(BatchAnalysisTest, HoldingsFiguresAsWorkedByHand) {
   EXPECT_EQ(std::vector<std::string>(funda.begin() + 2, funda.begin() + 11),
             (std::vector<std::string>{"0.000", "11.000", "1995-03-01", "0.00", "0.00", "0.00", "",
                                       "0.000", ""}));
-  // LOTS by method 1: the 220 shares at 4 of 19950301 left (the fee took 2 shares from the
-  // balance, not from a lot: 216 held); 216 x 7.25 = 1,566; basis 880.
+  // LOTS by fifo: the first sale takes the lot of 19940110; the fee its 2 shares from the lot of
+  // 19940601 (1,200.00 x 2 / 100 = 24.00); the split doubles 98 and 110 shares into 196 and 220
+  // at the same 1,176.00 and 880.00; the second sale takes the 196 and 4 of the 220 (16.00).
+  // Left: 216 shares, the balance, costing 864.00; 216 x 7.25 = 1,566.00.
   const std::vector<std::string> lots = Line("LOTS");
   EXPECT_EQ(std::vector<std::string>(lots.begin() + 2, lots.begin() + 11),
-            (std::vector<std::string>{"216.000", "7.250", "1995-12-01", "1566.00", "880.00",
-                                      "686.00", "1995-03-01", "0.000", "0.00"}));
-  // The sample file is left out; the totals add the rows.
+            (std::vector<std::string>{"216.000", "7.250", "1995-12-01", "1566.00", "864.00",
+                                      "702.00", "1995-03-01", "0.000", "0.000000"}));
+  // The sample file is left out; the totals are the sums of the rows as printed.
   for (const auto& line : CsvLines()) EXPECT_NE(line[0], "DJ_30");
   const std::vector<std::string> total = Line("Total");
   const std::vector<std::string> fund = Line("FUND");
-  EXPECT_NEAR(Number(total[5]), 2600 + 1224 + 1566 + Number(fund[5]), 0.005);
-  EXPECT_NEAR(Number(total[6]), 2200 + 1021 + 880 + Number(fund[6]), 0.005);
+  // FUND: the sale of 150 takes 100 (1,000.00), 4 reinvested (42.00) and 46 of the 100 bought
+  // at 14 (644.00); the fee half a share (7.00); the split of 53.5 into 107 shares keeps 749.00;
+  // the sale of 50 takes 749.00 x 50 / 107 = 350.00. Left: 57 shares at 8, 456.00, for 399.00.
+  EXPECT_EQ(
+      std::vector<std::string>(fund.begin() + 2, fund.begin() + 8),
+      (std::vector<std::string>{"57.000", "8.000", "1995-12-01", "456.00", "399.00", "57.00"}));
+  EXPECT_EQ(total[5], "5846.00");  // 2,600 + 1,224 + 1,566 + 456
+  EXPECT_EQ(total[6], "4484.00");  // 2,200 + 1,021 + 864 + 399
+  EXPECT_EQ(total[7], "1362.00");
   EXPECT_EQ(total[8], "1994-03-01");  // MIXED's first lot; LOTS' of 1994 are sold
 
-  // By LIFO, LOTS keeps 200 at 5 and 20 at 6, all long term.
+  // By lifo, the sales and the fee take the newest shares: LOTS keeps the 200 shares of
+  // 19940110 (1,000.00) and 16 of the lot of 19940601 (96.00), all long term.
   ASSERT_EQ(Batch({"holdings", "--csv", "--method", "lifo"}), kDone) << err.str();
-  EXPECT_EQ(Line("LOTS")[6], "1120.00");
-  EXPECT_EQ(Line("LOTS")[10], "100.00");
+  EXPECT_EQ(Line("LOTS")[6], "1096.00");
+  EXPECT_EQ(Line("LOTS")[10], "1.000000");
+}
+
+TEST_F(BatchAnalysisTest, HoldingsOnADayLeaveOutWhatCameAfter) {
+  // Before FUNDA's sale of 19950301: its 100 shares at the price of 19941201, bought on
+  // 19940601, not yet a year before.
+  ASSERT_EQ(Batch({"holdings", "--csv", "--today", "19950101"}), kDone) << err.str();
+  const std::vector<std::string> funda = Line("FUNDA");
+  EXPECT_EQ(std::vector<std::string>(funda.begin() + 2, funda.begin() + 11),
+            (std::vector<std::string>{"100.000", "10.500", "1994-12-01", "1050.00", "1000.00",
+                                      "50.00", "1994-06-01", "0.000", "0.000000"}));
+  // HELD, bought later, holds nothing yet.
+  EXPECT_EQ(Line("HELD")[2], "0.000");
+  EXPECT_EQ(Line("HELD")[5], "0.00");
+  // LOTS between its split and its second sale: 416 shares at the split's 7.50; the lots of
+  // 19940601 (196 shares, 1,176.00, long term) and 19950301 (220, 880.00).
+  ASSERT_EQ(Batch({"holdings", "--csv", "--today", "19950915"}), kDone) << err.str();
+  const std::vector<std::string> lots = Line("LOTS");
+  EXPECT_EQ(std::vector<std::string>(lots.begin() + 2, lots.begin() + 11),
+            (std::vector<std::string>{"416.000", "7.500", "1995-08-01", "3120.00", "2056.00",
+                                      "1064.00", "1994-06-01", "196.000", "0.471154"}));
 }
 
 // The rate a listing's last line gives: "Internal Rate of Return =   12.345".
@@ -202,126 +234,118 @@ TEST_F(BatchAnalysisTest, RatesAreTheListingsAndCombinedIrrs) {
 TEST_F(BatchAnalysisTest, TableAndJsonForms) {
   ASSERT_EQ(Batch({"holdings"}), kDone) << err.str();
   const std::string table = out.str();
-  EXPECT_EQ(table.substr(0, table.find('\r')), "Holdings on 1995-12-31, cost basis by Cost, FIFO");
-  EXPECT_NE(table.find("\r\nMIXED           200.000       13.000  1995-12-01         2,600.00"),
+  EXPECT_EQ(table.substr(0, table.find('\r')), "Holdings on 1995-12-31, cost basis by FIFO");
+  // Parts and rates as percentages in the table; the rate is the CSV's fraction.
+  EXPECT_NE(table.find("\r\nMIXED           200.000       13.000  1995-12-01         2,600.00"
+                       "         2,200.00           400.00  1994-03-01   50.00%"),
             std::string::npos)
+      << table;
+  ASSERT_EQ(Batch({"holdings", "--csv"}), kDone) << err.str();
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.2f%%", Number(Line("MIXED")[11]) * 100);
+  EXPECT_NE(
+      table.find(std::string("50.00%") + std::string(11 - std::strlen(rate), ' ') + rate + "\r\n"),
+      std::string::npos)
+      << rate << "\n"
       << table;
   EXPECT_NE(table.find("\r\nTotal "), std::string::npos) << table;
 
   ASSERT_EQ(Batch({"holdings", "--json", "--method", "hifo"}), kDone) << err.str();
   const nlohmann::json document = nlohmann::json::parse(out.str());
   EXPECT_EQ(document["today"], "1995-12-31");
-  EXPECT_EQ(document["method"], "Cost, HIFO");
+  EXPECT_EQ(document["method"], "hifo");
   ASSERT_EQ(document["investments"].size(), 5u);
   const nlohmann::json& mixed = document["investments"][4];  // in name order
   EXPECT_EQ(mixed["name"], "MIXED");
   EXPECT_EQ(mixed["costBasis"], 2200.0);
-  EXPECT_EQ(mixed["longTermPercent"], 50.0);
+  EXPECT_EQ(mixed["unrealizedGain"], 400.0);
+  EXPECT_EQ(mixed["longTermFraction"], 0.5);
   EXPECT_EQ(mixed["oldestLot"], "1994-03-01");
+  EXPECT_EQ(mixed["priceDate"], "1995-12-01");
   EXPECT_EQ(document["investments"][1]["name"], "FUNDA");
   EXPECT_TRUE(document["investments"][1]["oldestLot"].is_null());  // sold out
+  EXPECT_TRUE(document["investments"][1]["longTermFraction"].is_null());
+  // LOTS by hifo keeps the cheapest lot: 216 of the 220 shares bought at 8, 864.00.
+  EXPECT_EQ(document["investments"][3]["costBasis"], 864.0);
   EXPECT_TRUE(document["total"]["irr"].is_number());
-}
 
-// The worksheet's sale rows in a year as "date|shares|basis|term", and each sale's gain.
-struct WorksheetSales {
-  std::vector<std::string> rows;
-  std::vector<double> gains;
-};
-
-WorksheetSales SalesOfWorksheet(const std::string& csv, int year) {
-  WorksheetSales sales;
-  std::istringstream text(csv);
-  std::string date;
-  for (std::string line; std::getline(text, line);) {
-    const std::vector<std::string> items = values::SplitWrittenLine(line);
-    if (items.size() != 9 || (items[7] != "Long " && items[7] != "Short")) continue;
-    if (!items[0].empty()) date = items[0];  // MMDDYY; a sale's further rows have none
-    if (date.size() < 2 || 1900 + std::stoi(date.substr(date.size() - 2)) != year) continue;
-    sales.rows.push_back(date + "|" + items[3] + "|" + items[5] + "|" + items[7]);
-    if (items[1].find_first_not_of(' ') != std::string::npos) sales.gains.push_back(0);
-    sales.gains.back() = Number(items[6]);  // the sale's last row carries its gain
+  // gains in the same style: LOTS' fee of 1995 by lifo, a row of its own.
+  ASSERT_EQ(Batch({"gains", "--year", "1995", "--method", "lifo", "--json"}), kDone) << err.str();
+  const nlohmann::json gains = nlohmann::json::parse(out.str());
+  EXPECT_EQ(gains["year"], 1995);
+  EXPECT_EQ(gains["method"], "lifo");
+  const nlohmann::json* lots = nullptr;
+  for (const nlohmann::json& investment : gains["investments"]) {
+    if (investment["name"] == "LOTS") lots = &investment;
   }
-  return sales;
+  ASSERT_NE(lots, nullptr) << out.str();
+  const nlohmann::json& fee = (*lots)["rows"][1];
+  EXPECT_EQ(fee["sold"], "1995-07-01");
+  EXPECT_EQ(fee["kind"], "fee");
+  EXPECT_EQ(fee["acquired"], "1995-03-01");
+  EXPECT_EQ(fee["longTerm"], false);
+  EXPECT_EQ(fee["proceeds"], 30.0);
+  EXPECT_EQ(fee["basis"], 16.0);
+  EXPECT_EQ((*lots)["totals"]["total"]["gain"], 946.0);
+  EXPECT_EQ((*lots)["totals"]["longTerm"]["basis"], 1104.0);
+  EXPECT_TRUE(gains["leftOut"].empty());
 }
 
-TEST_F(BatchAnalysisTest, GainsAreTheWorksheetsSalesRowByRow) {
-  for (const char* method : kMethods) {
-    for (const char* name : {"FUND", "LOTS"}) {
-      SCOPED_TRACE(std::string(name) + " by method " + method);
-      ASSERT_EQ(Batch({"basis", name, "--method", method, "--csv"}), kDone) << err.str();
-      const WorksheetSales worksheet = SalesOfWorksheet(out.str(), 1995);
-      ASSERT_FALSE(worksheet.rows.empty());
+const char* const kLotMethods[] = {"fifo", "lifo", "hifo", "average"};
 
-      ASSERT_EQ(Batch({"gains", "--year", "1995", "--method", method, "--csv"}), kDone)
-          << err.str();
-      std::vector<std::string> rows;
-      std::vector<double> gains;
-      double shortGain = 0;
-      double longGain = 0;
-      std::string lastSale;
+TEST_F(BatchAnalysisTest, EveryCentPaidIsDisposedOfOrHeldByEveryMethod) {
+  // The money paid for LOTS' shares (1,000 + 1,200 + 880) and FUND's (1,000 + 42 reinvested +
+  // 1,400; its service charge buys none) is, to the cent, the basis of what the sales and fees
+  // of 1994 and 1995 took plus the basis still held at the end of 1995.
+  const std::map<std::string, double> paid = {{"LOTS", 3080}, {"FUND", 2442}};
+  for (const char* method : kLotMethods) {
+    SCOPED_TRACE(method);
+    std::map<std::string, double> accounted;
+    for (const char* year : {"1994", "1995"}) {
+      ASSERT_EQ(Batch({"gains", "--year", year, "--method", method, "--csv"}), kDone) << err.str();
+      double rows = 0;
       for (const std::vector<std::string>& line : CsvLines()) {
-        if (line.size() != 10 || line[0] != name || line[1].empty()) continue;
-        // 1995-09-01 as the worksheet prints it: 90195.
-        const std::string shortDate = std::to_string(std::stoi(line[1].substr(5, 2))) +
-                                      line[1].substr(8, 2) + line[1].substr(2, 2);
-        const std::string term = line[6] == "Long" ? "Long " : "Short";
-        char shares[32];
-        std::snprintf(shares, sizeof shares, "%+.3f", Number(line[4]));
-        char basis[32];
-        std::snprintf(basis, sizeof basis, "%+.2f", Number(line[5]));
-        rows.push_back(shortDate + "|" + shares + "|" + basis + "|" + term);
-        if (line[1] + line[2] != lastSale || line[2].empty()) gains.push_back(0);
-        lastSale = line[1] + line[2];
-        gains.back() += Number(line[9]);
-        (term == "Long " ? longGain : shortGain) += Number(line[9]);
-      }
-      std::vector<std::string> expected;
-      for (const std::string& row : worksheet.rows) {
-        std::vector<std::string> items;
-        std::string item;
-        std::istringstream parts(row);
-        while (std::getline(parts, item, '|')) items.push_back(item);
-        const size_t blank = items[1].find_first_not_of(' ');
-        expected.push_back(items[0] + "|" + items[1].substr(blank) + "|" +
-                           items[2].substr(items[2].find_first_not_of(' ')) + "|" + items[3]);
-      }
-      EXPECT_EQ(rows, expected);
-      ASSERT_EQ(gains.size(), worksheet.gains.size());
-      for (size_t i = 0; i < gains.size(); ++i) EXPECT_NEAR(gains[i], worksheet.gains[i], 0.005);
-      const auto sum = [&](const char* title) {
-        for (const std::vector<std::string>& line : CsvLines()) {
-          if (line.size() == 10 && line[0] == name && line[2] == title) return Number(line[9]);
+        if (line.size() != 11) continue;
+        if (line[2] == "Total" && paid.count(line[0]) != 0) accounted[line[0]] += Number(line[9]);
+        if (line[0] == "Portfolio" && line[2] == "Total") {
+          EXPECT_EQ(Number(line[9]), rows);
+          EXPECT_NEAR(Number(line[10]), Number(line[8]) - Number(line[9]), 1e-9);
         }
-        ADD_FAILURE() << title;
-        return 0.0;
-      };
-      EXPECT_NEAR(sum("Short-term total"), shortGain, 0.005);
-      EXPECT_NEAR(sum("Long-term total"), longGain, 0.005);
-      EXPECT_NEAR(sum("Total"), shortGain + longGain, 0.005);
+        if (line[0] != "Name" && !line[1].empty())
+          rows = values::RoundTo(rows + Number(line[9]), 2);
+      }
+    }
+    ASSERT_EQ(Batch({"holdings", "--csv", "--method", method}), kDone) << err.str();
+    for (const auto& [name, money] : paid) {
+      EXPECT_NEAR(accounted[name] + Number(Line(name)[6]), money, 0.001) << name;
     }
   }
 }
 
 TEST_F(BatchAnalysisTest, GainsOfAYearAsWorkedByHand) {
-  // LOTS by LIFO in 1995: the first sale, 100 shares at 8 for 1,500 (short): basis 800, gain
-  // 700. The second, 200 shares for 1,400: 20 at 4 (short) get 1,400 x 20 / 200 = 140 of the
-  // proceeds, basis 80, gain 60; 180 at 6 (long) get 1,260, basis 1,080, gain 180.
+  // LOTS by lifo in 1995: the first sale takes 100 of the 110 shares bought at 8 for 880.00:
+  // 800.00, gain 700. The fee of 2 shares is a disposal of its own, at the day's price 15 (the
+  // sale's): proceeds 30.00, basis 2 of the 10 left, 16.00. The split doubles the lots: 200
+  // shares for 1,000.00, 200 for 1,200.00, 16 for 64.00. The second sale, 200 shares for 1,400:
+  // the 16 (112.00 of the proceeds, gain 48.00, short) and 184 of the 200 of 19940601 (1,288.00,
+  // basis 1,104.00, gain 184.00, long).
   ASSERT_EQ(Batch({"gains", "--year", "1995", "--method", "lifo", "--csv"}), kDone) << err.str();
   std::vector<std::vector<std::string>> lots;
   for (const auto& line : CsvLines()) {
     if (line[0] == "LOTS") lots.push_back(line);
   }
   const std::vector<std::vector<std::string>> expected = {
-      {"LOTS", "1995-06-01", "SALE", "1995-03-01", "100.000", "8.00", "Short", "1500.00", "800.00",
-       "700.00"},
-      {"LOTS", "1995-10-01", "SALE", "1995-03-01", "20.000", "4.00", "Short", "140.00", "80.00",
-       "60.00"},
-      {"LOTS", "1995-10-01", "SALE", "1994-06-01", "180.000", "6.00", "Long", "1260.00", "1080.00",
-       "180.00"},
-      {"LOTS", "", "Short-term total", "", "", "", "", "1640.00", "880.00", "760.00"},
-      {"LOTS", "", "Long-term total", "", "", "", "", "1260.00", "1080.00", "180.00"},
-      {"LOTS", "", "Total", "", "", "", "", "2900.00", "1960.00", "940.00"},
+      {"LOTS", "1995-06-01", "SALE", "sale", "1995-03-01", "100.000", "8.0000", "Short", "1500.00",
+       "800.00", "700.00"},
+      {"LOTS", "1995-07-01", "FEE", "fee", "1995-03-01", "2.000", "8.0000", "Short", "30.00",
+       "16.00", "14.00"},
+      {"LOTS", "1995-10-01", "SALE", "sale", "1995-03-01", "16.000", "4.0000", "Short", "112.00",
+       "64.00", "48.00"},
+      {"LOTS", "1995-10-01", "SALE", "sale", "1994-06-01", "184.000", "6.0000", "Long", "1288.00",
+       "1104.00", "184.00"},
+      {"LOTS", "", "Short-term total", "", "", "", "", "", "1642.00", "880.00", "762.00"},
+      {"LOTS", "", "Long-term total", "", "", "", "", "", "1288.00", "1104.00", "184.00"},
+      {"LOTS", "", "Total", "", "", "", "", "", "2930.00", "1984.00", "946.00"},
   };
   EXPECT_EQ(lots, expected);
 
@@ -329,11 +353,11 @@ TEST_F(BatchAnalysisTest, GainsOfAYearAsWorkedByHand) {
   double sum = 0;
   int portfolioTotals = 0;
   for (const auto& line : CsvLines()) {
-    if (line[0] != "Portfolio" && line[2] == "Total") sum += Number(line[9]);
+    if (line[0] != "Portfolio" && line[2] == "Total") sum += Number(line[10]);
   }
   for (const auto& line : CsvLines()) {
     if (line[0] == "Portfolio" && line[2] == "Total") {
-      EXPECT_NEAR(Number(line[9]), sum, 0.005);
+      EXPECT_NEAR(Number(line[10]), sum, 0.005);
       ++portfolioTotals;
     }
   }
@@ -342,8 +366,8 @@ TEST_F(BatchAnalysisTest, GainsOfAYearAsWorkedByHand) {
   ASSERT_EQ(Batch({"gains", "--year", "1993"}), kDone) << err.str();
   EXPECT_NE(out.str().find("No sales in 1993."), std::string::npos) << out.str();
   ASSERT_EQ(Batch({"gains", "--year", "1995", "--method", "lifo"}), kDone) << err.str();
-  EXPECT_NE(out.str().find("\r\n  1995-10-01  SALE              1994-06-01        180.000  "
-                           "       6.00  Long          1,260.00         1,080.00           180.00"
+  EXPECT_NE(out.str().find("\r\n  1995-10-01  SALE              sale   1994-06-01        184.000  "
+                           "     6.0000  Long          1,288.00         1,104.00           184.00"
                            "\r\n"),
             std::string::npos)
       << out.str();
@@ -358,9 +382,12 @@ TEST_F(BatchAnalysisTest, WrongCommandLinesAndData) {
   const Case cases[] = {
       {{"gains"}, kWrongCommandLine, "--year is required"},
       {{"gains", "--year", "95"}, kWrongCommandLine, "--year 95 is not a year YYYY."},
-      {{"holdings", "--method", "6"},
+      {{"holdings", "--method", "1"},
        kWrongCommandLine,
-       "--method 6 is not a method 1-5, lifo or hifo."},
+       "--method 1 is not fifo, lifo, hifo or average."},
+      {{"gains", "--year", "1995", "--method", "6"},
+       kWrongCommandLine,
+       "--method 6 is not fifo, lifo, hifo or average."},
       {{"holdings", "--csv", "--json"}, kWrongCommandLine, "--json"},
       {{"holdings", "--today", "19950230"}, kWrongCommandLine, "is not a date YYYYMMDD."},
       {{"holdings", "--price", "held"}, kWrongCommandLine, "--price held is not NAME=P."},
@@ -374,18 +401,43 @@ TEST_F(BatchAnalysisTest, WrongCommandLinesAndData) {
     EXPECT_EQ(Batch(c.args), c.status);
     EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
   }
+}
 
-  // A sale the lots cannot match: its basis is unknown, the rest is still shown.
+TEST_F(BatchAnalysisTest, OversoldHoldingIsNamedAndTheStatusIsTwo) {
+  // A sale of more shares than held: its lots cannot be worked out. The rest is still shown.
   reports::WriteInvestmentFile(
       dir, {"MIXED",
             "Oversold",
             {{19950101, "PURCHASE", 100, 10, 0}, {19950201, "SALE", -220, 11, 20}}});
+  const std::string told =
+      "kestra: MIXED: the record \"SALE\" of 1995-02-01 takes 20.000 shares where 10.000 are "
+      "held: its lots cannot be worked out.\n";
   EXPECT_EQ(Batch({"holdings", "--csv"}), kWrongData);
-  EXPECT_EQ(err.str(), "kestra: MIXED.DAT: Error: # shares sold exceeds # shares bought.\n");
+  EXPECT_EQ(err.str(), told);
   EXPECT_EQ(Line("MIXED")[6], "");
   EXPECT_EQ(Line("HELD")[6], "1021.00");
-  EXPECT_EQ(Batch({"gains", "--year", "1995"}), kWrongData);
-  EXPECT_EQ(out.str().find("MIXED"), std::string::npos) << out.str();
+  EXPECT_EQ(Line("Total")[6], "2284.00");  // HELD's, LOTS', FUND's, FUNDA's: 1,021 + 864 + 399
+  ASSERT_EQ(Batch({"holdings"}), kWrongData);
+  EXPECT_NE(out.str().find("n/a: MIXED: the record \"SALE\" of 1995-02-01 takes 20.000 shares"),
+            std::string::npos)
+      << out.str();
+
+  // gains names it, leaves it out whole and says no "No sales", in the year of the sale and after.
+  for (const char* year : {"1995", "1996"}) {
+    SCOPED_TRACE(year);
+    EXPECT_EQ(Batch({"gains", "--year", year}), kWrongData);
+    EXPECT_EQ(err.str(), told);
+    EXPECT_NE(out.str().find("Left out: MIXED: the record \"SALE\" of 1995-02-01 takes 20.000 "
+                             "shares where 10.000 are held."),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("No sales"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("\r\nMIXED "), std::string::npos) << out.str();
+  }
+  EXPECT_EQ(Batch({"gains", "--year", "1995", "--json"}), kWrongData);
+  const nlohmann::json gains = nlohmann::json::parse(out.str());
+  ASSERT_EQ(gains["leftOut"].size(), 1u);
+  EXPECT_EQ(gains["leftOut"][0]["name"], "MIXED");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
        "a chart takes at most 15 files."},
       {"basis funda", 1, "", "--method is required"},
       {"basis funda --method 6", 1, "", "--method 6 is not a method 1-5."},
-      {"gains --year 1995 --method 11", 1, "", "--method 11 is not a method 1-5, lifo or hifo."},
+      {"gains --year 1995 --method 11", 1, "", "--method 11 is not fifo, lifo, hifo or average."},
       {"holdings --bogus", 1, "", "--bogus"},
       {"basis funda --method 1x", 1, "", "--method 1x is not a method 1-5."},
       {"basis funda --method 1 --price 5", 1, "", "--price"},

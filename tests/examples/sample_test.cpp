@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -205,6 +206,7 @@ TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
   const std::vector<std::vector<std::string>> rows = Cells(holdings.out);
   ASSERT_EQ(rows.size(), 5u) << holdings.out;  // the heading, three investments, the total
   const char* const names[] = {"GROWTH", "INCOME", "RETIRE"};  // SP_500 is a sample file
+  std::array<double, 3> purchases{};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(names[i]);
     ASSERT_EQ(rows[i + 1][0], names[i]);
@@ -216,39 +218,58 @@ TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
     std::string price, shares, value;
     valueToday >> price >> shares >> value;
     EXPECT_NEAR(Printed(rows[i + 1][5]), Printed(value), 0.005);
-    const std::string worksheet = Kestra(std::string("basis ") + names[i] + " --method 1").out;
-    const std::string total = After(worksheet, "shares @");
-    EXPECT_NEAR(Printed(rows[i + 1][6]), Printed(total.substr(0, total.find("total"))), 0.005);
+    const std::string paid = After(listing, "Total purchases =");
+    purchases[i] = Printed(paid);
   }
   EXPECT_EQ(rows[4][0], "Total");
+  // The totals foot in cents, and each unrealized gain is value - basis as printed.
+  for (size_t column : {5, 6, 7}) {
+    long long cents = 0;
+    for (size_t i = 1; i <= 3; ++i) cents += std::llround(Printed(rows[i][column]) * 100);
+    EXPECT_EQ(cents, std::llround(Printed(rows[4][column]) * 100)) << rows[0][column];
+  }
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_EQ(std::llround(Printed(rows[i][5]) * 100) - std::llround(Printed(rows[i][6]) * 100),
+              std::llround(Printed(rows[i][7]) * 100))
+        << rows[i][0];
+  }
   EXPECT_NEAR(Printed(rows[4][11]),
               Printed(After(Kestra("combined").out, "Internal Rate of Return =")), 0.0005);
 
-  // The gains of 2024 add up to the gains of the worksheets' sales of 2024.
-  for (const char* method : {"1", "3", "lifo", "hifo"}) {
-    const ProgramRun gains = Kestra(std::string("gains --year 2024 --csv --method ") + method);
-    ASSERT_EQ(gains.status, 0) << gains.err;
-    double portfolio = 0;
-    for (const auto& line : Cells(gains.out)) {
-      if (line.size() == 10 && line[0] == "Portfolio" && line[2] == "Total") {
-        portfolio = Printed(line[9]);
-      }
-    }
-    double worksheets = 0;
-    for (const char* name : names) {
-      const std::string csv =
-          Kestra(std::string("basis ") + name + " --csv --method " + method).out;
-      std::string date;  // MMDDYY; a sale's further rows, the last one with its gain, have none
-      for (const auto& line : Cells(csv)) {
-        if (line.size() != 9 || (line[7] != "Long " && line[7] != "Short")) continue;
-        if (!line[0].empty()) date = line[0];
-        if (date.size() >= 2 && date.substr(date.size() - 2) == "24") {
-          worksheets += Printed(line[6]);
+  // By every method, the money the listing says was paid for the shares is the basis the
+  // sales and fees of every year took plus the basis still held (the listing adds each
+  // reinvestment unrounded, the lots to the cent).
+  for (const char* method : {"fifo", "lifo", "hifo", "average"}) {
+    SCOPED_TRACE(method);
+    std::array<double, 3> accounted{};
+    const ProgramRun held = Kestra(std::string("holdings --csv --method ") + method);
+    ASSERT_EQ(held.status, 0) << held.err;
+    const std::vector<std::vector<std::string>> heldRows = Cells(held.out);
+    for (size_t i = 0; i < 3; ++i) accounted[i] = Printed(heldRows[i + 1][6]);
+    int disposals = 0;
+    for (int year = 2018; year <= 2024; ++year) {
+      const ProgramRun gains =
+          Kestra("gains --csv --year " + std::to_string(year) + " --method " + method);
+      ASSERT_EQ(gains.status, 0) << gains.err;
+      std::array<long long, 3> rowCents{};  // proceeds, basis, gain of the rows, in cents
+      for (const auto& line : Cells(gains.out)) {
+        if (line.size() != 11) continue;
+        for (size_t i = 0; i < 3; ++i) {
+          if (line[0] == names[i] && line[2] == "Total") accounted[i] += Printed(line[9]);
+        }
+        if (line[0] != "Name" && !line[1].empty()) {
+          ++disposals;
+          for (size_t k = 0; k < 3; ++k) rowCents[k] += std::llround(Printed(line[8 + k]) * 100);
+        }
+        if (line[0] == "Portfolio" && line[2] == "Total") {
+          for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(std::llround(Printed(line[8 + k]) * 100), rowCents[k]) << year;
+          }
         }
       }
     }
-    EXPECT_NE(portfolio, 0) << method;
-    EXPECT_NEAR(portfolio, worksheets, 0.01) << method;
+    EXPECT_GT(disposals, 0);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(accounted[i], purchases[i], 0.05) << names[i];
   }
 }
 
