@@ -8,6 +8,7 @@
 #include "values/cp437.h"
 #include "values/dates.h"
 #include "values/text.h"
+#include "writers/plain_cells.h"
 
 namespace kestra::batch {
 
@@ -183,9 +184,7 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
   const auto rate = [](const std::optional<analysis::Rate>& r) -> std::string {
     if (!r) return "-";
     if (r->failed) return "Overflow";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(r->perYear) * 100);
-    return text;
+    return writers::Percent(static_cast<double>(r->perYear));
   };
   std::string out =
       "<table id=\"holdings\"><thead><tr><th>Investment</th><th>Shares</th><th>Price</th>"
@@ -194,9 +193,8 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
   for (const analysis::HoldingRow& row : holdings.rows) {
     char shares[32];
     std::snprintf(shares, sizeof shares, "%.3f", row.shares);
-    char longTerm[32] = "-";
-    if (row.longTermFraction)
-      std::snprintf(longTerm, sizeof longTerm, "%.1f%%", *row.longTermFraction * 100);
+    const std::string longTerm =
+        row.longTermFraction ? writers::Percent(*row.longTermFraction) : std::string("-");
     out += "<tr><td>" + HtmlEscaped(values::TrimRight(row.nameKey)) + "</td>" + cell(shares) +
            cell(row.priceDate != 0 ? Money(row.price) : "-") + "<td>" +
            (row.priceDate != 0 ? values::IsoDateText(row.priceDate) : "") + "</td>" +

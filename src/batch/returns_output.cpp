@@ -7,6 +7,7 @@
 #include "values/csv_text.h"
 #include "values/dates.h"
 #include "values/text.h"
+#include "writers/plain_cells.h"
 
 namespace kestra::batch {
 
@@ -15,14 +16,6 @@ namespace {
 using performance::Coverage;
 using performance::PeriodFigures;
 using performance::ReturnsRow;
-
-std::string Percent(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", fraction * 100);
-  // A return that rounds to nothing is 0.00 %, never -0.00 %.
-  const std::string shown = std::string(text) == "-0.00" ? "0.00" : text;
-  return shown + "%";
-}
 
 std::string Fraction(double fraction) {
   char text[32];
@@ -59,12 +52,12 @@ std::string PeriodNote(const PeriodFigures& f) {
 
 std::string MoneyWeightedText(const PeriodFigures& f) {
   if (!f.moneyWeighted) return "-";
-  return Percent(*f.moneyWeighted) + (f.perYear ? " a year" : "");
+  return writers::Percent(*f.moneyWeighted) + (f.perYear ? " a year" : "");
 }
 
 std::string TimeWeightedText(const PeriodFigures& f) {
   if (!f.timeWeighted) return "-";
-  return Percent(*f.timeWeighted) + (f.perYear ? " a year" : "");
+  return writers::Percent(*f.timeWeighted) + (f.perYear ? " a year" : "");
 }
 
 std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
