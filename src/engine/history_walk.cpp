@@ -22,6 +22,7 @@ HistoryStep HistoryWalker::Step(const records::TransactionRecord& record) {
       record.date, record.description, record.amount, record.price, listingShares, flow);
   step.listingShares = listingShares;
   step.money = line ? line->amount : record.amount;
+  step.flow = flow.amount;
   step.balance = balance();
 
   if (record.price != 0) {

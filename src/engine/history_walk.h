@@ -35,6 +35,7 @@ struct HistoryStep {
   TransactionKind kind = TransactionKind::kOther;
   double listingShares = 0;   // the shares the listing counts: a purchase's amount / price
   double money = 0;           // the listing's amount: a reinvestment's is price x shares
+  double flow = 0;            // money put in (+) or taken out (-), as the listing's rate counts it
   double balanceBefore = 0;   // the share balance before the record
   double balance = 0;         // and after it
   double lastPrice = 0;       // the price on the record's day so far, its own included (0: none)

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cash_flows.h"
-#include "engine/listing_ledger.h"
-#include "engine/transaction_kind.h"
+#include "engine/history_walk.h"
 #include "values/dates.h"
 
 namespace kestra::performance {
@@ -47,34 +45,25 @@ void HoldingHistory::PriceToday(int32_t today, int32_t todayDay, double price) {
 
 Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& investment,
                                           int32_t today) {
-  // The ledger over every date: nothing lies before its range, so each transaction's cash-flow
-  // element receives exactly the money it moved.
-  engine::ListingLedger ledger(engine::DateRange{});
   std::vector<HoldingDay> days;
   int32_t oversoldOn = 0;
-  for (const engine::TransactionKey& key : investment.keys) {
-    if (key.recordNumber == 0) break;
-    Result<records::TransactionRecord> read =
-        engine::ReadTransaction(investment.file, key.recordNumber);
-    if (!read) return Failure{read.error()};
-    records::TransactionRecord& t = *read;
-    if (t.date > today) break;
-    const double held = ledger.accumulators().shareBalance;
-    const engine::TransactionKind kind = engine::KindOf(t.description, t.amount, t.price, t.shares);
-    const double taken = kind == engine::TransactionKind::kSale  ? t.shares
-                         : kind == engine::TransactionKind::kFee ? -t.shares
-                                                                 : 0;
-    if (oversoldOn == 0 && taken > held + kOversoldTolerance) oversoldOn = t.date;
-    engine::CashFlow flow;
-    (void)ledger.Post(t.date, t.description, t.amount, t.price, t.shares, flow);
-    if (days.empty() || days.back().date != t.date) {
-      days.push_back(HoldingDay{t.date, values::DayNumber(t.date), 0, 0, 0});
-    }
-    HoldingDay& day = days.back();
-    day.shares = ledger.accumulators().shareBalance;
-    day.price = ledger.accumulators().lastPrice;
-    day.flow += flow.amount;
-  }
+  const Result<engine::HistoryEnd> walked =
+      engine::WalkHistory(investment, today, [&](const engine::HistoryStep& step) {
+        const double taken = step.kind == engine::TransactionKind::kSale  ? step.shares
+                             : step.kind == engine::TransactionKind::kFee ? -step.shares
+                                                                          : 0;
+        if (oversoldOn == 0 && taken > step.balanceBefore + kOversoldTolerance) {
+          oversoldOn = step.date;
+        }
+        if (days.empty() || days.back().date != step.date) {
+          days.push_back(HoldingDay{step.date, values::DayNumber(step.date), 0, 0, 0});
+        }
+        HoldingDay& day = days.back();
+        day.shares = step.balance;
+        day.price = step.lastPrice;
+        day.flow += step.flow;
+      });
+  if (!walked) return Failure{walked.error()};
   HoldingHistory history(std::move(days));
   history.SetOversoldOn(oversoldOn);
   return history;

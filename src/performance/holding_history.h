@@ -1,8 +1,8 @@
 // One holding's history day by day: after each day's transactions, the shares held, the last
-// known share price and the money put in or taken out that day. The shares follow the listing's
-// own rules (the listing's ledger posts every transaction), so a purchase's shares are its amount
-// at its price to three decimals, a split sets the balance, a reinvestment adds shares, a fee in
-// shares takes them away, and a balance below 0.001 is none.
+// known share price and the money put in or taken out that day, from the one walk of the history
+// the newer figures share (engine/history_walk.h). The shares follow the listing's own rules, so a
+// purchase's shares are its amount at its price to three decimals, a split sets the balance, a
+// reinvestment adds shares, a fee in shares takes them away, and a balance below 0.001 is none.
 //
 // The money of a day (its flow) is what the listing counts as a cash flow: purchases and service
 // charges put money in (positive), sales and cash dividends take it out (negative); a
