@@ -1,7 +1,11 @@
 // kestra import-ofx and kestra import-csv: a file read whole into staged records (src/ingest),
 // every target found and checked, then each investment's records stored by the one writer; or,
 // for a dry run, printed.
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +50,27 @@ std::string Shares(double shares) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", shares);
   return text;
+}
+
+// A count with its thousands marked: 100,000.
+std::string Grouped(int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3) {
+    digits.insert(static_cast<size_t>(at), ",");
+  }
+  return digits;
+}
+
+// How far a long download's reading is, on standard error when that is a terminal: one line
+// written over, ended when all is read; nothing otherwise.
+std::function<void(int64_t, int64_t)> ReadingProgress(BatchEnvironment& env,
+                                                      const std::string& file) {
+  if (&env.err != &std::cerr || isatty(STDERR_FILENO) == 0) return {};
+  return [&env, file](int64_t read, int64_t total) {
+    const std::string line =
+        "Reading " + file + ": " + Grouped(read) + " of " + Grouped(total) + " transactions";
+    env.err << '\r' << line << (read == total ? "\n" : "") << std::flush;
+  };
 }
 
 // The whole of a file the user names, or the message that says it cannot be read.
@@ -117,6 +142,7 @@ class IngestRun {
   // The staging's unusable lines are told, then the plans checked and stored (or shown).
   int Finish(const ingest::Staging& staging, std::string_view passedOne,
              std::string_view passedMany) {
+    linesAreBytes_ = staging.linesAreBytes;
     for (const ingest::Unusable& unusable : staging.unusable) TellUnusable(unusable);
     for (size_t i = 0; i < plans_.size(); ++i) plans_[i].group = &merged_[i];
     const std::vector<ingest::ImportOutcome> outcomes =
@@ -139,13 +165,15 @@ class IngestRun {
     if (staging.passedOver != 0) {
       env_.out << Count(staging.passedOver, passedOne, passedMany) << " passed over\n";
     }
+    for (const std::string& note : staging.notes) env_.out << file_ << ": " << note << "\n";
     return status_;
   }
 
  private:
   void TellUnusable(const ingest::Unusable& unusable) {
-    const std::string where =
-        unusable.line > 0 ? file_ + " line " + std::to_string(unusable.line) : file_;
+    const std::string where = unusable.line > 0 ? file_ + (linesAreBytes_ ? " byte " : " line ") +
+                                                      std::to_string(unusable.line)
+                                                : file_;
     Tell(env_.err, where + ": " + unusable.reason + "; it was not stored.");
     status_ = kWrongData;
   }
@@ -210,6 +238,7 @@ class IngestRun {
   std::optional<engine::DataDirectory> directory_;
   std::vector<ingest::StagedGroup> merged_;
   std::vector<ingest::ImportPlan> plans_;
+  bool linesAreBytes_ = false;  // the file is one line: positions in it are bytes
   int status_ = kDone;
 };
 
@@ -227,7 +256,9 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     Tell(env.err, std::get<1>(bytes));
     return kWrongData;
   }
-  const ingest::OfxReading reading = ingest::ReadOfx(std::get<0>(bytes));
+  ingest::OfxReadingOptions options;
+  options.progress = ReadingProgress(env, request.file);
+  const ingest::OfxReading reading = ingest::ReadOfx(std::get<0>(bytes), options);
   if (!reading.refusal.empty()) {
     Tell(env.err,
          "Nothing was imported: " + request.file + " is refused, " + reading.refusal + ".");

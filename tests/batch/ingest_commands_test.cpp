@@ -408,5 +408,36 @@ TEST_F(IngestCommandTest, WrongCommandLinesChangeNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(IngestCommandTest, A401kDownloadIsStoredAndWhatWasLeftOutOfItIsSaid) {
+  Investments({"tret50", "stable"});
+  for (const char* name : {"plan401k_v1.ofx", "plan401k_v2.ofx"}) {
+    dir.Write("plan.ofx", DataFile(name));
+    ASSERT_EQ(Batch({"import-ofx", "plan.ofx", "--target", "999999202=stable", "--dry-run"}), kDone)
+        << name << err.str();
+    EXPECT_NE(out.str().find("\nplan.ofx: its 401(k) details (14 elements: the plan, its "
+                             "balances, the source of each transaction's money, loan and "
+                             "withdrawal parts) were left out, as kestra keeps none of them\n"),
+              std::string::npos)
+        << name << out.str();
+    EXPECT_NE(out.str().find("STABLE,2024-02-15,\"Purchase\",125,25,0,purchase\n"),
+              std::string::npos)
+        << name << out.str();
+    EXPECT_EQ(err.str(), "") << name;
+  }
+}
+
+TEST_F(IngestCommandTest, WhatCannotBeUsedInAOneLineFileIsPlacedByItsByte) {
+  Investments({"xyz"});
+  std::string oneLine;
+  for (const char c : DataFile("statement_v2.ofx")) {
+    if (c != '\n') oneLine += c;
+  }
+  dir.Write("statement.ofx", oneLine);
+  EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--dry-run"}), kWrongData);
+  EXPECT_EQ(err.str().substr(0, err.str().find('\n')),
+            "kestra: statement.ofx byte " + std::to_string(oneLine.find("<FITID>2002") + 1) +
+                ": a RETOFCAP (return of capital) has no kestra kind; it was not stored.");
+}
+
 }  // namespace
 }  // namespace kestra::batch
