@@ -290,10 +290,14 @@ class OfxStaging {
     std::string name;
   };
 
+  // The group of a security, found by its key without a search through every group (a group
+  // may have been made by an unusable element first).
   StagedGroup& GroupOf(const std::string& key) {
-    const auto [known, added] = groupIndex_.try_emplace(key, staging_.groups.size());
-    if (added) staging_.Group(key);
-    return staging_.groups[known->second];
+    const auto known = groupIndex_.find(key);
+    if (known != groupIndex_.end()) return staging_.groups[known->second];
+    StagedGroup& group = staging_.Group(key);
+    groupIndex_.emplace(key, static_cast<size_t>(&group - staging_.groups.data()));
+    return group;
   }
 
   // The record of an element as the manual types its kind; or why there is none.

@@ -242,6 +242,14 @@ TEST(OfxReading, SignsAreKeptAndWhatCannotBeStoredIsUnusable) {
       EXPECT_EQ(reading.staging.unusable[0].line, 16) << c.what;
     }
   }
+  // What is usable of a security after an element of it that is not goes into its group.
+  const OfxReading after =
+      ReadOfx(Statement(Buy("1", "20240110", "10", "NaN") + Buy("2", "20240111", "10", "-100.00")));
+  ASSERT_EQ(after.staging.groups.size(), 1u);
+  EXPECT_EQ(after.staging.groups[0].unusable, 1);
+  EXPECT_EQ(RecordLines(after.staging),
+            std::vector<std::string>{"000000001,20240111,100,10,0,purchase,2"});
+
   const OfxReading position = ReadOfx(Statement("", Position("NaN", "20240104")));
   ASSERT_EQ(position.staging.unusable.size(), 1u);
   EXPECT_EQ(position.staging.unusable[0].reason,
