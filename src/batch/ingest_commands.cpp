@@ -23,6 +23,7 @@
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/cp437.h"
 #include "values/dates.h"
 
 namespace kestra::batch {
@@ -296,7 +297,7 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
                             : typed + " is not a name an investment can have";
     std::string message = "The security " + label;
-    if (!group.description.empty()) message += ", " + group.description;
+    if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
     message += ", was skipped: " + why;
     message += " (" + Count(static_cast<int64_t>(group.records.size()), "record", "records");
     message += "; --target SECURITY=NAME names its investment";

@@ -439,5 +439,24 @@ TEST_F(IngestCommandTest, WhatCannotBeUsedInAOneLineFileIsPlacedByItsByte) {
                 ": a RETOFCAP (return of capital) has no kestra kind; it was not stored.");
 }
 
+TEST_F(IngestCommandTest, ASecurityNameIsStoredInCodePage437AndToldInUtf8) {
+  Investments({});
+  std::string statement = DataFile("statement_v1.ofx");  // its header says Windows-1252
+  statement.replace(statement.find("Growth Fund"), 11, "M\xFCller \x80uro Fund");
+  dir.Write("statement.ofx", statement);
+  EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--target", "abc=abc", "--dry-run"}), kWrongData);
+  EXPECT_NE(err.str().find("GRWTH (000000002), M\xC3\xBCller ?uro Fund, was skipped"),
+            std::string::npos)
+      << err.str();
+  ASSERT_EQ(Batch({"import-ofx", "statement.ofx", "--create"}), kDone) << err.str();
+  const std::string index = dir.Read("kestra.dat");
+  ASSERT_EQ(index.size(), 3u * records::kIndexRecordLength);
+  const records::IndexRecord made =
+      records::DecodeIndexRecord({index.data() + 2 * records::kIndexRecordLength,
+                                  static_cast<size_t>(records::kIndexRecordLength)});
+  EXPECT_EQ(made.name, "GRWTH   ");
+  EXPECT_EQ(made.description.substr(0, 17), "M\x81ller ?uro Fund ");
+}
+
 }  // namespace
 }  // namespace kestra::batch
