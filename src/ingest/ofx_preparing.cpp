@@ -282,6 +282,14 @@ OfxParts::OfxParts(std::string_view text, int64_t most) : text_(text) {
   for (size_t begin = 0; begin < count; begin += static_cast<size_t>(most)) {
     chunks_.push_back(Range{begin, std::min(count, begin + static_cast<size_t>(most))});
   }
+  // Each is held by the part of the last transaction before it.
+  for (auto& [range, part] : heldOnce_) {
+    const auto after = std::partition_point(
+        transactions_.begin(), transactions_.end(),
+        [&range](const Range& transaction) { return transaction.end <= range.begin; });
+    const auto before = static_cast<size_t>(after - transactions_.begin());
+    part = before == 0 ? 0 : (before - 1) / static_cast<size_t>(most);
+  }
 }
 
 bool OfxParts::FindLists() {
@@ -298,7 +306,7 @@ bool OfxParts::FindLists() {
     const auto scan = ScanList(text_, at + kCashList.size(), "BANKTRANLIST");
     if (!scan) return false;
     if (!scan->children.empty()) {
-      lastOnly_.push_back(Range{scan->children.front().first, scan->children.back().second});
+      heldOnce_.emplace_back(Range{scan->children.front().first, scan->children.back().second}, 0);
     }
     at = scan->end;
   }
@@ -307,7 +315,7 @@ bool OfxParts::FindLists() {
   for (size_t at = text_.find(kPositions); at != kNone; at = text_.find(kPositions, at)) {
     const size_t end = text_.find(kPositionsEnd, at);
     if (end == kNone) return false;
-    lastOnly_.push_back(Range{at, end + kPositionsEnd.size()});
+    heldOnce_.emplace_back(Range{at, end + kPositionsEnd.size()}, 0);
     at = end;
   }
   return true;
@@ -333,7 +341,9 @@ std::string OfxParts::Part(size_t index) const {
     if (keepTo < last)
       cuts.push_back(Range{transactions_[keepTo - 1].end, transactions_[last - 1].end});
   }
-  if (index + 1 < chunks_.size()) cuts.insert(cuts.end(), lastOnly_.begin(), lastOnly_.end());
+  for (const auto& [range, part] : heldOnce_) {
+    if (part != index) cuts.push_back(range);
+  }
   std::sort(cuts.begin(), cuts.end(),
             [](const Range& a, const Range& b) { return a.begin < b.begin; });
   std::string part;

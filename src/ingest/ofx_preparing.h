@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "values/cp437.h"
@@ -37,8 +38,9 @@ PreparedOfx PrepareOfx(std::string_view bytes);
 
 // A prepared download as whole documents of at most `most` transactions each: the header,
 // the statements' accounts and the securities in every one, each transaction list holding only
-// its share; the positions and the lists of cash transactions outside an investment statement
-// go with the last part only, so that everything comes in file order. A download of no more
+// its share; a statement's positions (and a list of cash transactions outside an investment
+// statement) go with the part that holds the transactions before them, so that everything comes
+// in file order and once. A download of no more
 // transactions (or one whose transaction lists are not laid out as OFX lays them) is one part, the
 // text itself.
 class OfxParts {
@@ -66,8 +68,9 @@ class OfxParts {
   std::string_view text_;
   std::vector<Range> transactions_;  // every investment transaction, in file order
   std::vector<List> lists_;          // each INVTRANLIST's share of them
-  std::vector<Range> lastOnly_;      // positions and cash transactions: the last part's
-  std::vector<Range> chunks_;        // indexes [begin, end) into transactions_ of each part
+  // Positions and cash transactions, each with the one part that holds it.
+  std::vector<std::pair<Range, size_t>> heldOnce_;
+  std::vector<Range> chunks_;  // indexes [begin, end) into transactions_ of each part
 };
 
 }  // namespace kestra::ingest

@@ -398,5 +398,35 @@ TEST(OfxReading, ALongStatementReadInPartsGivesWhatItGivesReadWhole) {
   EXPECT_EQ(parts.staging.unusable.back().line, 16 + 2343 - 334);
 }
 
+TEST(OfxReading, TwoAccountsReadInPartsGiveWhatTheyGiveReadWhole) {
+  // A download of two accounts: the second statement a copy of the first with its own ids.
+  std::string file = LongStatement(40);
+  const size_t begin = file.find("<INVSTMTTRNRS>");
+  const size_t end = file.find("</INVSTMTTRNRS>") + 15;
+  std::string second = file.substr(begin, end - begin);
+  for (size_t at = 0; (at = second.find("<FITID>T", at)) != std::string::npos; ++at) {
+    second[at + 7] = 'U';
+  }
+  second.replace(second.find("12345"), 5, "67890");
+  file.insert(end, "\n" + second);
+  OfxReadingOptions inParts;
+  inParts.transactionsPerPart = 7;
+  OfxReadingOptions whole;
+  whole.transactionsPerPart = 1000;
+  const OfxReading parts = ReadOfx(file, inParts);
+  const OfxReading one = ReadOfx(file, whole);
+  ASSERT_EQ(parts.refusal, "");
+  ASSERT_EQ(one.refusal, "");
+  EXPECT_EQ(RecordLines(parts.staging), RecordLines(one.staging));
+  EXPECT_EQ(RecordLines(one.staging).size(), 2u * (40 / 7 * 5 + 5) + 6);
+  EXPECT_EQ(parts.staging.passedOver, 2 * 5);
+  ASSERT_EQ(parts.staging.groups.size(), 3u);
+  for (const StagedGroup& group : parts.staging.groups) EXPECT_EQ(group.positions.size(), 2u);
+  ASSERT_EQ(parts.staging.unusable.size(), one.staging.unusable.size());
+  for (size_t i = 0; i < one.staging.unusable.size(); ++i) {
+    EXPECT_EQ(parts.staging.unusable[i].line, one.staging.unusable[i].line);
+  }
+}
+
 }  // namespace
 }  // namespace kestra::ingest
