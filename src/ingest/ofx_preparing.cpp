@@ -283,12 +283,13 @@ OfxParts::OfxParts(std::string_view text, int64_t most) : text_(text) {
     chunks_.push_back(Range{begin, std::min(count, begin + static_cast<size_t>(most))});
   }
   // Each is held by the part of the last transaction before it.
-  for (auto& [range, part] : heldOnce_) {
+  for (auto& held : heldOnce_) {
+    const size_t begin = held.first.begin;
     const auto after = std::partition_point(
         transactions_.begin(), transactions_.end(),
-        [&range](const Range& transaction) { return transaction.end <= range.begin; });
+        [begin](const Range& transaction) { return transaction.end <= begin; });
     const auto before = static_cast<size_t>(after - transactions_.begin());
-    part = before == 0 ? 0 : (before - 1) / static_cast<size_t>(most);
+    held.second = before == 0 ? 0 : (before - 1) / static_cast<size_t>(most);
   }
 }
 
