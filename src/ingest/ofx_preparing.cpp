@@ -221,11 +221,16 @@ PreparedOfx PrepareOfx(std::string_view bytes) {
   prepared.encoding = values::EncodingOfBytes(bytes) == TextEncoding::kUtf8
                           ? TextEncoding::kUtf8
                           : declared.value_or(TextEncoding::kWindows1252);
-  std::string text =
-      body == kNone ? std::string() : (xml ? XmlHeaderInUtf8(header) : SgmlHeaderInUtf8(header));
-  const std::string_view document = bytes.substr(header.size());
-  text += prepared.encoding == TextEncoding::kUtf8 ? std::string(document)
-                                                   : values::ToUtf8(document, prepared.encoding);
+  const auto inUtf8 = [&prepared](std::string_view part) {
+    return prepared.encoding == TextEncoding::kUtf8 ? std::string(part)
+                                                    : values::ToUtf8(part, prepared.encoding);
+  };
+  std::string text;
+  if (body != kNone) {
+    const std::string headerText = inUtf8(header);
+    text = xml ? XmlHeaderInUtf8(headerText) : SgmlHeaderInUtf8(headerText);
+  }
+  text += inUtf8(bytes.substr(header.size()));
   text = DatesCutToTheirDay(text);
   prepared.text = PlanDetailsTakenOut(text, prepared.planDetailsLeftOut);
   return prepared;
