@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 
 namespace kestra::ingest {
@@ -161,33 +162,41 @@ constexpr std::string_view kPlanAggregates[] = {"INV401K", "INV401KBAL"};
 constexpr std::string_view kPlanElements[] = {"INV401KSOURCE", "LOANID",  "LOANPRINCIPAL",
                                               "LOANINTEREST",  "PENALTY", "STATEWITHHOLDING"};
 
-template <size_t N>
-bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+bool IsPlanElement(std::string_view name) {
+  return std::find(std::begin(kPlanElements), std::end(kPlanElements), name) !=
+         std::end(kPlanElements);
 }
 
 // The text without its 401(k) details; `count` adds the elements taken out.
 std::string PlanDetailsTakenOut(std::string_view text, int64_t& count) {
+  constexpr size_t kLongestName = 16;
   std::string out;
   out.reserve(text.size());
   size_t copied = 0;
+  // Where the search for an aggregate's end tag found none (none lies beyond), so that each
+  // is searched for once however many start tags lack one.
+  size_t noEndFrom[std::size(kPlanAggregates)] = {kNone, kNone};
   for (size_t at = text.find('<'); at != kNone; at = text.find('<', at + 1)) {
-    const size_t close = text.find('>', at);
-    if (close == kNone) break;
-    const std::string_view name = text.substr(at + 1, close - at - 1);
+    const size_t close = text.substr(at, kLongestName + 2).find('>');
+    if (close == kNone) continue;
+    const std::string_view name = text.substr(at + 1, close - 1);
     size_t end = kNone;
-    if (OneOf(name, kPlanAggregates)) {
+    const auto aggregate = std::find(std::begin(kPlanAggregates), std::end(kPlanAggregates), name);
+    if (aggregate != std::end(kPlanAggregates)) {
+      size_t& none = noEndFrom[aggregate - std::begin(kPlanAggregates)];
       const std::string endTag = "</" + std::string(name) + ">";
-      const size_t found = text.find(endTag, close);
+      const size_t found = at < none ? text.find(endTag, at) : kNone;
       if (found != kNone) end = found + endTag.size();
-    } else if (OneOf(name, kPlanElements)) {
-      const size_t next = text.find('<', close);
+      if (found == kNone) none = std::min(none, at);
+    } else if (IsPlanElement(name)) {
+      const size_t value = at + close + 1;
+      const size_t next = text.find('<', value);
       end = next == kNone ? text.size() : next;
       const std::string endTag = "</" + std::string(name) + ">";
       if (next != kNone && text.substr(next).starts_with(endTag)) {
         end = next + endTag.size();
       } else {
-        while (end > close + 1 && IsSpace(text[end - 1])) --end;  // the line break stays
+        while (end > value && IsSpace(text[end - 1])) --end;  // the line break stays
       }
     }
     if (end == kNone) continue;

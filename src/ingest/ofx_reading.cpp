@@ -177,7 +177,9 @@ std::string FirstError(const std::string& printed) {
 
 class OfxStaging {
  public:
-  explicit OfxStaging(std::string_view bytes) : bytes_(bytes) {
+  // The user's own bytes, and the encoding their text is in.
+  OfxStaging(std::string_view bytes, values::TextEncoding encoding)
+      : bytes_(bytes), encoding_(encoding) {
     // A file whose document stands on one line: positions are told in bytes.
     const size_t body = bytes.find("<OFX>");
     if (body != std::string_view::npos) {
@@ -411,32 +413,42 @@ class OfxStaging {
   }
 
   // Where in the user's own file an element's FITID stands: its line, or in a file of one line
-  // its byte counted from 1; 0 when it is not found. Elements come in file order, so each search
-  // starts after the last one found.
-  int64_t PositionOf(std::string_view fitid) {
+  // its byte counted from 1; 0 when it is not found. Elements come in file order, so of equal
+  // FITIDs the first after the last one placed is taken.
+  int64_t PositionOf(const std::string& fitid) {
     if (fitid.empty()) return 0;
-    const std::string mark = "<FITID>" + std::string(fitid);
-    const auto ends = [&](size_t at) {
-      const size_t after = at + mark.size();
-      return after == bytes_.size() || bytes_[after] == '<' || bytes_[after] == '\r' ||
-             bytes_[after] == '\n' || bytes_[after] == ' ' || bytes_[after] == '\t';
-    };
-    const auto find = [&](size_t from) {
-      size_t at = bytes_.find(mark, from);
-      while (at != std::string_view::npos && !ends(at)) at = bytes_.find(mark, at + 1);
-      return at;
-    };
-    size_t at = find(searchFrom_);
-    if (at == std::string_view::npos) at = find(0);
-    if (at == std::string_view::npos) return 0;
-    searchFrom_ = at + mark.size();
+    if (!fitidsFound_) FindFitids();
+    const auto found = fitids_.find(fitid);
+    if (found == fitids_.end()) return 0;
+    const std::vector<size_t>& places = found->second;
+    const auto next = std::lower_bound(places.begin(), places.end(), searchFrom_);
+    const size_t at = next != places.end() ? *next : places.front();
+    searchFrom_ = at + 1;
     if (oneLine_) return static_cast<int64_t>(at) + 1;
-    if (lineBreaks_.empty()) {
-      for (size_t i = bytes_.find('\n'); i != std::string_view::npos; i = bytes_.find('\n', i + 1))
-        lineBreaks_.push_back(i);
-      lineBreaks_.push_back(bytes_.size());
-    }
     return std::upper_bound(lineBreaks_.begin(), lineBreaks_.end(), at) - lineBreaks_.begin() + 1;
+  }
+
+  // Every FITID of the file with the places it stands (libofx gives it trimmed, in UTF-8), and
+  // where the lines end: one pass, however many elements there are.
+  void FindFitids() {
+    fitidsFound_ = true;
+    constexpr std::string_view kMark = "<FITID>";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (size_t at = bytes_.find(kMark); at != std::string_view::npos;
+         at = bytes_.find(kMark, at + 1)) {
+      size_t from = at + kMark.size();
+      while (from < bytes_.size() && (bytes_[from] == ' ' || bytes_[from] == '\t')) ++from;
+      size_t to = from;
+      while (to < bytes_.size() && bytes_[to] != '<' && bytes_[to] != '\n') ++to;
+      while (to > from && blank(bytes_[to - 1])) --to;
+      const std::string_view id = bytes_.substr(from, to - from);
+      fitids_[encoding_ == values::TextEncoding::kUtf8 ? std::string(id)
+                                                       : values::ToUtf8(id, encoding_)]
+          .push_back(at);
+    }
+    for (size_t i = bytes_.find('\n'); i != std::string_view::npos; i = bytes_.find('\n', i + 1)) {
+      lineBreaks_.push_back(i);
+    }
   }
 
   std::string_view bytes_;
@@ -444,8 +456,11 @@ class OfxStaging {
   Staging staging_;
   std::map<std::string, Known> securities_;
   std::unordered_map<std::string, size_t> groupIndex_;
+  values::TextEncoding encoding_;
+  bool fitidsFound_ = false;
+  std::unordered_map<std::string, std::vector<size_t>> fitids_;  // each FITID's places in order
   size_t searchFrom_ = 0;
-  std::vector<size_t> lineBreaks_;  // where each line ends (the last at the end of the file)
+  std::vector<size_t> lineBreaks_;  // where each line ends
 };
 
 int OnSecurity(const OfxSecurityData data, void* staging) {
@@ -535,7 +550,7 @@ OfxReading ReadOfx(std::string_view bytes, const OfxReadingOptions& options) {
 
   const PreparedOfx prepared = PrepareOfx(bytes);
   const OfxParts parts(prepared.text, options.transactionsPerPart);
-  OfxStaging staging(bytes);
+  OfxStaging staging(bytes, prepared.encoding);
   for (size_t i = 0; i < parts.size(); ++i) {
     reading.refusal = ReadDocument(parts.Part(i), staging);
     if (!reading.refusal.empty()) return reading;

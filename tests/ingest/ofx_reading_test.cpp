@@ -165,6 +165,16 @@ TEST(OfxReading, ASecurityNameBecomesCodePage437FromTheFilesEncoding) {
     EXPECT_EQ(reading.staging.groups.front().description, c.description) << c.what;
     EXPECT_EQ(reading.staging.unconverted, c.unconverted) << c.what;
   }
+  // A FITID of 8-bit text, and one written after a blank, are found on their lines.
+  const OfxReading ids = ReadOfx(Statement(Buy("caf\xE9-1", "20240110", "1", "-10.00") +
+                                           Buy(" 2", "20240111", "1", "-10.00")));
+  ASSERT_EQ(ids.staging.groups.size(), 1u);
+  const std::vector<StagedRecord>& records = ids.staging.groups[0].records;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].downloadId, "caf\xC3\xA9-1");
+  EXPECT_EQ(records[0].line, 16);
+  EXPECT_EQ(records[1].downloadId, "2");
+  EXPECT_EQ(records[1].line, 17);
 }
 
 TEST(OfxReading, SignsAreKeptAndWhatCannotBeStoredIsUnusable) {
