@@ -52,6 +52,16 @@ std::string TypeName(InvTransactionType type) {
   }
 }
 
+// The first `count` characters of UTF-8 text (each a lead byte and its continuation bytes).
+std::string_view Utf8Prefix(std::string_view text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (lead && characters++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
 struct Number {
   int valid;
   double value;
@@ -274,11 +284,12 @@ class OfxStaging {
       const auto known = securities_.find(group.key);
       if (known != securities_.end()) {
         if (!known->second.ticker.empty()) group.aliases.push_back(known->second.ticker);
-        // libofx gives the text as UTF-8 (ofx_preparing.h): a description is code page 437,
-        // one byte a character, cut to its field.
-        values::Cp437Text name = values::ToCp437(known->second.name, values::TextEncoding::kUtf8);
+        // libofx gives the text as UTF-8 (ofx_preparing.h): the description is the characters
+        // its field holds, in code page 437, and only those are counted.
+        values::Cp437Text name =
+            values::ToCp437(Utf8Prefix(known->second.name, records::kIndexDescriptionLength),
+                            values::TextEncoding::kUtf8);
         staging_.unconverted += name.unconverted;
-        name.text.resize(std::min<size_t>(name.text.size(), records::kIndexDescriptionLength));
         group.description = std::move(name.text);
       }
       MakeDescriptionsDistinct(group.records);

@@ -128,7 +128,7 @@ TEST(OfxReading, ASecurityNameBecomesCodePage437FromTheFilesEncoding) {
     std::string description;
     int64_t unconverted;
   };
-  const std::string longName = std::string(51, 'A') + "\xC3\xBC" + "xyz";
+  const std::string longName = std::string(51, 'A') + "\xC3\xBC" + "xyz \xE2\x82\xAC";
   const Case cases[] = {
       {"1.x Windows-1252", Replaced(sgml, "ABC Corp", "M\xFCller \x93Q\x94 \x81"),
        "M\x81ller \"Q\" ?", 3},
