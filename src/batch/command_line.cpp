@@ -323,7 +323,14 @@ void AddOfxImportOptions(CLI::App& command, IngestTexts& texts) {
   command.footer(std::string(kIngestFooter) +
                  "\nA position of the statement's position list becomes a price update; one "
                  "whose units differ\nfrom kestra's share balance at its date is told (the "
-                 "status stays 0).");
+                 "status stays 0).\n"
+                 "Dates are the days the file states, in its own zone; a security's name is "
+                 "read in the file's\nencoding and kept in code page 437 (what has no form "
+                 "there is counted). Signs are never\nturned round: a buy, reinvestment or "
+                 "transfer in of negative units, a negative unit price\nor a number that is "
+                 "not finite is unusable; income taken back is a charge. A 401(k)\n"
+                 "download's plan details are left out and said so. A long statement is read "
+                 "in parts,\nshowing how far on a terminal.");
 }
 
 void AddCsvImportOptions(CLI::App& command, IngestTexts& texts) {

@@ -1,7 +1,11 @@
 // kestra import-ofx and kestra import-csv: a file read whole into staged records (src/ingest),
 // every target found and checked, then each investment's records stored by the one writer; or,
 // for a dry run, printed.
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +25,8 @@
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/cp437.h"
+#include "values/csv_text.h"
 #include "values/dates.h"
 
 namespace kestra::batch {
@@ -52,6 +58,27 @@ std::string Shares(double shares) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", shares);
   return text;
+}
+
+// A count with its thousands marked: 100,000.
+std::string Grouped(int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3) {
+    digits.insert(static_cast<size_t>(at), ",");
+  }
+  return digits;
+}
+
+// How far a long download's reading is, on standard error when that is a terminal: one line
+// written over, ended when all is read; nothing otherwise.
+std::function<void(int64_t, int64_t)> ReadingProgress(BatchEnvironment& env,
+                                                      const std::string& file) {
+  if (&env.err != &std::cerr || isatty(STDERR_FILENO) == 0) return {};
+  return [&env, file](int64_t read, int64_t total) {
+    const std::string line =
+        "Reading " + file + ": " + Grouped(read) + " of " + Grouped(total) + " transactions";
+    env.err << '\r' << line << (read == total ? "\n" : "") << std::flush;
+  };
 }
 
 // The whole of a file the user names, or the message that says it cannot be read.
@@ -186,6 +213,7 @@ class IngestRun {
   // The staging's unusable lines are told, then the plans checked and stored (or shown).
   int Finish(const ingest::Staging& staging, std::string_view passedOne,
              std::string_view passedMany, bool openingBalances = false) {
+    linesAreBytes_ = staging.linesAreBytes;
     for (const ingest::Unusable& unusable : staging.unusable) TellUnusable(unusable);
     for (size_t i = 0; i < plans_.size(); ++i) plans_[i].group = &merged_[i];
     ingest::StoreOptions options{allowDuplicates_, dryRun_, ids_ ? &*ids_ : nullptr,
@@ -200,8 +228,8 @@ class IngestRun {
       for (const ingest::ImportOutcome& outcome : outcomes) {
         if (outcome.refusal) continue;
         for (const records::TransactionRecord& record : outcome.stored) {
-          env_.out << TrimmedRight(outcome.nameKey) << "," << ingest::RecordCsvFields(record)
-                   << "\n";
+          env_.out << values::QuotedCsvField(TrimmedRight(outcome.nameKey)) << ","
+                   << ingest::RecordCsvFields(record) << "\n";
         }
       }
       env_.out << "\n";
@@ -215,14 +243,16 @@ class IngestRun {
                << " had no code page 437 form and " << (staging.unconverted == 1 ? "was" : "were")
                << " replaced\n";
     }
+    for (const std::string& note : staging.notes) env_.out << file_ << ": " << note << "\n";
     if (!dryRun_ && ids_) KeepIds(outcomes);
     return status_;
   }
 
  private:
   void TellUnusable(const ingest::Unusable& unusable) {
-    const std::string where =
-        unusable.line > 0 ? file_ + " line " + std::to_string(unusable.line) : file_;
+    const std::string where = unusable.line > 0 ? file_ + (linesAreBytes_ ? " byte " : " line ") +
+                                                      std::to_string(unusable.line)
+                                                : file_;
     Tell(env_.err, where + ": " + unusable.reason + "; it was not stored.");
     status_ = kWrongData;
   }
@@ -328,6 +358,7 @@ class IngestRun {
   std::vector<ingest::ImportPlan> plans_;
   std::vector<PlanNote> notes_;
   std::optional<ingest::DownloadIds> ids_;
+  bool linesAreBytes_ = false;  // the file is one line: positions in it are bytes
   int status_ = kDone;
 };
 
@@ -342,7 +373,9 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
   if (!run.OpenDirectoryForImport(true)) return kWrongData;
   const std::optional<std::string> bytes = ReadImportFile(env.files, request.file, env.err);
   if (!bytes) return kWrongData;
-  ingest::OfxReading reading = ingest::ReadOfx(*bytes);
+  ingest::OfxReadingOptions options;
+  options.progress = ReadingProgress(env, request.file);
+  ingest::OfxReading reading = ingest::ReadOfx(*bytes, options);
   if (!reading.refusal.empty()) {
     Tell(env.err,
          "Nothing was imported: " + request.file + " is refused, " + reading.refusal + ".");
@@ -397,7 +430,7 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
                             : typed + " is not a name an investment can have";
     std::string message = "The security " + label;
-    if (!group.description.empty()) message += ", " + group.description;
+    if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
     message += ", was skipped: " + why;
     message += " (" + Count(records, "record", "records");
     message += "; --target SECURITY=NAME names its investment";

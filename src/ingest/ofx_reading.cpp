@@ -3,15 +3,23 @@
 #include <libofx/libofx.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "ingest/ofx_preparing.h"
+#include "records/record_layouts.h"
+#include "values/cp437.h"
 
 namespace kestra::ingest {
 
@@ -22,7 +30,8 @@ double Cents(double amount) {
 }
 
 std::optional<int32_t> StoredDate(time_t when) {
-  // libofx gives a date without a time as 10:59 UTC, so the UTC day is the date the file gives.
+  // Dates reach libofx cut to their day (ofx_preparing.h), which it gives as 10:59 UTC: the UTC
+  // day is the date the file states.
   std::tm parts{};
   if (gmtime_r(&when, &parts) == nullptr) return std::nullopt;
   const int year = parts.tm_year + 1900;
@@ -41,6 +50,69 @@ std::string TypeName(InvTransactionType type) {
     default:
       return "a transaction of type " + std::to_string(static_cast<int>(type));
   }
+}
+
+// The first `count` characters of UTF-8 text (each a lead byte and its continuation bytes).
+std::string_view Utf8Prefix(std::string_view text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (lead && characters++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
+struct Number {
+  int valid;
+  double value;
+  const char* element;
+};
+
+// The element of the first number that is not finite; empty when every number is.
+std::string FirstNotFinite(std::initializer_list<Number> numbers) {
+  for (const Number& number : numbers) {
+    if (number.valid != 0 && !std::isfinite(number.value)) return number.element;
+  }
+  return "";
+}
+
+std::string NotFinite(const OfxTransactionData& d) {
+  return FirstNotFinite({
+      {d.units_valid, d.units, "UNITS"},
+      {d.unitprice_valid, d.unitprice, "UNITPRICE"},
+      {d.amount_valid, d.amount, "TOTAL"},
+      {d.commission_valid, d.commission, "COMMISSION"},
+      {d.fees_valid, d.fees, "FEES"},
+      {d.oldunits_valid, d.oldunits, "OLDUNITS"},
+      {d.newunits_valid, d.newunits, "NEWUNITS"},
+      {d.market_value_valid, d.market_value, "MKTVAL"},
+      {d.currency_ratio_valid, d.currency_ratio, "CURRATE"},
+      {d.accrued_interest_valid, d.accrued_interest, "ACCRDINT"},
+      {d.avg_cost_basis_valid, d.avg_cost_basis, "AVGCOSTBASIS"},
+      {d.denominator_valid, d.denominator, "DENOMINATOR"},
+      {d.numerator_valid, d.numerator, "NUMERATOR"},
+      {d.gain_valid, d.gain, "GAIN"},
+      {d.cash_for_fractional_valid, d.cash_for_fractional, "FRACCASH"},
+      {d.load_valid, d.load, "LOAD"},
+      {d.loan_interest_valid, d.loan_interest, "LOANINTEREST"},
+      {d.loan_principal_valid, d.loan_principal, "LOANPRINCIPAL"},
+      {d.markdown_valid, d.markdown, "MARKDOWN"},
+      {d.markup_valid, d.markup, "MARKUP"},
+      {d.penalty_valid, d.penalty, "PENALTY"},
+      {d.shares_per_cont_valid, d.shares_per_cont, "SHPERCTRCT"},
+      {d.state_withholding_valid, d.state_withholding, "STATEWITHHOLDING"},
+      {d.taxes_valid, d.taxes, "TAXES"},
+      {d.withholding_valid, d.withholding, "WITHHOLDING"},
+  });
+}
+
+std::string NotFinite(const OfxPositionData& d) {
+  return FirstNotFinite({
+      {d.units_valid, d.units, "UNITS"},
+      {d.unit_price_valid, d.unit_price, "UNITPRICE"},
+      {d.market_value_valid, d.market_value, "MKTVAL"},
+      {d.currency_ratio_valid, d.currency_ratio, "CURRATE"},
+  });
 }
 
 // What libofx prints while it reads is caught in a scratch file, never shown: its first error
@@ -115,7 +187,17 @@ std::string FirstError(const std::string& printed) {
 
 class OfxStaging {
  public:
-  explicit OfxStaging(std::string_view bytes) : bytes_(bytes) {}
+  // The user's own bytes, and the encoding their text is in.
+  OfxStaging(std::string_view bytes, values::TextEncoding encoding)
+      : bytes_(bytes), encoding_(encoding) {
+    // A file whose document stands on one line: positions are told in bytes.
+    const size_t body = bytes.find("<OFX>");
+    if (body != std::string_view::npos) {
+      const size_t end = bytes.find_last_not_of(" \t\r\n");
+      oneLine_ = bytes.substr(body, end - body).find('\n') == std::string_view::npos;
+    }
+    staging_.linesAreBytes = oneLine_;
+  }
 
   void Security(const OfxSecurityData& data) {
     if (!data.unique_id_valid) return;
@@ -134,12 +216,17 @@ class OfxStaging {
       ++staging_.passedOver;
       return;
     }
-    const int64_t line = LineOf(data.fi_id_valid ? data.fi_id : "");
-    if (!data.unique_id_valid) {
+    const std::string fitid = data.fi_id_valid ? data.fi_id : "";
+    const int64_t line = PositionOf(fitid);
+    const std::string key = data.unique_id_valid ? data.unique_id : "";
+    if (const std::string number = NotFinite(data); !number.empty()) {
+      staging_.Refuse(line, "its " + number + " is not a finite number", key);
+      return;
+    }
+    if (key.empty()) {
       staging_.Refuse(line, "it names no security");
       return;
     }
-    const std::string key = data.unique_id;
     const std::optional<int32_t> date = data.date_initiated_valid ? StoredDate(data.date_initiated)
                                         : data.date_posted_valid  ? StoredDate(data.date_posted)
                                                                   : std::nullopt;
@@ -156,23 +243,29 @@ class OfxStaging {
     if (data.fi_id_valid) staged.downloadId = data.fi_id;
     staged.record.date = *date;
     staged.madeUpDescription = true;
+    staged.downloadId = fitid;
     if (std::string why = Typed(type, data, staged); !why.empty()) {
       staging_.Refuse(line, why, key);
       return;
     }
-    staging_.Group(key).records.push_back(std::move(staged));
+    GroupOf(key).records.push_back(std::move(staged));
   }
 
   void PositionHeld(const OfxPositionData& data) {
     if (!data.unique_id_valid) return;
     const std::string key = data.unique_id;
+    if (const std::string number = NotFinite(data); !number.empty()) {
+      staging_.Refuse(0, "the position of " + key + ": its " + number + " is not a finite number",
+                      key);
+      return;
+    }
     const std::optional<int32_t> date =
         data.date_unit_price_valid ? StoredDate(data.date_unit_price) : std::nullopt;
     if (!date) {
       staging_.Refuse(0, "the position of " + key + " has no price date kestra can store", key);
       return;
     }
-    StagedGroup& group = staging_.Group(key);
+    StagedGroup& group = GroupOf(key);
     if (data.units_valid)
       group.positions.push_back(
           Position{*date, data.units, data.unit_price_valid ? data.unit_price : 0});
@@ -185,12 +278,20 @@ class OfxStaging {
     }
   }
 
+  void Note(std::string note) { staging_.notes.push_back(std::move(note)); }
+
   Staging Finish() {
     for (StagedGroup& group : staging_.groups) {
       const auto known = securities_.find(group.key);
       if (known != securities_.end()) {
         if (!known->second.ticker.empty()) group.aliases.push_back(known->second.ticker);
-        group.description = known->second.name;
+        // libofx gives the text as UTF-8 (ofx_preparing.h): the description is the characters
+        // its field holds, in code page 437, and only those are counted.
+        values::Cp437Text name =
+            values::ToCp437(Utf8Prefix(known->second.name, records::kIndexDescriptionLength),
+                            values::TextEncoding::kUtf8);
+        staging_.unconverted += name.unconverted;
+        group.description = std::move(name.text);
       }
     }
     return std::move(staging_);
@@ -202,23 +303,35 @@ class OfxStaging {
     std::string name;
   };
 
+  // The group of a security, found by its key without a search through every group (a group
+  // may have been made by an unusable element first).
+  StagedGroup& GroupOf(const std::string& key) {
+    const auto known = groupIndex_.find(key);
+    if (known != groupIndex_.end()) return staging_.groups[known->second];
+    StagedGroup& group = staging_.Group(key);
+    groupIndex_.emplace(key, static_cast<size_t>(&group - staging_.groups.data()));
+    return group;
+  }
+
   // The record of an element as the manual types its kind; or why there is none.
   static std::string Typed(InvTransactionType type, const OfxTransactionData& data,
                            StagedRecord& staged) {
     records::TransactionRecord& r = staged.record;
-    const double units = data.units_valid ? std::fabs(data.units) : 0;
-    const double unitPrice = data.unitprice_valid ? std::fabs(data.unitprice) : 0;
-    const double total = data.amount_valid ? std::fabs(data.amount) : 0;
+    const double units = data.units_valid ? data.units : 0;
+    const double unitPrice = data.unitprice_valid ? data.unitprice : 0;
+    const double total = data.amount_valid ? data.amount : 0;
     const double costs =
         (data.commission_valid ? data.commission : 0) + (data.fees_valid ? data.fees : 0);
+    if (unitPrice < 0) return "its unit price is negative";
     switch (type) {
       case OFX_BUYDEBT:
       case OFX_BUYMF:
       case OFX_BUYOPT:
       case OFX_BUYOTHER:
       case OFX_BUYSTOCK: {
-        const double paid = total > 0 ? total : Cents(units * unitPrice + costs);
-        if (units <= 0 || paid <= 0) return "a buy needs units and a total";
+        if (units < 0) return "a buy of a negative number of units, which kestra cannot store";
+        const double paid = total != 0 ? std::fabs(total) : Cents(units * unitPrice + costs);
+        if (units == 0 || paid <= 0) return "a buy needs units and a total";
         r.description = "Purchase";
         r.amount = paid;
         r.price = paid / units;
@@ -229,41 +342,50 @@ class OfxStaging {
       case OFX_SELLOPT:
       case OFX_SELLOTHER:
       case OFX_SELLSTOCK: {
-        const double received = total > 0 ? total : Cents(units * unitPrice - costs);
-        if (units <= 0 || received <= 0) return "a sale needs units and a total";
+        const double sold = std::fabs(units);
+        const double received = total != 0 ? std::fabs(total) : Cents(sold * unitPrice - costs);
+        if (sold == 0 || received <= 0) return "a sale needs units and a total";
         r.description = "Sale";
         r.amount = -received;
-        r.price = unitPrice > 0 ? unitPrice : received / units;
-        r.shares = units;
+        r.price = unitPrice > 0 ? unitPrice : received / sold;
+        r.shares = sold;
         return "";
       }
       case OFX_REINVEST: {
-        const double price = unitPrice > 0 ? unitPrice : (units > 0 ? total / units : 0);
-        if (units <= 0 || price <= 0) return "a reinvestment needs units and a price";
+        if (units < 0) {
+          return "a reinvestment of a negative number of units, which kestra cannot store";
+        }
+        const double price = unitPrice > 0 ? unitPrice : (units > 0 ? std::fabs(total) / units : 0);
+        if (units == 0 || price <= 0) return "a reinvestment needs units and a price";
         r.description = "Reinvest";
         r.price = price;
         r.shares = units;
         return "";
       }
       case OFX_INCOME:
-        if (total <= 0) return "an income needs a total";
-        r.description = "Dividend";
+        if (total == 0) return "an income needs a total";
+        // Money received is a dividend; money taken back is a charge.
+        r.description = total > 0 ? "Dividend" : "Reversal";
         r.amount = -total;
         return "";
       case OFX_INVEXPENSE:
-        if (total <= 0) return "an expense needs a total";
-        r.description = "Expense";
-        r.amount = total;
+        if (total == 0) return "an expense needs a total";
+        // Money paid is a service charge; money paid back is received, as a dividend is.
+        r.description = total < 0 ? "Expense" : "Refund";
+        r.amount = -total;
         return "";
       case OFX_TRANSFER: {
-        if (units <= 0) return "a transfer needs units";
+        if (units == 0) return "a transfer needs units";
         const bool out = data.transfer_action_valid
                              ? data.transfer_action == OfxTransactionData::OFX_TFERACTION_OUT
-                             : data.units < 0;
+                             : units < 0;
         if (out) {
           r.description = "Xfer out";
-          r.shares = -units;
+          r.shares = -std::fabs(units);
           return "";
+        }
+        if (units < 0) {
+          return "a transfer in of a negative number of units, which kestra cannot store";
         }
         if (data.avg_cost_basis_valid && data.avg_cost_basis > 0) {
           r.description = "Xfer in";
@@ -301,32 +423,55 @@ class OfxStaging {
     }
   }
 
-  // The line of the file on which an element's FITID stands (0 when it is not found).
-  int64_t LineOf(std::string_view fitid) {
+  // Where in the user's own file an element's FITID stands: its line, or in a file of one line
+  // its byte counted from 1; 0 when it is not found. Elements come in file order, so of equal
+  // FITIDs the first after the last one placed is taken.
+  int64_t PositionOf(const std::string& fitid) {
     if (fitid.empty()) return 0;
-    const std::string mark = "<FITID>" + std::string(fitid);
-    size_t at = bytes_.find(mark, searchFrom_);
-    if (at == std::string_view::npos) at = bytes_.find(mark);
-    if (at == std::string_view::npos) return 0;
-    // Lines are counted from the last one found, as elements come in file order.
-    if (at < countedTo_) {
-      countedTo_ = 0;
-      countedLines_ = 1;
+    if (!fitidsFound_) FindFitids();
+    const auto found = fitids_.find(fitid);
+    if (found == fitids_.end()) return 0;
+    const std::vector<size_t>& places = found->second;
+    const auto next = std::lower_bound(places.begin(), places.end(), searchFrom_);
+    const size_t at = next != places.end() ? *next : places.front();
+    searchFrom_ = at + 1;
+    if (oneLine_) return static_cast<int64_t>(at) + 1;
+    return std::upper_bound(lineBreaks_.begin(), lineBreaks_.end(), at) - lineBreaks_.begin() + 1;
+  }
+
+  // Every FITID of the file with the places it stands (libofx gives it trimmed, in UTF-8), and
+  // where the lines end: one pass, however many elements there are.
+  void FindFitids() {
+    fitidsFound_ = true;
+    constexpr std::string_view kMark = "<FITID>";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (size_t at = bytes_.find(kMark); at != std::string_view::npos;
+         at = bytes_.find(kMark, at + 1)) {
+      size_t from = at + kMark.size();
+      while (from < bytes_.size() && (bytes_[from] == ' ' || bytes_[from] == '\t')) ++from;
+      size_t to = from;
+      while (to < bytes_.size() && bytes_[to] != '<' && bytes_[to] != '\n') ++to;
+      while (to > from && blank(bytes_[to - 1])) --to;
+      const std::string_view id = bytes_.substr(from, to - from);
+      fitids_[encoding_ == values::TextEncoding::kUtf8 ? std::string(id)
+                                                       : values::ToUtf8(id, encoding_)]
+          .push_back(at);
     }
-    for (size_t i = countedTo_; i < at; ++i) {
-      if (bytes_[i] == '\n') ++countedLines_;
+    for (size_t i = bytes_.find('\n'); i != std::string_view::npos; i = bytes_.find('\n', i + 1)) {
+      lineBreaks_.push_back(i);
     }
-    countedTo_ = at;
-    searchFrom_ = at + mark.size();
-    return countedLines_;
   }
 
   std::string_view bytes_;
+  bool oneLine_ = false;
   Staging staging_;
   std::map<std::string, Known> securities_;
+  std::unordered_map<std::string, size_t> groupIndex_;
+  values::TextEncoding encoding_;
+  bool fitidsFound_ = false;
+  std::unordered_map<std::string, std::vector<size_t>> fitids_;  // each FITID's places in order
   size_t searchFrom_ = 0;
-  size_t countedTo_ = 0;
-  int64_t countedLines_ = 1;
+  std::vector<size_t> lineBreaks_;  // where each line ends
 };
 
 int OnSecurity(const OfxSecurityData data, void* staging) {
@@ -375,22 +520,10 @@ class ScratchFile {
   std::string path_;
 };
 
-}  // namespace
-
-OfxReading ReadOfx(std::string_view bytes) {
-  OfxReading reading;
-  const ScratchFile scratch(bytes);
-  if (scratch.path().empty()) {
-    reading.refusal = "no scratch copy of it could be written for libofx";
-    return reading;
-  }
-  // Only errors are printed, without positions in libofx's own scratch files.
-  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = 0;
-  ofx_DEBUG4_msg = ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = 0;
-  ofx_ERROR_msg = 1;
-  ofx_show_position = 0;
-
-  OfxStaging staging(bytes);
+// One document read by libofx into the staging; the reason it is refused, or empty.
+std::string ReadDocument(const std::string& document, OfxStaging& staging) {
+  const ScratchFile scratch(document);
+  if (scratch.path().empty()) return "no scratch copy of it could be written for libofx";
   int result = 0;
   std::string printed;
   {
@@ -405,9 +538,38 @@ OfxReading ReadOfx(std::string_view bytes) {
   }
   const std::string error = FirstError(printed);
   if (result != 0 || !error.empty()) {
-    reading.refusal = "libofx cannot read it: " + (error.empty() ? "it is no OFX file" : error);
-    return reading;
+    return "libofx cannot read it: " + (error.empty() ? "it is no OFX file" : error);
   }
+  return "";
+}
+
+std::string PlanDetailsNote(int64_t count) {
+  return "its 401(k) details (" + std::to_string(count) + (count == 1 ? " element" : " elements") +
+         ": the plan, its balances, the source of each transaction's money, loan and withdrawal "
+         "parts) were left out, as kestra keeps none of them";
+}
+
+}  // namespace
+
+OfxReading ReadOfx(std::string_view bytes, const OfxReadingOptions& options) {
+  OfxReading reading;
+  // Only errors are printed, without positions in libofx's own scratch files.
+  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = 0;
+  ofx_DEBUG4_msg = ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = 0;
+  ofx_ERROR_msg = 1;
+  ofx_show_position = 0;
+
+  const PreparedOfx prepared = PrepareOfx(bytes);
+  const OfxParts parts(prepared.text, options.transactionsPerPart);
+  OfxStaging staging(bytes, prepared.encoding);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    reading.refusal = ReadDocument(parts.Part(i), staging);
+    if (!reading.refusal.empty()) return reading;
+    if (options.progress && parts.size() > 1) {
+      options.progress(parts.TransactionsThrough(i), parts.transactions());
+    }
+  }
+  if (prepared.planDetailsLeftOut > 0) staging.Note(PlanDetailsNote(prepared.planDetailsLeftOut));
   reading.staging = staging.Finish();
   return reading;
 }

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "engine/listing_ledger.h"
+#include "values/csv_text.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -48,14 +50,7 @@ std::string ShortestText(double value) {
 }
 
 std::string RecordCsvFields(const records::TransactionRecord& record) {
-  std::string description = record.description;
-  description.erase(description.find_last_not_of(' ') + 1);
-  std::string quoted = "\"";
-  for (const char c : description) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  quoted += '"';
+  const std::string quoted = values::QuotedCsvField(values::TrimRight(record.description));
   return values::IsoDateText(record.date) + "," + quoted + "," + ShortestText(record.amount) + "," +
          ShortestText(record.price) + "," + ShortestText(record.shares) + "," +
          std::string(

@@ -65,6 +65,12 @@ struct Staging {
   std::vector<Unusable> unusable;  // in file order
   int64_t passedOver = 0;          // elements that concern no security (cash movements)
   int64_t unconverted = 0;         // characters of stored text with no code page 437 form
+  // What the reader left out of the file on purpose, each a phrase to tell after the file's
+  // name ("its 401(k) details (...) were left out: ...").
+  std::vector<std::string> notes;
+  // The file is one long line: each `line` above is the position of its element counted in
+  // bytes from 1, not a line number.
+  bool linesAreBytes = false;
 
   // The group of `key`, made when new.
   StagedGroup& Group(std::string_view key);

@@ -116,6 +116,15 @@ char32_t NextUtf8(std::string_view bytes, size_t& at) {
   return c;
 }
 
+// The character of a byte of ISO 8859-1 or Windows-1252 (kMalformed: none).
+char32_t EightBitCharacter(uint8_t byte, TextEncoding encoding) {
+  if (encoding == TextEncoding::kWindows1252 && byte >= 0x80 && byte < 0xA0) {
+    const char32_t c = kWindows1252High[byte - 0x80];
+    return c == 0 ? kMalformed : c;
+  }
+  return byte;
+}
+
 // The plain look-alike of a typographic mark code page 437 lacks, or 0.
 char LookAlike(char32_t c) {
   switch (c) {
@@ -204,14 +213,35 @@ Cp437Text ToCp437(std::string_view bytes, TextEncoding encoding) {
     for (size_t at = 0; at < bytes.size();) Append(out, NextUtf8(bytes, at));
     return out;
   }
+  for (const char b : bytes) Append(out, EightBitCharacter(static_cast<uint8_t>(b), encoding));
+  return out;
+}
+
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  if (encoding == TextEncoding::kUtf8) {
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t from = at;
+      const char32_t c = NextUtf8(bytes, at);
+      if (c == kMalformed) {
+        AppendUtf8(out, kReplacement);
+      } else {
+        out.append(bytes.substr(from, at - from));
+      }
+    }
+    return out;
+  }
   for (const char b : bytes) {
     const auto byte = static_cast<uint8_t>(b);
-    char32_t c = byte;
-    if (encoding == TextEncoding::kWindows1252 && byte >= 0x80 && byte < 0xA0) {
-      c = kWindows1252High[byte - 0x80];
-      if (c == 0) c = kMalformed;
+    if (byte < 0x80) {
+      out += b;
+      continue;
     }
-    Append(out, c);
+    const char32_t c =
+        encoding == TextEncoding::kCp437 ? Cp437ToUnicode(byte) : EightBitCharacter(byte, encoding);
+    AppendUtf8(out, c == kMalformed ? kReplacement : c);
   }
   return out;
 }

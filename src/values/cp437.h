@@ -44,4 +44,10 @@ struct Cp437Text {
 };
 Cp437Text ToCp437(std::string_view bytes, TextEncoding encoding);
 
+// Text in UTF-8, for a reader that takes nothing else: ASCII bytes stay as they are (control
+// characters included), each other character becomes its UTF-8 form, and a byte that is no
+// character of the encoding (or a malformed UTF-8 sequence) becomes U+FFFD, which code page 437
+// lacks, so that it is counted when the text is converted on.
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
+
 }  // namespace kestra::values

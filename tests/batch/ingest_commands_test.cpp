@@ -265,10 +265,10 @@ TEST_F(IngestCommandTest, KestrasOwnCsvGoesIntoTheInvestmentsItNames) {
   Investments({"fund", "bonds"});
   dir.Write("all.csv",
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "FUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n"
-            "BONDS,2024-01-16,\"Purchase\",500,100,0,purchase\n"
-            "GONE,2024-01-16,\"Purchase\",500,100,0,purchase\n"
-            "FUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n");
+            "\"FUND\",2024-01-15,\"Purchase\",1000,25,0,purchase\n"
+            "\"BONDS\",2024-01-16,\"Purchase\",500,100,0,purchase\n"
+            "\"GONE\",2024-01-16,\"Purchase\",500,100,0,purchase\n"
+            "\"FUND\",2024-01-15,\"Purchase\",1000,25,0,purchase\n");
   EXPECT_EQ(Batch({"import-csv", "all.csv"}), kWrongData);
   EXPECT_EQ(err.str(),
             "kestra: There is no investment GONE in kestra.dat: its 1 record was skipped; "
@@ -293,7 +293,7 @@ TEST_F(IngestCommandTest, KestrasOwnCsvGoesIntoTheInvestmentsItNames) {
   // --into names an investment --create makes; a price history alone makes none.
   dir.Write("new.csv",
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "NEWFUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n");
+            "\"NEWFUND\",2024-01-15,\"Purchase\",1000,25,0,purchase\n");
   dir.Write("prices.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n2024-01-02,1,1,1,2,2,0\n");
   EXPECT_EQ(Batch({"import-csv", "new.csv", "--into", "newfund"}), kWrongData);
   EXPECT_EQ(err.str(), "kestra: There is no investment newfund in kestra.dat.\n");
@@ -307,7 +307,7 @@ TEST_F(IngestCommandTest, KestrasOwnCsvGoesIntoTheInvestmentsItNames) {
   dir.Write("twice.csv",
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
             "Twice,2024-02-01,\"Purchase\",100,10,0,purchase\n"
-            "TWICE,2024-02-02,\"Purchase\",100,10,0,purchase\n");
+            "\"TWICE\",2024-02-02,\"Purchase\",100,10,0,purchase\n");
   EXPECT_EQ(Batch({"import-csv", "twice.csv", "--create"}), kDone) << err.str();
   EXPECT_EQ(out.str(), "TWICE: made, 2 stored, 0 duplicates, 0 unusable\n");
 }
@@ -317,9 +317,9 @@ TEST_F(IngestCommandTest, NothingIsStoredWhenALaterLineRefusesTheFile) {
   const auto before = Snapshot();
   dir.Write("all.csv",
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "FUND,2024-01-15,\"Purchase\",1000,25,0,purchase\n"
-            "FUND,2024-01-16,\"Purchase\",1000,25,0,purchase\n" +
-                std::string("FUND,2024-01-17,\"Pur\0hase\",1000,25,0,purchase\n", 46));
+            "\"FUND\",2024-01-15,\"Purchase\",1000,25,0,purchase\n"
+            "\"FUND\",2024-01-16,\"Purchase\",1000,25,0,purchase\n" +
+                std::string("\"FUND\",2024-01-17,\"Pur\0hase\",1000,25,0,purchase\n", 48));
   EXPECT_EQ(Batch({"import-csv", "all.csv"}), kWrongData);
   EXPECT_EQ(err.str(),
             "kestra: Nothing was imported: all.csv is refused, line 4 holds a control character "
@@ -346,10 +346,10 @@ TEST_F(IngestCommandTest, ADryRunPrintsWhatWouldBeStoredAndChangesNoByte) {
   EXPECT_EQ(Batch({"import-csv", "prices.csv", "--into", "abc", "--dry-run"}), kDone);
   EXPECT_EQ(out.str(),
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "ABC,2024-01-02,\"Price\",0,33.5,0,price\n\n"
+            "\"ABC\",2024-01-02,\"Price\",0,33.5,0,price\n\n"
             "ABC: 1 to store, 0 duplicates, 0 unusable\n");
   EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--dry-run", "--allow-duplicates"}), kDone);
-  EXPECT_NE(out.str().find("ABC,2023-01-15,\"Purchase\",1005,10.05,0,purchase\n"),
+  EXPECT_NE(out.str().find("\"ABC\",2023-01-15,\"Purchase\",1005,10.05,0,purchase\n"),
             std::string::npos);
   EXPECT_NE(out.str().find("GRWTH: 7 to store, 0 duplicates, 0 unusable\n"), std::string::npos);
   EXPECT_EQ(Snapshot(), before);
@@ -372,6 +372,56 @@ TEST_F(IngestCommandTest, WrongCommandLinesChangeNothing) {
   EXPECT_EQ(err.str(), "kestra: Can't access missing.csv: No such file.\n");
   EXPECT_EQ(Batch({"import-ofx"}), kWrongCommandLine);
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(IngestCommandTest, A401kDownloadIsStoredAndWhatWasLeftOutOfItIsSaid) {
+  Investments({"tret50", "stable"});
+  for (const char* name : {"plan401k_v1.ofx", "plan401k_v2.ofx"}) {
+    dir.Write("plan.ofx", DataFile(name));
+    ASSERT_EQ(Batch({"import-ofx", "plan.ofx", "--target", "999999202=stable", "--dry-run"}), kDone)
+        << name << err.str();
+    EXPECT_NE(out.str().find("\nplan.ofx: its 401(k) details (14 elements: the plan, its "
+                             "balances, the source of each transaction's money, loan and "
+                             "withdrawal parts) were left out, as kestra keeps none of them\n"),
+              std::string::npos)
+        << name << out.str();
+    EXPECT_NE(out.str().find("\"STABLE\",2024-02-15,\"Purchase\",125,25,0,purchase\n"),
+              std::string::npos)
+        << name << out.str();
+    EXPECT_EQ(err.str(), "") << name;
+  }
+}
+
+TEST_F(IngestCommandTest, WhatCannotBeUsedInAOneLineFileIsPlacedByItsByte) {
+  Investments({"xyz"});
+  std::string oneLine;
+  for (const char c : DataFile("statement_v2.ofx")) {
+    if (c != '\n') oneLine += c;
+  }
+  dir.Write("statement.ofx", oneLine);
+  EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--dry-run"}), kWrongData);
+  EXPECT_EQ(err.str().substr(0, err.str().find('\n')),
+            "kestra: statement.ofx byte " + std::to_string(oneLine.find("<FITID>2002") + 1) +
+                ": a RETOFCAP (return of capital) has no kestra kind; it was not stored.");
+}
+
+TEST_F(IngestCommandTest, ASecurityNameIsStoredInCodePage437AndToldInUtf8) {
+  Investments({});
+  std::string statement = DataFile("statement_v1.ofx");  // its header says Windows-1252
+  statement.replace(statement.find("Growth Fund"), 11, "M\xFCller \x80uro Fund");
+  dir.Write("statement.ofx", statement);
+  EXPECT_EQ(Batch({"import-ofx", "statement.ofx", "--target", "abc=abc"}), kWrongData);
+  EXPECT_NE(err.str().find("GRWTH (000000002), M\xC3\xBCller ?uro Fund, was skipped"),
+            std::string::npos)
+      << err.str();
+  ASSERT_EQ(Batch({"import-ofx", "statement.ofx", "--create"}), kDone) << err.str();
+  const std::string index = dir.Read("kestra.dat");
+  ASSERT_EQ(index.size(), 3u * records::kIndexRecordLength);
+  const records::IndexRecord made =
+      records::DecodeIndexRecord({index.data() + 2 * records::kIndexRecordLength,
+                                  static_cast<size_t>(records::kIndexRecordLength)});
+  EXPECT_EQ(made.name, "GRWTH   ");
+  EXPECT_EQ(made.description.substr(0, 17), "M\x81ller ?uro Fund ");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(IngestIdentityTest, TheIdsOfADownloadTellEqualTransactionsApartFromStored
   Investments({"stkix", "bndix"});
   dir.Write("hand.csv",
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "STKIX,2024-01-12,\"Deferral\",100,25,0,purchase\n");
+            "\"STKIX\",2024-01-12,\"Deferral\",100,25,0,purchase\n");
   ASSERT_EQ(Batch({"import-csv", "hand.csv"}), kDone) << err.str();
   ASSERT_EQ(Batch({"import-ofx", "q1.ofx"}), kDone) << err.str();
   EXPECT_EQ(out.str(),
@@ -120,8 +120,8 @@ TEST_F(IngestIdentityTest, CreateMakesDistinctNamesOnlyForSecuritiesThatGetATran
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(out.str(),
             "Investment,Date,Description,Amount,Price,Shares,Kind\n"
-            "QQQ25011,2024-05-02,\"Purchase\",1210.65,1210.65,0,purchase\n"
-            "QQQ25012,2024-05-02,\"Purchase\",980.65,980.65,0,purchase\n\n"
+            "\"QQQ25011\",2024-05-02,\"Purchase\",1210.65,1210.65,0,purchase\n"
+            "\"QQQ25012\",2024-05-02,\"Purchase\",980.65,980.65,0,purchase\n\n"
             "QQQ25011: needs --create or --target for QQQ   250117C00400000 (QQQ250117C400), 1 to "
             "store, 0 duplicates, 0 unusable\n"
             "QQQ25012: needs --create or --target for QQQ   250117P00400000 (QQQ250117P400), 1 to "
@@ -178,8 +178,8 @@ TEST_F(IngestIdentityTest, ADryRunOfNewSecuritiesShowsWhatNeedsCreateAndSucceeds
   const auto before = Snapshot();
   EXPECT_EQ(Batch({"import-ofx", "q1.ofx", "--dry-run"}), kDone) << err.str();
   EXPECT_EQ(err.str(), "");
-  EXPECT_NE(out.str().find("STKIX,2024-01-12,\"Purchase\",100,25,0,purchase\n"
-                           "STKIX,2024-01-12,\"Purchase\",100,25,0,purchase\n"),
+  EXPECT_NE(out.str().find("\"STKIX\",2024-01-12,\"Purchase\",100,25,0,purchase\n"
+                           "\"STKIX\",2024-01-12,\"Purchase\",100,25,0,purchase\n"),
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("BNDIX: needs --create or --target for BNDIX (31420E101), 8 to store"),
@@ -192,7 +192,8 @@ TEST_F(IngestIdentityTest, OpeningBalancesMakeTheHoldingsThoseOfTheStatement) {
   ASSERT_EQ(Batch({"import-ofx", "febapr.ofx", "--create", "--opening-balances", "--dry-run"}),
             kDone)
       << err.str();
-  EXPECT_NE(out.str().find("STKIX,2024-02-08,\"Opening\",432,27,0,purchase\n"), std::string::npos)
+  EXPECT_NE(out.str().find("\"STKIX\",2024-02-08,\"Opening\",432,27,0,purchase\n"),
+            std::string::npos)
       << out.str();
   EXPECT_FALSE(std::filesystem::exists(dir / "STKIX.dat"));
 
@@ -216,10 +217,10 @@ TEST_F(IngestIdentityTest, OpeningBalancesMakeTheHoldingsThoseOfTheStatement) {
 TEST_F(IngestIdentityTest, EqualRowsOfACsvAreEachStoredOnceAcrossOverlappingFiles) {
   Investments({"fund"});
   const std::string heading = "Investment,Date,Description,Amount,Price,Shares,Kind\n";
-  const std::string dividend = "FUND,2024-03-28,\"Dividend\",-12.34,0,0,dividend\n";
+  const std::string dividend = "\"FUND\",2024-03-28,\"Dividend\",-12.34,0,0,dividend\n";
   dir.Write("march.csv", heading + dividend + dividend + dividend);
   dir.Write("april.csv", heading + dividend + dividend + dividend + dividend +
-                             "FUND,2024-04-02,\"Purchase\",100,25,0,purchase\n");
+                             "\"FUND\",2024-04-02,\"Purchase\",100,25,0,purchase\n");
   ASSERT_EQ(Batch({"import-csv", "march.csv"}), kDone);
   EXPECT_EQ(out.str(), "FUND: 3 stored, 0 duplicates, 0 unusable\n");
   ASSERT_EQ(Batch({"import-csv", "april.csv"}), kDone);

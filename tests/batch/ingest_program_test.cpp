@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace kestra::batch {
 namespace {
@@ -69,6 +70,40 @@ TEST(IngestProgram, OnlyKestrasOwnWordsReachTheUser) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--rules RULES"), std::string::npos) << help.out;
   EXPECT_NE(Kestra(dir, "import-ofx --help").out.find("--target SECURITY=NAME"), std::string::npos);
+}
+
+TEST(IngestProgram, ALongDownloadShowsHowFarItsReadingIsOnATerminalOnly) {
+  testing::TempDir dir;
+  std::string index(62, '\0');
+  index[0] = 5;
+  index[2] = index[3] = index[4] = index[5] = '\xff';
+  dir.Write("kestra.dat", index);
+  // 2,500 more purchases of the growth fund, one a line as the statement's own.
+  std::string statement = Statement();
+  const size_t line = statement.rfind('\n', statement.find("<FITID>1010"));
+  const size_t end = statement.find('\n', line + 1);
+  const std::string purchase = statement.substr(line + 1, end - line);
+  std::string more;
+  for (int i = 0; i < 2500; ++i) {
+    std::string copy = purchase;
+    copy.replace(copy.find("1010"), 4, "B" + std::to_string(i));
+    more += copy;
+  }
+  statement.insert(end + 1, more);
+  dir.Write("long.ofx", statement);
+
+  const ProgramRun piped = Kestra(dir, "import-ofx long.ofx --create --dry-run");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err.find("Reading"), std::string::npos) << piped.err;
+
+  testing::TempDir session;
+  session.Write("run.sh", "cd " + testing::Quoted(dir.path()) + " && " + KESTRA_PROGRAM +
+                              " import-ofx long.ofx --create --dry-run >/dev/null; sleep 60\n");
+  testing::TmuxSession tmux(session, "ingest");
+  ASSERT_TRUE(tmux.Start("sh " + testing::Quoted(session / "run.sh"), 80, 25));
+  const std::string screen = tmux.WaitFor("Reading long.ofx: 2,510 of 2,510 transactions");
+  EXPECT_NE(screen.find("Reading long.ofx: 2,510 of 2,510 transactions"), std::string::npos)
+      << screen;
 }
 
 }  // namespace

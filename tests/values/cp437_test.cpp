@@ -97,6 +97,30 @@ TEST(Cp437, TextFromOutsideIsConvertedAndWhatHasNoFormCounted) {
   }
 }
 
+TEST(Cp437, TextForUtf8ReadersKeepsAsciiAndMarksWhatIsNoCharacter) {
+  struct Case {
+    std::string_view bytes;
+    TextEncoding encoding;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {"M\xFCller\n\x01", TextEncoding::kLatin1, "M\xC3\xBCller\n\x01"},
+      {"\x80 \x93x\x94 \x81", TextEncoding::kWindows1252,
+       "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xEF\xBF\xBD"},
+      {"\x81\xDB", TextEncoding::kCp437, "\xC3\xBC\xE2\x96\x88"},
+      {"ok \xC3\xBC", TextEncoding::kUtf8, "ok \xC3\xBC"},
+      {"\xFCx\xC3", TextEncoding::kUtf8, "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    const std::string utf8 = ToUtf8(c.bytes, c.encoding);
+    EXPECT_EQ(utf8, c.utf8) << c.bytes;
+    EXPECT_EQ(EncodingOfBytes(utf8), TextEncoding::kUtf8) << c.bytes;
+  }
+  // What has no character arrives as one without a code page 437 form, and is counted.
+  EXPECT_EQ(ToCp437(ToUtf8("a\x81", TextEncoding::kWindows1252), TextEncoding::kUtf8).unconverted,
+            1);
+}
+
 TEST(Cp437, EncodingsAreKnownByTheirNamesAndByTheirBytes) {
   EXPECT_EQ(EncodingNamed("UTF-8"), TextEncoding::kUtf8);
   EXPECT_EQ(EncodingNamed("utf8"), TextEncoding::kUtf8);
