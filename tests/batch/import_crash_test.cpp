@@ -86,6 +86,48 @@ pid_t StartCsvImport(const testing::TempDir& dir) {
   return child;
 }
 
+// FUND.dat read as a record file has no damage.
+void ExpectSound(const testing::TempDir& dir) {
+  platform::LocalFiles files(dir.path());
+  records::FileTable table(files);
+  table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
+  auto damage = records::FindDamage(table, records::kInvestmentSlot);
+  ASSERT_TRUE(damage.ok());
+  EXPECT_FALSE(damage->has_value());
+}
+
+// Eight imports started on `original` and killed at random moments within the time a whole one
+// takes (`rerun` measures it); after each, the file keeps `original` as it was and `check` looks
+// at what the kill left. At least one kill must come before its import ended.
+template <class Start, class Check>
+void KillAtRandomMoments(const testing::TempDir& dir, const std::string& original,
+                         const std::string& rerun, Start start, Check check) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  dir.Write("FUND.dat", original);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(std::system(rerun.c_str()), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  int landed = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    dir.Write("FUND.dat", original);
+    const pid_t child = start(dir);
+    ASSERT_GE(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++landed;
+    const std::string now = dir.Read("FUND.dat");
+    ASSERT_EQ(now.substr(0, original.size()), original);
+    check(now);
+  }
+  EXPECT_GT(landed, 0);
+}
+
 // Each price update of CsvHistory once, its five dividends, and the original transaction.
 void ExpectEachCsvRecordOnce(const std::string& bytes, int count) {
   const std::multiset<int32_t> dates = LiveDates(bytes);
@@ -177,45 +219,16 @@ TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecor
   dir.Write("kestra.dat",
             store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
   dir.Write("quotes.txt", Download(kRecords));
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
   const std::string rerun = "cd '" + dir.path() + "' && " + KESTRA_PROGRAM +
                             " import quotes.txt --no-preamble >/dev/null 2>&1";
-  // How long a whole import takes here, so that the kills fall inside one.
-  dir.Write("FUND.dat", original);
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(std::system(rerun.c_str()), 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - started)
-                         .count();
-  int landed = 0;
-  for (int trial = 0; trial < 8; ++trial) {
-    dir.Write("FUND.dat", original);
-    const pid_t child = StartImport(dir);
-    ASSERT_GE(child, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++landed;
-
-    const std::string now = dir.Read("FUND.dat");
-    ASSERT_EQ(now.substr(0, original.size()), original);
+  KillAtRandomMoments(dir, original, rerun, StartImport, [&](const std::string& now) {
     EXPECT_EQ(now.size() % 41, 0u);  // each record is written whole, with one call
-    platform::LocalFiles files(dir.path());
-    records::FileTable table(files);
-    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-    auto damage = records::FindDamage(table, records::kInvestmentSlot);
-    ASSERT_TRUE(damage.ok());
-    EXPECT_FALSE(damage->has_value());
-
+    ExpectSound(dir);
     ASSERT_EQ(std::system(rerun.c_str()), 0);
     const std::multiset<int32_t> dates = LiveDates(dir.Read("FUND.dat"));
     EXPECT_EQ(dates.size(), static_cast<size_t>(kRecords) + 1);
     EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), dates.size());
-  }
-  EXPECT_GT(landed, 0);  // at least one kill came before the import ended
+  });
 }
 
 TEST(ImportKillTest, ACsvImportKilledAtRandomMomentsIsSoundAndARerunStoresEachRecordOnce) {
@@ -226,43 +239,15 @@ TEST(ImportKillTest, ACsvImportKilledAtRandomMomentsIsSoundAndARerunStoresEachRe
   dir.Write("kestra.dat",
             store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
   dir.Write("history.csv", CsvHistory(kRecords));
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
   const std::string rerun =
       "cd '" + dir.path() + "' && " + KESTRA_PROGRAM + " import-csv history.csv >/dev/null 2>&1";
-  dir.Write("FUND.dat", original);
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(std::system(rerun.c_str()), 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - started)
-                         .count();
-  int landed = 0;
-  for (int trial = 0; trial < 8; ++trial) {
-    dir.Write("FUND.dat", original);
-    const pid_t child = StartCsvImport(dir);
-    ASSERT_GE(child, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++landed;
-
+  KillAtRandomMoments(dir, original, rerun, StartCsvImport, [&](const std::string& now) {
     // Whole records, possibly followed by part of one up to a page boundary.
-    const std::string now = dir.Read("FUND.dat");
-    ASSERT_EQ(now.substr(0, original.size()), original);
     EXPECT_TRUE(now.size() % 41 == 0 || now.size() % 4096 == 0) << now.size();
-    platform::LocalFiles files(dir.path());
-    records::FileTable table(files);
-    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-    auto damage = records::FindDamage(table, records::kInvestmentSlot);
-    ASSERT_TRUE(damage.ok());
-    EXPECT_FALSE(damage->has_value());
-
+    ExpectSound(dir);
     ASSERT_EQ(std::system(rerun.c_str()), 0);
     ExpectEachCsvRecordOnce(dir.Read("FUND.dat"), kRecords);
-  }
-  EXPECT_GT(landed, 0);
+  });
 }
 
 // Reports take no lock: run beside an import, each sees whole records only, and never fewer
