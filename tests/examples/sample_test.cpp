@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +272,96 @@ TEST_F(SampleTest, HoldingsAndGainsAgreeWithTheReports) {
     EXPECT_GT(disposals, 0);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(accounted[i], purchases[i], 0.05) << names[i];
   }
+}
+
+// A fraction as the text tables and the page print it: "18.46%".
+std::string PercentText(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", fraction * 100);
+  return text;
+}
+
+// Money as the CSV and the page print it, and as the text table groups it.
+std::string MoneyText(double dollars, bool grouped) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", dollars);
+  std::string money = text;
+  if (!grouped) return money;
+  const size_t digits = money.find('.') - (money.front() == '-' ? 1 : 0);
+  for (size_t at = money.find('.'); at > money.find('.') - digits + 3; at -= 3) {
+    money.insert(at - 3, ",");
+  }
+  return money;
+}
+
+// The line of `text` that begins with `start`, from there on.
+std::string LineFrom(const std::string& text, const std::string& start) {
+  const size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+TEST_F(SampleTest, EachFigureIsTheSameInEveryFormThatShowsIt) {
+  ASSERT_EQ(Kestra("report --html page.html").status, 0);
+  const std::string page = sample.Read("page.html");
+
+  // Holdings: the JSON's figures in the CSV, the table and the page.
+  const nlohmann::json held = nlohmann::json::parse(Kestra("holdings --json").out);
+  const std::vector<std::vector<std::string>> csv = Cells(Kestra("holdings --csv").out);
+  const std::string table = Kestra("holdings").out;
+  ASSERT_EQ(held["investments"].size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const nlohmann::json& h = held["investments"][i];
+    const std::string name = h["name"];
+    SCOPED_TRACE(name);
+    ASSERT_EQ(csv[i + 1][0], name);
+    const std::string row = LineFrom(table, name + " ");
+    const std::string html = LineFrom(page, "<tr><td>" + name + "</td><td class");
+    for (const auto& [key, column] :
+         {std::pair<const char*, size_t>{"value", 5}, {"costBasis", 6}, {"unrealizedGain", 7}}) {
+      const double dollars = h[key].get<double>();
+      EXPECT_EQ(csv[i + 1][column], MoneyText(dollars, false)) << key;
+      EXPECT_NE(row.find(" " + MoneyText(dollars, true) + " "), std::string::npos) << key << row;
+      EXPECT_NE(html.find(">" + MoneyText(dollars, false) + "<"), std::string::npos) << key << html;
+    }
+    EXPECT_NE(row.find(PercentText(h["irr"].get<double>())), std::string::npos) << row;
+    EXPECT_NE(html.find(PercentText(h["irr"].get<double>())), std::string::npos) << html;
+  }
+  const nlohmann::json& total = held["total"];
+  EXPECT_NE(LineFrom(table, "Total").find(MoneyText(total["value"].get<double>(), true)),
+            std::string::npos);
+
+  // Returns: the JSON's fractions in the CSV, the table and the page.
+  const nlohmann::json returns = nlohmann::json::parse(Kestra("returns --json").out);
+  const std::vector<std::vector<std::string>> returnsCsv = Cells(Kestra("returns --csv").out);
+  const std::string returnsTable = Kestra("returns").out;
+  size_t line = 1;
+  int compared = 0;
+  for (const nlohmann::json& row : returns["returns"]) {
+    const std::string name = row["name"];
+    for (const nlohmann::json& p : row["periods"]) {
+      const std::string period = p["period"];
+      SCOPED_TRACE(name + " " + period);
+      ASSERT_LT(line, returnsCsv.size());
+      const std::vector<std::string>& cells = returnsCsv[line++];
+      ASSERT_EQ(cells[0] + " " + cells[1], name + " " + period);
+      if (p["moneyWeighted"].is_null() || p["timeWeighted"].is_null()) continue;
+      const double mwr = p["moneyWeighted"];
+      const double twr = p["timeWeighted"];
+      EXPECT_NEAR(std::stod(cells[4]), mwr, 5e-7);
+      EXPECT_NEAR(std::stod(cells[5]), twr, 5e-7);
+      char start[40];
+      std::snprintf(start, sizeof start, "%-10s %-6s", name.c_str(), period.c_str());
+      const std::string text = LineFrom(returnsTable, start);
+      const std::string html = LineFrom(page, "<td>" + name + "</td><td>" + period + "</td>");
+      for (const double figure : {mwr, twr}) {
+        EXPECT_NE(text.find(PercentText(figure)), std::string::npos) << text;
+        EXPECT_NE(html.find(PercentText(figure)), std::string::npos) << html;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 12);
 }
 
 }  // namespace
