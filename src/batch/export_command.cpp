@@ -8,7 +8,7 @@
 #include "batch/batch_run.h"
 #include "exports/beancount_export.h"
 #include "exports/csv_export.h"
-#include "exports/journal_steps.h"
+#include "exports/journal_lots.h"
 #include "exports/json_export.h"
 #include "exports/ledger_export.h"
 #include "platform/error_codes.h"
@@ -159,7 +159,16 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   for (const engine::IndexEntry& entry : entries) {
     std::optional<exports::ExportedInvestment> history = read(entry, true);
     if (!history) return kWrongData;
-    if (journal) histories.push_back(std::move(*history));
+    if (!journal) continue;
+    // A journal holds the lots of each investment: one whose lots cannot be worked out (a
+    // record takes more shares than are held) is named and left out.
+    std::string problem;
+    if (!exports::LotMoves(*history, problem)) {
+      Tell(env.err, "Not exported: " + problem + ".");
+      leftOut = true;
+      continue;
+    }
+    histories.push_back(std::move(*history));
   }
   ExportOutput output(request, env);
   bool written = output.Open();

@@ -106,9 +106,9 @@ void LotLedger::Acquire(const HistoryStep& step, double shares) {
   const Cents cost = step.kind == TransactionKind::kSplit ? 0 : ToCents(std::max(step.money, 0.0));
   if (method_ == LotMethod::kAverage) {
     pool_ += cost;
-    lots_.push_back({step.date, shares, 0});
+    lots_.push_back({step.date, shares, 0, ++acquired_});
   } else {
-    lots_.push_back({step.date, shares, cost});
+    lots_.push_back({step.date, shares, cost, ++acquired_});
   }
 }
 

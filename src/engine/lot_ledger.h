@@ -59,6 +59,7 @@ struct Lot {
   int32_t date = 0;  // stored date of the acquisition
   double shares = 0;
   Cents cost = 0;
+  int64_t id = 0;  // 1, 2, ... in the order acquired: a lot keeps it through splits and parts taken
 };
 
 // The shares a disposal took from one lot.
@@ -127,6 +128,7 @@ class LotLedger {
   LotMethod method_;
   std::deque<Lot> lots_;  // in the order acquired; a lot with no shares left is removed
   Cents pool_ = 0;        // the average method's cost of all the shares
+  int64_t acquired_ = 0;  // the lots made so far: the last lot's id
   std::optional<LotError> error_;
   int32_t day_ = 0;               // the date of the steps being posted
   double dayPrice_ = 0;           // the price of that day so far

@@ -4,7 +4,7 @@
 
 #include "exports/export_numbers.h"
 #include "exports/journal_entry.h"
-#include "exports/journal_steps.h"
+#include "exports/journal_lots.h"
 #include "values/dates.h"
 
 namespace kestra::exports {
@@ -26,81 +26,47 @@ class BeancountWriter {
   BeancountWriter(const JournalOptions& options, JournalEntries& entries)
       : options_(options), entries_(entries) {}
 
+  // Writes an investment's entries (a note in their place when its lots cannot be worked out:
+  // the export command leaves such an investment out before).
   void Write(const ExportedInvestment& investment, const std::string& commodity) {
+    std::string problem;
+    const std::optional<std::vector<LotMove>> moves = LotMoves(investment, problem);
+    if (!moves) {
+      entries_.AddLine("; " + JournalText(problem));
+      return;
+    }
     const InvestmentAccounts accounts(commodity);
     commodity_ = commodity;
     entries_.Use(accounts.holding);
-    for (const JournalStep& step : JournalSteps(investment)) {
-      const ExportedTransaction& t = *step.transaction;
-      const std::string heading = values::IsoDateText(t.date) + " * " + Quoted(investment.name) +
-                                  " " + Quoted(t.description);
+    const LotForm form{
+        [this](const WrittenLot& lot, bool taken) {
+          const std::string label = "\"L" + std::to_string(lot.id) + "\"";
+          if (taken) return ShareText(-lot.millionths) + " " + commodity_ + " {" + label + "}";
+          return ShareText(lot.millionths) + " " + commodity_ + " {0 # " + Money(lot.cost) + ", " +
+                 values::IsoDateText(lot.date) + ", " + label + "}";
+        },
+        [this](engine::Cents cents) { return Money(cents); }};
+    for (const LotMove& move : *moves) {
+      const ExportedTransaction& t = *move.transaction;
       if (IsPriced(t)) {
         entries_.AddLine(values::IsoDateText(t.date) + " price " + commodity + " " +
                          Price(t.price));
-        if (t.kind == Kind::kPrice && step.shareChange == 0) continue;
       }
-      entries_.Add(heading, Postings(step, accounts),
+      const std::vector<Posting> postings =
+          MovePostings(move, accounts, options_.cashAccount, form);
+      if (t.kind == Kind::kPrice && postings.empty()) continue;
+      entries_.Add(values::IsoDateText(t.date) + " * " + Quoted(investment.name) + " " +
+                       Quoted(t.description),
+                   postings,
                    "moves no shares and no money (" + std::string(KindWord(t.kind)) + ")");
     }
   }
 
  private:
-  std::string Money(double value) const { return MoneyText(value) + " " + options_.currency; }
+  std::string Money(engine::Cents cents) const {
+    return CentsText(cents) + " " + options_.currency;
+  }
   std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
-  std::string Shares(int64_t change) const { return ShareText(change) + " " + commodity_; }
-  // Shares added at no cost, or taken from the oldest lots.
-  std::string SharesAtNoCost(int64_t change) const {
-    return Shares(change) + (change > 0 ? " {0 " + options_.currency + "}" : " {}");
-  }
-
-  std::vector<Posting> Postings(const JournalStep& step, const InvestmentAccounts& accounts) const {
-    const ExportedTransaction& t = *step.transaction;
-    const int64_t s = step.shareChange;
-    const std::string& cash = options_.cashAccount;
-    switch (t.kind) {
-      case Kind::kPurchase:
-        if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " {{" + Money(t.amount) + "}}"}, {cash, ""}};
-      case Kind::kCharge:
-        if (s != 0) break;
-        return {{accounts.charges, Money(t.amount)}, {cash, ""}};
-      case Kind::kReinvestment:
-        if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " {" + Price(t.price) + "}"},
-                {accounts.dividends, ""}};
-      case Kind::kSale:
-        if (s > 0) break;
-        if (s == 0) return {{cash, Money(-t.amount)}, {accounts.gains, ""}};
-        return {{accounts.holding, Shares(s) + " {} @ " + Price(t.price)},
-                {cash, Money(-t.amount)},
-                {accounts.gains, ""}};
-      case Kind::kDividend:
-        if (s != 0) break;
-        return {{cash, Money(-t.amount)}, {accounts.dividends, ""}};
-      case Kind::kSplit:
-        if (t.amount != 0) break;
-        if (s == 0) return {};
-        if (s > 0) return {{accounts.holding, SharesAtNoCost(s)}};
-        return {{accounts.holding, SharesAtNoCost(s)}, {accounts.splits, ""}};
-      case Kind::kFee:
-        if (s > 0) break;
-        if (s == 0) return {};
-        if (step.dayPrice <= 0) return {{accounts.holding, Shares(s) + " {}"}, {accounts.fees, ""}};
-        return {{accounts.holding, Shares(s) + " {} @ " + Price(step.dayPrice)},
-                {accounts.fees,
-                 Money(static_cast<double>(-s) / static_cast<double>(kShareUnits) * step.dayPrice)},
-                {accounts.gains, ""}};
-      case Kind::kPrice:
-      case Kind::kOther:
-        break;
-    }
-    // Whatever the record moved, as it moved it.
-    std::vector<Posting> postings;
-    if (s != 0) postings.push_back({accounts.holding, SharesAtNoCost(s)});
-    if (t.amount != 0) postings.push_back({cash, Money(-t.amount)});
-    if (s < 0 || t.amount != 0) postings.push_back({accounts.other, ""});
-    return postings;
-  }
 
   const JournalOptions& options_;
   JournalEntries& entries_;
@@ -125,7 +91,9 @@ std::string BeancountExport(const std::vector<ExportedInvestment>& investments,
       "; kestra's investments as a beancount journal: one commodity per investment, its shares "
       "at\n; cost in Assets:Investments, money in " +
       options.cashAccount + " and " + options.currency + ".\n\noption \"operating_currency\" \"" +
-      options.currency + "\"\noption \"booking_method\" \"FIFO\"\n\n";
+      options.currency +
+      "\"\noption \"booking_method\" \"FIFO\"\n"
+      "option \"inferred_tolerance_default\" \"*:0.005\"\n\n";
   std::string declarations;
   for (size_t i = 0; i < investments.size(); ++i) writer.Write(investments[i], commodities[i]);
   if (firstDate != 0) {

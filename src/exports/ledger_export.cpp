@@ -2,7 +2,7 @@
 
 #include "exports/export_numbers.h"
 #include "exports/journal_entry.h"
-#include "exports/journal_steps.h"
+#include "exports/journal_lots.h"
 #include "values/dates.h"
 
 namespace kestra::exports {
@@ -20,70 +20,43 @@ class LedgerWriter {
   LedgerWriter(const JournalOptions& options, JournalEntries& entries)
       : options_(options), entries_(entries) {}
 
+  // Writes an investment's entries (a note in their place when its lots cannot be worked out:
+  // the export command leaves such an investment out before).
   void Write(const ExportedInvestment& investment, const std::string& commodity) {
+    std::string problem;
+    const std::optional<std::vector<LotMove>> moves = LotMoves(investment, problem);
+    if (!moves) {
+      entries_.AddLine("; " + JournalText(problem));
+      return;
+    }
     const InvestmentAccounts accounts(commodity);
     quoted_ = "\"" + commodity + "\"";
-    for (const JournalStep& step : JournalSteps(investment)) {
-      const ExportedTransaction& t = *step.transaction;
-      const std::string heading =
-          LedgerDate(t.date) + " * " + commodity + " " + JournalText(t.description);
+    // A lot with its cost, date and label; its cost is what it weighs in the entry.
+    const LotForm form{[this](const WrittenLot& lot, bool taken) {
+                         return ShareText(taken ? -lot.millionths : lot.millionths) + " " +
+                                quoted_ + " {{" + Money(lot.cost) + "}} [" + LedgerDate(lot.date) +
+                                "] (L" + std::to_string(lot.id) + ") @@ " + Money(lot.cost);
+                       },
+                       [this](engine::Cents cents) { return Money(cents); }};
+    for (const LotMove& move : *moves) {
+      const ExportedTransaction& t = *move.transaction;
       if (IsPriced(t)) {
         entries_.AddLine("P " + LedgerDate(t.date) + " " + quoted_ + " " + Price(t.price));
-        if (t.kind == Kind::kPrice && step.shareChange == 0) continue;
       }
-      entries_.Add(heading, Postings(step, accounts),
+      const std::vector<Posting> postings =
+          MovePostings(move, accounts, options_.cashAccount, form);
+      if (t.kind == Kind::kPrice && postings.empty()) continue;
+      entries_.Add(LedgerDate(t.date) + " * " + commodity + " " + JournalText(t.description),
+                   postings,
                    "moves no shares and no money (" + std::string(KindWord(t.kind)) + ")");
     }
   }
 
  private:
-  std::string Money(double value) const { return MoneyText(value) + " " + options_.currency; }
-  std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
-  std::string Shares(int64_t change) const { return ShareText(change) + " " + quoted_; }
-
-  std::vector<Posting> Postings(const JournalStep& step, const InvestmentAccounts& accounts) const {
-    const ExportedTransaction& t = *step.transaction;
-    const int64_t s = step.shareChange;
-    const std::string& cash = options_.cashAccount;
-    switch (t.kind) {
-      case Kind::kPurchase:
-        if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " @@ " + Money(t.amount)}, {cash, Money(-t.amount)}};
-      case Kind::kCharge:
-        if (s != 0) break;
-        return {{accounts.charges, Money(t.amount)}, {cash, Money(-t.amount)}};
-      case Kind::kReinvestment:
-        if (s <= 0) break;
-        return {{accounts.holding, Shares(s) + " @ " + Price(t.price)}, {accounts.dividends, ""}};
-      case Kind::kSale:
-        if (s > 0) break;
-        if (s == 0) return {{cash, Money(-t.amount)}, {accounts.gains, ""}};
-        return {{accounts.holding, Shares(s) + " @@ " + Money(-t.amount)},
-                {cash, Money(-t.amount)}};
-      case Kind::kDividend:
-        if (s != 0) break;
-        return {{cash, Money(-t.amount)}, {accounts.dividends, ""}};
-      case Kind::kSplit:
-        if (t.amount != 0) break;
-        if (s == 0) return {};
-        return {{accounts.holding, Shares(s)}, {accounts.splits, ""}};
-      case Kind::kFee:
-        if (s > 0) break;
-        if (s == 0) return {};
-        return {{accounts.holding,
-                 Shares(s) + (step.dayPrice > 0 ? " @ " + Price(step.dayPrice) : std::string())},
-                {accounts.fees, ""}};
-      case Kind::kPrice:
-      case Kind::kOther:
-        break;
-    }
-    // Whatever the record moved, as it moved it.
-    std::vector<Posting> postings;
-    if (s != 0) postings.push_back({accounts.holding, Shares(s)});
-    if (t.amount != 0) postings.push_back({cash, Money(-t.amount)});
-    if (!postings.empty()) postings.push_back({accounts.other, ""});
-    return postings;
+  std::string Money(engine::Cents cents) const {
+    return CentsText(cents) + " " + options_.currency;
   }
+  std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
 
   const JournalOptions& options_;
   JournalEntries& entries_;

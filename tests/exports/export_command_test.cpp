@@ -223,12 +223,13 @@ TEST_F(ExportCommandTest, TheJournalOptionsAreUsed) {
       << out.str();
   ASSERT_EQ(Export("export held --format beancount --currency EUR"), 0) << err.str();
   EXPECT_NE(out.str().find("option \"operating_currency\" \"EUR\"\n"), std::string::npos);
-  EXPECT_NE(out.str().find("    Assets:Investments:HELD  100 HELD {{1000.00 EUR}}\n"),
+  EXPECT_NE(out.str().find(
+                "    Assets:Investments:HELD  100 HELD {0 # 1000.00 EUR, 1995-01-03, \"L1\"}\n"),
             std::string::npos)
       << out.str();
 }
 
-TEST_F(ExportCommandTest, AFeeInSharesIsWorthTheDaysPriceAndTradesArePrices) {
+TEST_F(ExportCommandTest, JournalsHoldLotsAndAFeeInSharesIsWorthTheDaysPrice) {
   // The day's price update was entered after the fee: the fee is still worth that day's 12.
   reports::WritePortfolioFiles(dir, {{"FEE",
                                       "",
@@ -236,10 +237,20 @@ TEST_F(ExportCommandTest, AFeeInSharesIsWorthTheDaysPriceAndTradesArePrices) {
                                        {19950201, "Fee", 0, 0, -2},
                                        {19950201, "Price", 0, 12, 0}}}});
   ASSERT_EQ(Export("export fee --format ledger"), 0) << err.str();
-  EXPECT_NE(out.str().find("  -2 \"FEE\" @ 12.00 USD\n"), std::string::npos) << out.str();
+  // The lot taken out whole and put back with what is left; the two shares' worth and their
+  // gain over their cost of 20.00.
+  for (const char* line : {"  -100 \"FEE\" {{1000.00 USD}} [1995/01/03] (L1) @@ 1000.00 USD\n",
+                           "  98 \"FEE\" {{980.00 USD}} [1995/01/03] (L1) @@ 980.00 USD\n",
+                           "  Expenses:Fees:FEE  24.00 USD\n", "  Income:Gains:FEE  -4.00 USD\n"}) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  }
   EXPECT_NE(out.str().find("P 1995/01/03 \"FEE\" 10.00 USD\n"), std::string::npos);  // a trade
   ASSERT_EQ(Export("export fee --format beancount"), 0) << err.str();
-  EXPECT_NE(out.str().find("  -2 FEE {} @ 12.00 USD\n"), std::string::npos) << out.str();
+  for (const char* line :
+       {"  -100 FEE {\"L1\"}\n", "  98 FEE {0 # 980.00 USD, 1995-01-03, \"L1\"}\n",
+        "  Expenses:Fees:FEE  24.00 USD\n", "  Income:Gains:FEE  -4.00 USD\n"}) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  }
   EXPECT_NE(out.str().find("1995-01-03 price FEE 10.00 USD\n"), std::string::npos);
 }
 

@@ -46,6 +46,26 @@ bool Installed(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
+// The fields of a line of CSV as kestra and bean-query write it (texts quoted, no quote inside).
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else if (c != '\r') {
+      fields.back() += c;
+    }
+  }
+  for (std::string& field : fields) {
+    field.erase(0, field.find_first_not_of(' '));
+    field.erase(field.find_last_not_of(' ') + 1);
+  }
+  return fields;
+}
+
 // Each investment's share balance after its last transaction, as kestra's listing shows it.
 std::map<std::string, double> ListingBalances(const testing::TempDir& dir) {
   class LastBalance final : public engine::ListingObserver {
@@ -83,10 +103,11 @@ std::map<std::string, double> ListingBalances(const testing::TempDir& dir) {
 }
 
 // Years of monthly purchases and price updates with reinvestments, cash dividends, charges,
-// sales, fees in shares and a split; a second investment with a reverse split, a fee before any
-// price, a sale of more than it holds and records that fit no kind; names that need changing to
-// become commodities, two that would become the same one, one that is the currency, and one
-// without transactions.
+// sales, fees in shares and a split; a second investment with a reverse split, a fee on a day a
+// price is entered after it, a sale at a loss and records that fit no kind; one that sells more
+// than it holds (its lots cannot be worked out, so the journals leave it out); names that need
+// changing to become commodities, two that would become the same one, one that is the currency,
+// and one without transactions.
 std::vector<reports::Investment> GeneratedHistory() {
   std::mt19937 random(1995);
   const auto cents = [&random](int low, int high) {
@@ -125,8 +146,7 @@ std::vector<reports::Investment> GeneratedHistory() {
   }
   reports::Investment odd{"1ST",
                           "Odd records",
-                          {{20030101, "Fee first", 0, 0, -1},
-                           {20030102, "Buy", 1000, 7.3, 0},
+                          {{20030102, "Buy", 1000, 7.3, 0},
                            {20030103, "Reinvest", 0, 7.5, 0.3333333},
                            {20030104, "Rev split", 0, 30, 34.2},
                            {20030105, "Fee", 0, 0, -0.25},
@@ -135,7 +155,7 @@ std::vector<reports::Investment> GeneratedHistory() {
                            {20030107, "Tiny", 0.0001, 1000, 0},
                            {20030108, "Odd in", 100, 0, 3},
                            {20030109, "Odd out", -50, 0, 2},
-                           {20030110, "Oversold", -2000, 40, 100},
+                           {20030110, "At a loss", -200, 20, 10},
                            {20030111, "Sold out", -10, 40, 1},
                            {20030112, "Buy again", 300, 30, 0},
                            {20030113, "a;b \\ \"c", 0, 31, 0},
@@ -148,6 +168,11 @@ std::vector<reports::Investment> GeneratedHistory() {
           {"A-B", "Dashed", {{20050301, "Buy", 500, 5, 0}, {20050302, "Sale", -200, 4, 40}}},
           {"A_B", "Underscored", {{20050301, "Buy", 700, 7, 0}}},
           {"USD", "The currency's name", {{20060102, "Buy", 100, 1, 0}}},
+          {"OVER",
+           "Sold beyond its shares",
+           {{20030101, "Fee first", 0, 0, -1},
+            {20030102, "Buy", 1000, 10, 0},
+            {20030110, "Oversold", -2000, 40, 100}}},
           {"EMPTY", "No transactions", {}}};
 }
 
@@ -164,19 +189,26 @@ class ExportPeerTest : public ::testing::Test {
   }
 
   // Exports `dir` with the real kestra into `out` and checks both journals against its
-  // listings; `accounts` maps each investment to the account that holds its shares.
+  // listings, its holdings and its gains; `accounts` maps each investment to the account that
+  // holds its shares; `leftOut` names the one investment the journals must leave out, if any.
   void CheckJournals(const testing::TempDir& dir,
-                     const std::map<std::string, std::string>& accounts) {
+                     const std::map<std::string, std::string>& accounts,
+                     const std::string& leftOut = "") {
     const std::map<std::string, double> listed = ListingBalances(dir);
-    ASSERT_EQ(listed.size(), accounts.size());
-    const ProcessRun ledgerExport =
-        Shell(dir, std::string(KESTRA_PROGRAM) + " export --format ledger --out '" +
-                       (out / "kestra.ledger") + "'");
-    ASSERT_EQ(ledgerExport.status, 0) << ledgerExport.out;
-    const ProcessRun beanExport =
-        Shell(dir, std::string(KESTRA_PROGRAM) + " export --format beancount --out '" +
-                       (out / "kestra.beancount") + "'");
-    ASSERT_EQ(beanExport.status, 0) << beanExport.out;
+    ASSERT_EQ(listed.size(), accounts.size() + (leftOut.empty() ? 0 : 1));
+    for (const char* format : {"ledger", "beancount"}) {
+      const ProcessRun exported =
+          Shell(dir, std::string(KESTRA_PROGRAM) + " export --format " + format + " --out '" +
+                         (out / (std::string("kestra.") + format)) + "'");
+      if (leftOut.empty()) {
+        ASSERT_EQ(exported.status, 0) << exported.out;
+      } else {
+        ASSERT_EQ(exported.status, 2) << exported.out;
+        EXPECT_NE(exported.out.find(" of " + leftOut + " takes "), std::string::npos)
+            << exported.out;
+      }
+    }
+    CheckCostsAndGains(dir, accounts);
 
     // ledger: each holding's quantity, one account a line.
     const ProcessRun balance =
@@ -214,6 +246,92 @@ class ExportPeerTest : public ::testing::Test {
     EXPECT_EQ(check.out, "");
   }
 
+  // What kestra's holdings (fifo) and gains say, against what the peers compute from the
+  // journals: each holding's cost to the cent, and each year's gains of each investment.
+  void CheckCostsAndGains(const testing::TempDir& dir,
+                          const std::map<std::string, std::string>& accounts) {
+    std::map<std::string, std::string> kestraCost;  // by account
+    std::istringstream held(Shell(dir, std::string(KESTRA_PROGRAM) + " holdings --csv").out);
+    for (std::string line; std::getline(held, line);) {
+      const std::vector<std::string> cells = Fields(line);
+      const auto account = accounts.find(cells[0]);
+      if (cells.size() > 6 && account != accounts.end()) kestraCost[account->second] = cells[6];
+    }
+    std::map<std::string, std::string> kestraGains;  // "Income:Gains:NAME YEAR"
+    for (int year = 2000; year <= 2025; ++year) {
+      std::istringstream gains(
+          Shell(dir, std::string(KESTRA_PROGRAM) + " gains --csv --year " + std::to_string(year))
+              .out);
+      for (std::string line; std::getline(gains, line);) {
+        const std::vector<std::string> cells = Fields(line);
+        const auto account = accounts.find(cells[0]);
+        if (cells.size() < 11 || cells[2] != "Total" || account == accounts.end()) continue;
+        const std::string name = account->second.substr(account->second.rfind(':') + 1);
+        if (cells[10] != "0.00")
+          kestraGains["Income:Gains:" + name + " " + std::to_string(year)] = cells[10];
+      }
+    }
+    ASSERT_FALSE(kestraCost.empty());
+    ASSERT_FALSE(kestraGains.empty());
+
+    const std::string costQuery =
+        "bean-query -q -f csv kestra.beancount \"SELECT account, sum(cost(position)) WHERE "
+        "account ~ '^Assets:Investments:' GROUP BY account\"";
+    const std::string gainsQuery =
+        "bean-query -q -f csv kestra.beancount \"SELECT account, year, sum(number) WHERE "
+        "account ~ '^Income:Gains:' GROUP BY account, year\"";
+    std::map<std::string, std::string> beanCost;
+    std::istringstream costs(Shell(out, costQuery).out);
+    for (std::string line; std::getline(costs, line);) {
+      const std::vector<std::string> cells = Fields(line);
+      if (cells.size() == 2 && kestraCost.contains(cells[0])) {
+        beanCost[cells[0]] = cells[1].substr(0, cells[1].find(' '));
+      }
+    }
+    std::map<std::string, std::string> beanGains;
+    std::istringstream gains(Shell(out, gainsQuery).out);
+    for (std::string line; std::getline(gains, line);) {
+      const std::vector<std::string> cells = Fields(line);
+      if (cells.size() != 3 || cells[0] == "account") continue;
+      const double gain = -std::stod(cells[2]);  // Income is credited: a gain is negative
+      char text[40];
+      std::snprintf(text, sizeof text, "%.2f", gain);
+      if (std::string(text) != "0.00" && std::string(text) != "-0.00") {
+        beanGains[cells[0] + " " + cells[1]] = text;
+      }
+    }
+    for (auto& [account, cost] : kestraCost) {
+      if (cost.empty() || cost == "0.00") beanCost.try_emplace(account, cost);
+    }
+    EXPECT_EQ(beanCost, kestraCost) << "the holdings' cost basis, beancount against kestra";
+    EXPECT_EQ(beanGains, kestraGains) << "the gains of each year, beancount against kestra";
+
+    // ledger: the same cost basis.
+    const ProcessRun basis = Shell(out,
+                                   "ledger -f kestra.ledger bal --basis --flat --no-total "
+                                   "--format '%(account)\\t%(quantity(scrub(display_total)))\\n' "
+                                   "'^Assets:Investments:'");
+    std::istringstream lines(basis.out);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      const std::string account = line.substr(0, tab);
+      if (!kestraCost.contains(account)) continue;
+      EXPECT_NEAR(std::stod(line.substr(tab + 1)), std::stod(kestraCost[account]), 0.005)
+          << account << ", ledger against kestra";
+    }
+    // ledger: the same gains, year by year.
+    for (const auto& [accountYear, gain] : kestraGains) {
+      const std::string account = accountYear.substr(0, accountYear.find(' '));
+      const std::string year = accountYear.substr(accountYear.find(' ') + 1);
+      const ProcessRun credited =
+          Shell(out, "ledger -f kestra.ledger bal --flat --no-total -p " + year +
+                         " --format '%(quantity(scrub(display_total)))\\n' '^" + account + "$'");
+      ASSERT_FALSE(credited.out.empty()) << accountYear;
+      EXPECT_NEAR(-std::stod(credited.out), std::stod(gain), 0.005) << accountYear << ", ledger";
+    }
+  }
+
   testing::TempDir out;
 };
 
@@ -231,12 +349,14 @@ TEST_F(ExportPeerTest, SamplePortfolio) {
 TEST_F(ExportPeerTest, GeneratedHistory) {
   testing::TempDir data;
   reports::WritePortfolioFiles(data, GeneratedHistory());
-  CheckJournals(data, {{"GEN", "Assets:Investments:GEN"},
-                       {"1ST", "Assets:Investments:K1ST"},
-                       {"A-B", "Assets:Investments:A-B"},
-                       {"A_B", "Assets:Investments:A-B2"},
-                       {"USD", "Assets:Investments:USD2"},
-                       {"EMPTY", "Assets:Investments:EMPTY"}});
+  CheckJournals(data,
+                {{"GEN", "Assets:Investments:GEN"},
+                 {"1ST", "Assets:Investments:K1ST"},
+                 {"A-B", "Assets:Investments:A-B"},
+                 {"A_B", "Assets:Investments:A-B2"},
+                 {"USD", "Assets:Investments:USD2"},
+                 {"EMPTY", "Assets:Investments:EMPTY"}},
+                "OVER");
   for (const char* journal : {"kestra.ledger", "kestra.beancount"}) {
     EXPECT_NE(out.Read(journal).find("ten years; caf\u00e9 \u00a3"), std::string::npos) << journal;
   }

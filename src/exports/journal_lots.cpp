@@ -1,0 +1,203 @@
+#include "exports/journal_lots.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "engine/history_walk.h"
+#include "exports/export_numbers.h"
+#include "values/dates.h"
+#include "values/text.h"
+
+namespace kestra::exports {
+
+namespace {
+
+records::TransactionRecord RecordOf(const ExportedTransaction& t) {
+  records::TransactionRecord record;
+  record.date = t.date;
+  record.sequence = t.sequence;
+  record.description = values::Padded(t.description, records::kTransactionDescriptionLength);
+  record.amount = t.amount;
+  record.price = t.price;
+  record.shares = t.shares;
+  return record;
+}
+
+std::string ProblemText(const ExportedInvestment& investment, const engine::LotError& error) {
+  std::string text = "the transaction \"" + values::TrimRight(error.description) + "\" of " +
+                     values::IsoDateText(error.date) + " of " + investment.name;
+  if (error.fault == engine::LotError::Fault::kNotANumber) {
+    return text + " holds a value that is not a number: its lots cannot be worked out";
+  }
+  char shares[96];
+  std::snprintf(shares, sizeof shares, " takes %.3f shares where %.3f are held", error.wanted,
+                error.held);
+  return text + shares + ": its lots cannot be worked out";
+}
+
+// The lots now held, as a journal would write them, by id.
+std::map<int64_t, WrittenLot> Written(const std::vector<engine::Lot>& lots) {
+  std::map<int64_t, WrittenLot> written;
+  for (const engine::Lot& lot : lots) {
+    const int64_t millionths = std::llround(lot.shares * static_cast<double>(kShareUnits));
+    if (millionths != 0) written[lot.id] = WrittenLot{lot.id, millionths, lot.cost, lot.date};
+  }
+  return written;
+}
+
+bool Same(const WrittenLot& a, const WrittenLot& b) {
+  return a.millionths == b.millionths && a.cost == b.cost && a.date == b.date;
+}
+
+// A balance journals can count in millionths of a share within 64 bits, with room to spare.
+constexpr double kLargestBalance = 1e12;
+
+}  // namespace
+
+bool IsPriced(const ExportedTransaction& t) {
+  switch (t.kind) {
+    case Kind::kPrice:
+    case Kind::kSplit:
+    case Kind::kPurchase:
+    case Kind::kSale:
+    case Kind::kReinvestment:
+      return t.price > 0;
+    default:
+      return false;
+  }
+}
+
+std::optional<std::string> UnjournalableRecord(const ExportedInvestment& investment) {
+  for (const ExportedTransaction& t : investment.transactions) {
+    if (!(std::fabs(t.balance) < kLargestBalance)) {
+      return "the share balance of " + investment.name + " on " + values::IsoDateText(t.date) +
+             (std::isfinite(t.balance) ? " is too large for a journal" : " is not a number");
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investment,
+                                             std::string& problem) {
+  engine::HistoryWalker walker;
+  engine::LotLedger ledger(engine::LotMethod::kFifo);
+  std::map<int64_t, WrittenLot> written;
+  std::vector<LotMove> moves;
+  moves.reserve(investment.transactions.size());
+  size_t dayStart = 0;
+  const auto endDay = [&](double dayPrice) {
+    // The day's disposals are settled at its last price; each belongs to its record.
+    ledger.Close();
+    for (const engine::Disposal& d : ledger.TakeDisposals()) {
+      for (size_t i = dayStart; i < moves.size(); ++i) {
+        if (moves[i].transaction->sequence != d.sequence) continue;
+        moves[i].disposal = true;
+        moves[i].proceeds += d.proceeds;
+        moves[i].cost += d.cost;
+      }
+    }
+    for (size_t i = dayStart; i < moves.size(); ++i) moves[i].dayPrice = dayPrice;
+    dayStart = moves.size();
+  };
+  double lastPrice = 0;
+  for (const ExportedTransaction& t : investment.transactions) {
+    if (!moves.empty() && moves.back().transaction->date != t.date) endDay(lastPrice);
+    const engine::HistoryStep step = walker.Step(RecordOf(t));
+    lastPrice = step.lastPrice;
+    if (auto posted = ledger.Post(step); !posted) {
+      problem = ProblemText(investment, posted.failure());
+      return std::nullopt;
+    }
+    LotMove move;
+    move.transaction = &t;
+    const std::map<int64_t, WrittenLot> now = Written(ledger.Lots());
+    for (const auto& [id, lot] : written) {
+      const auto kept = now.find(id);
+      if (kept == now.end() || !Same(kept->second, lot)) move.taken.push_back(lot);
+    }
+    for (const auto& [id, lot] : now) {
+      const auto was = written.find(id);
+      if (was == written.end() || !Same(was->second, lot)) move.placed.push_back(lot);
+    }
+    written = now;
+    moves.push_back(std::move(move));
+  }
+  if (!moves.empty()) endDay(lastPrice);
+  return moves;
+}
+
+std::vector<Posting> MovePostings(const LotMove& move, const InvestmentAccounts& accounts,
+                                  const std::string& cashAccount, const LotForm& form) {
+  const ExportedTransaction& t = *move.transaction;
+  std::vector<Posting> postings;
+  for (const WrittenLot& lot : move.taken)
+    postings.push_back({accounts.holding, form.lot(lot, true)});
+  for (const WrittenLot& lot : move.placed) {
+    postings.push_back({accounts.holding, form.lot(lot, false)});
+  }
+  const engine::Cents amount = engine::ToCents(t.amount);
+  const auto cash = [&] {
+    if (amount != 0) postings.push_back({cashAccount, form.money(-amount)});
+  };
+  const auto gains = [&] {
+    postings.push_back({accounts.gains, form.money(move.cost - move.proceeds)});
+  };
+  switch (t.kind) {
+    case Kind::kPurchase:
+      cash();
+      break;
+    case Kind::kCharge:
+      postings.push_back({accounts.charges, form.money(amount)});
+      cash();
+      break;
+    case Kind::kReinvestment:
+      if (!postings.empty()) postings.push_back({accounts.dividends, ""});
+      break;
+    case Kind::kDividend:
+      cash();
+      postings.push_back({accounts.dividends, ""});
+      break;
+    case Kind::kSale:
+      cash();
+      // A sale that took no shares (too few to count) is all gain.
+      if (move.disposal) {
+        gains();
+      } else if (amount != 0) {
+        postings.push_back({accounts.gains, ""});
+      }
+      break;
+    case Kind::kFee:
+    case Kind::kSplit:
+      if (move.disposal) {
+        postings.push_back(
+            {t.kind == Kind::kFee ? accounts.fees : accounts.splits, form.money(move.proceeds)});
+        gains();
+      }
+      break;
+    case Kind::kPrice:
+    case Kind::kOther:
+      if (move.disposal) {
+        if (amount >= 0) postings.push_back({accounts.other, form.money(move.proceeds)});
+        gains();
+      }
+      cash();
+      if (!postings.empty()) postings.push_back({accounts.other, ""});
+      break;
+  }
+  return postings;
+}
+
+std::string CentsText(engine::Cents cents) {
+  const bool negative = cents < 0;
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100),
+                static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+}  // namespace kestra::exports
