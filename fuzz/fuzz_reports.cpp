@@ -1,5 +1,7 @@
-// Record files through the listing, the basis worksheet and Combined IRR: the batch commands
-// `list`, `basis` and `combined`, in process, on a data directory held in memory.
+// Record files through the listing, the basis worksheet and Combined IRR (the batch commands
+// `list`, `basis` and `combined`) and through the newer figures on one walk and the lots in
+// money (`holdings`, `gains`, `returns` and the exports, the journals' lots included), in
+// process, on a data directory held in memory.
 //
 // Input (see fuzz_files.h): the default file is kestra.dat; every other file is put in the
 // directory under its name, and each one whose name ends in ".dat" is also listed and given a
@@ -23,7 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};
 
-  std::vector<std::vector<std::string>> commands = {{"combined"}, {"combined", "--csv"}};
+  std::vector<std::vector<std::string>> commands = {
+      {"combined"},
+      {"combined", "--csv"},
+      {"holdings", "--json"},
+      {"holdings", "--method", "hifo", "--today", "19990630"},
+      {"gains", "--year", "1995", "--csv"},
+      {"returns", "--json"},
+      {"export", "--format", "csv"},
+      {"export", "--format", "json"},
+      {"export", "--format", "ledger"},
+      {"export", "--format", "beancount"}};
   for (const std::string& name : names) {
     commands.push_back({"list", name});
     commands.push_back({"list", name, "--csv", "--begin", "1011990", "--price", "12.5"});
