@@ -257,6 +257,30 @@ void BM_CombinedRandomHundredInvestments(benchmark::State& state) {
 }
 BENCHMARK(BM_CombinedRandomHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The newer figures over the same random portfolio, each to be read as a multiple of
+// combined's CPU time above: holdings (at most 1.5 times), returns over its six periods (2
+// times) and the HTML page (3 times).
+void BM_HoldingsRandomHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000, true);
+  RunBatchReport(state, dir.path(), {"holdings", "--csv"}, 1'000'000, "holdings.csv", "");
+}
+BENCHMARK(BM_HoldingsRandomHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ReturnsRandomHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000, true);
+  RunBatchReport(state, dir.path(), {"returns", "--csv"}, 1'000'000, "returns.csv", "");
+}
+BENCHMARK(BM_ReturnsRandomHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_HtmlReportRandomHundredInvestments(benchmark::State& state) {
+  ScratchDirectory dir;
+  WritePortfolio(dir.path(), 100, 10'000, true);
+  RunBatchReport(state, dir.path(), {"report", "--html", "page.html"}, 1'000'000, "page.html", "");
+}
+BENCHMARK(BM_HtmlReportRandomHundredInvestments)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_CombinedTenInvestments(benchmark::State& state) {
   ScratchDirectory dir;
   WritePortfolio(dir.path(), 10, 10'000);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/single_precision.h"
 
@@ -39,12 +40,12 @@ constexpr uint64_t kHalfwayMargin = 64;
 
 }  // namespace
 
-float CompoundedTerm(float years, float c, double amount) {
-  // years * c is exact in a double (two 24-bit significands), so both evaluations start from the
-  // same exponent. The double one is about ten times as fast; it decides unless its result
-  // lies near a rounding boundary of singles or outside their normal range.
-  const double exponent = static_cast<double>(years) * c;
-  const double growth = std::exp(exponent);
+namespace {
+
+// The term amount * e^exponent from `growth`, the double e^exponent: the double product decides
+// unless it lies near a rounding boundary of singles or outside their normal range, where the
+// extended evaluation does. The result depends on the exponent and the amount alone.
+float TermOfGrowth(double exponent, double growth, double amount) {
   if (growth >= 0x1p-1000 && growth <= DBL_MAX) {
     const double term = growth * amount;
     const double magnitude = std::fabs(term);
@@ -67,6 +68,70 @@ float CompoundedTerm(float years, float c, double amount) {
   return Single(std::exp(static_cast<Extended>(exponent)) * amount);
 }
 
+// A table's flows fall on far fewer days than there are flows (a portfolio's investments trade
+// on the same days), and a flow's years follow from its day alone: each round works out e^(years
+// x c) once a day. The growth of a day is the very double CompoundedTerm computes for each of its
+// flows, so every term, and so every sum in its order, is the same bit for bit.
+class GrowthByDay {
+ public:
+  // Days spanning more than this many are not worth a table: each flow works out its own.
+  static constexpr int64_t kMostDays = int64_t{1} << 22;
+
+  GrowthByDay(std::span<const CashFlow> flows) {
+    bool any = false;
+    for (const CashFlow& flow : flows) {
+      if (flow.amount == 0) continue;
+      first_ = any ? std::min(first_, flow.day) : flow.day;
+      last_ = any ? std::max(last_, flow.day) : flow.day;
+      any = true;
+    }
+    if (!any || static_cast<int64_t>(last_) - first_ >= kMostDays) return;
+    years_.assign(static_cast<size_t>(last_ - first_ + 1), 0);
+    used_.assign(years_.size(), false);
+    for (const CashFlow& flow : flows) {
+      if (flow.amount == 0) continue;
+      years_[Index(flow.day)] = flow.years;
+      used_[Index(flow.day)] = true;
+    }
+    growth_.resize(years_.size());
+    exponent_.resize(years_.size());
+  }
+
+  bool usable() const { return !years_.empty(); }
+
+  void Round(float c) {
+    for (size_t i = 0; i < years_.size(); ++i) {
+      if (!used_[i]) continue;
+      exponent_[i] = static_cast<double>(years_[i]) * c;
+      growth_[i] = std::exp(exponent_[i]);
+    }
+  }
+
+  float Term(const CashFlow& flow) const {
+    const size_t i = Index(flow.day);
+    return TermOfGrowth(exponent_[i], growth_[i], flow.amount);
+  }
+
+ private:
+  size_t Index(int32_t day) const { return static_cast<size_t>(day - first_); }
+
+  int32_t first_ = 0;
+  int32_t last_ = 0;
+  std::vector<float> years_;
+  std::vector<bool> used_;
+  std::vector<double> exponent_;
+  std::vector<double> growth_;
+};
+
+}  // namespace
+
+float CompoundedTerm(float years, float c, double amount) {
+  // years * c is exact in a double (two 24-bit significands), so both evaluations start from the
+  // same exponent. The double one is about ten times as fast.
+  const double exponent = static_cast<double>(years) * c;
+  return TermOfGrowth(exponent, std::exp(exponent), amount);
+}
+
 Result<float> InternalRate(float& guess, int32_t endDay, std::span<CashFlow> flows) {
   for (CashFlow& flow : flows) {
     if (flow.amount == 0) continue;
@@ -78,12 +143,15 @@ Result<float> InternalRate(float& guess, int32_t endDay, std::span<CashFlow> flo
   float c = Single(std::log(1 + static_cast<Extended>(guess)));
   if (!std::isfinite(c)) return Failure{kOverflowError};
 
+  GrowthByDay byDay(flows);
   for (int round = 0; round < kInternalRateRounds; ++round) {
     float f = 0;
     float d = 0;
+    if (byDay.usable()) byDay.Round(c);
     for (const CashFlow& flow : flows) {
       if (flow.amount == 0) continue;
-      const float u = CompoundedTerm(flow.years, c, flow.amount);
+      const float u =
+          byDay.usable() ? byDay.Term(flow) : CompoundedTerm(flow.years, c, flow.amount);
       if (!std::isfinite(u)) return Failure{kOverflowError};
       f += u;
       d = Single(d + static_cast<Extended>(flow.years) * u);

@@ -345,6 +345,76 @@ void ExpectSameSingle(float actual, float expected) {
   }
 }
 
+// The iteration as it is defined, a term at a time through CompoundedTerm, with no sharing of a
+// day's exponential: the rate must come out the same to the bit, overflow and failure alike.
+Result<float> RateTermByTerm(float guess, int32_t endDay, std::vector<CashFlow> flows) {
+  for (CashFlow& flow : flows) {
+    flow.years = static_cast<float>(static_cast<long double>(endDay - flow.day) / 365.25L);
+  }
+  if (!(guess > -1.0f)) guess = kLowestGuess;
+  float c = static_cast<float>(std::log(1 + static_cast<long double>(guess)));
+  for (int round = 0; round < kInternalRateRounds; ++round) {
+    float f = 0;
+    float d = 0;
+    for (const CashFlow& flow : flows) {
+      if (flow.amount == 0) continue;
+      const float u = CompoundedTerm(flow.years, c, flow.amount);
+      if (!std::isfinite(u)) return Failure{kOverflowError};
+      f += u;
+      d = static_cast<float>(d + static_cast<long double>(flow.years) * u);
+    }
+    if (!std::isfinite(f) || !std::isfinite(d)) return Failure{kOverflowError};
+    const float step = std::fabs(d) >= 0.1f
+                           ? static_cast<float>(static_cast<long double>(f) / d)
+                           : static_cast<float>((f > 0) - (f < 0)) * ((d > 0) - (d < 0)) * 0.03f;
+    c = static_cast<float>(static_cast<long double>(c) - step);
+    const float rate = static_cast<float>(std::exp(static_cast<long double>(c)) - 1);
+    if (!std::isfinite(step) || !std::isfinite(c) || !std::isfinite(rate)) {
+      return Failure{kOverflowError};
+    }
+    if (std::fabs(step) < 0.00005f && d != 0) return rate;
+  }
+  return kRateFailed;
+}
+
+TEST(InternalRate, SharingADaysExponentialChangesNoBit) {
+  // Portfolios of many flows on few days, some settling slowly or not at all, some overflowing.
+  std::mt19937 random(26);
+  int settled = 0;
+  int overflowed = 0;
+  int unsettled = 0;
+  for (int portfolio = 0; portfolio < 300; ++portfolio) {
+    const int days = std::uniform_int_distribution<int>(1, 400)(random);
+    const int32_t firstDay = Day(19900101);
+    std::vector<CashFlow> flows;
+    const int count = std::uniform_int_distribution<int>(2, 3000)(random);
+    const double scale = std::pow(10.0, std::uniform_int_distribution<int>(-2, 30)(random));
+    for (int i = 0; i < count; ++i) {
+      const int32_t day = firstDay + std::uniform_int_distribution<int>(0, days - 1)(random) * 29;
+      const double amount = std::uniform_real_distribution<double>(-0.4, 1.0)(random) * scale;
+      flows.push_back(CashFlow{i % 17 == 0 ? 0.0 : amount, day, 0});
+    }
+    const int32_t endDay = firstDay + days * 29;
+    flows.push_back(
+        CashFlow{-scale * count * std::uniform_real_distribution<double>(0, 2)(random), endDay, 0});
+    const float guess = std::uniform_real_distribution<float>(-1.5f, 3.0f)(random);
+    float ourGuess = guess;
+    std::vector<CashFlow> ours = flows;
+    const Result<float> got = InternalRate(ourGuess, endDay, ours);
+    const Result<float> expected = RateTermByTerm(guess, endDay, flows);
+    ASSERT_EQ(got.error(), expected.error()) << "portfolio " << portfolio;
+    if (got.ok()) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected))
+          << "portfolio " << portfolio;
+    }
+    (got.ok() ? (*got == kRateFailed ? unsettled : settled) : overflowed) += 1;
+  }
+  // Every way an iteration ends was met.
+  EXPECT_GT(settled, 0);
+  EXPECT_GT(overflowed, 0);
+  EXPECT_GT(unsettled, 0);
+}
+
 TEST(CompoundedTerm, RoundsAsTheExtendedPrecisionTermDoes) {
   // Terms of realistic size, then terms at the edges of single range: overflowing, in its
   // subnormal range and vanishing below it.
