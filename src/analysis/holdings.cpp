@@ -46,21 +46,8 @@ engine::ReportDates HistoryTo(int32_t today) {
   return engine::DatesOfReport(beginMask, endMask, today);
 }
 
-Result<std::optional<Rate>> ListingRate(const engine::InvestmentReading& investment,
-                                        const engine::ReportDates& dates,
-                                        const InvestmentSource& source) {
-  engine::RateInputs rate;
-  SilentListing listing(source);
-  const Result<engine::ListingResults> results =
-      engine::RunListing(investment, dates, rate.table, listing);
-  if (!results) return Failure{results.error()};
-  engine::AppendTerminalValue(rate.table, *results);
-  rate.endDay = results->lastDay;
-  rate.guess = results->annualizedReturn;
-  return RateOf(rate);
-}
-
-// One investment's row: its history walked up to the day through the lots, and its rate.
+// One investment's row: its history walked up to the day through the lots (its rate follows
+// from its listing in the portfolio's walk).
 Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
                              const engine::ReportDates& dates, engine::LotMethod method,
                              const InvestmentSource& source,
@@ -68,9 +55,6 @@ Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
   HoldingRow row;
   row.nameKey = investment.nameKey;
   row.description = investment.description;
-  Result<std::optional<Rate>> rate = ListingRate(investment, dates, source);
-  if (!rate) return Failure{rate.error()};
-  row.rate = *rate;
 
   engine::LotLedger lots(method);
   const Result<engine::HistoryEnd> end =
@@ -108,7 +92,8 @@ Result<HoldingRow> HoldingOf(const engine::InvestmentReading& investment,
   return row;
 }
 
-// Combined IRR's walk, each investment's row made as the walk opens it.
+// Combined IRR's walk, each investment's row made as the walk opens it and its rate once it is
+// listed: each file is listed once, for its own rate and the portfolio's.
 class HoldingsWalk final : public engine::PortfolioObserver {
  public:
   HoldingsWalk(Holdings& holdings, const engine::ReportDates& dates, InvestmentSource& source)
@@ -127,7 +112,15 @@ class HoldingsWalk final : public engine::PortfolioObserver {
   engine::ListingObserver& Listing(const engine::InvestmentReading& /*investment*/) override {
     return listing_;
   }
-  void Listed() override {}
+  // The investment's own rate from its listing's flows, as `kestra list NAME` works it out.
+  void Listed(const engine::CashFlowTable& flows, const engine::ListingResults& results) override {
+    engine::RateInputs rate;
+    rate.table = flows;
+    engine::AppendTerminalValue(rate.table, results);
+    rate.endDay = results.lastDay;
+    rate.guess = results.annualizedReturn;
+    holdings_.rows.back().rate = RateOf(rate);
+  }
   int OutputError() const override { return 0; }
 
  private:

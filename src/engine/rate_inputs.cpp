@@ -59,15 +59,23 @@ PortfolioRun RunPortfolio(std::span<const IndexEntry> index, const ReportDates& 
       continue;
     }
     const InvestmentReading& investment = **opened;
+    // Each listing goes into a table of its own, then joins the portfolio's: the same elements
+    // in the same order, and the observer may work out the investment's own rate from them.
+    CashFlowTable own;
     const Result<ListingResults> results =
-        RunListing(investment, dates, run.rate.table, observer.Listing(investment));
+        RunListing(investment, dates, own, observer.Listing(investment));
     if (observer.OutputError() != 0) return run;
     if (!results) {
       run.readError = results.error();
       run.failedNameKey = entry.name;
       return run;
     }
-    observer.Listed();
+    observer.Listed(own, *results);
+    CashFlowTable& table = run.rate.table;
+    table.flows.resize(std::max(table.flows.size(), table.count + own.count + 1));
+    std::copy_n(own.flows.begin(), own.count,
+                table.flows.begin() + static_cast<std::ptrdiff_t>(table.count));
+    table.count += own.count;
     latestLastDay = std::max(latestLastDay, results->lastDay);
     if (results->annualizedReturn != 0) guess = results->annualizedReturn;
     AppendTerminalValue(run.rate.table, *results);

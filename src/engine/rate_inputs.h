@@ -42,8 +42,9 @@ class PortfolioObserver {
   virtual Result<std::optional<InvestmentReading>> Open(const IndexEntry& entry) = 0;
   // The observer of its listing.
   virtual ListingObserver& Listing(const InvestmentReading& investment) = 0;
-  // After a listing that went through.
-  virtual void Listed() = 0;
+  // After a listing that went through: its own cash flows (before its terminal element is
+  // added) and results, from which its own rate can be worked out as `kestra list` works it.
+  virtual void Listed(const CashFlowTable& flows, const ListingResults& results) = 0;
   virtual int OutputError() const = 0;
 };
 

@@ -27,7 +27,10 @@ class PortfolioPrinter final : public engine::PortfolioObserver {
     printer_->Open();
     return *printer_;
   }
-  void Listed() override { out_.EndLine(); }
+  void Listed(const engine::CashFlowTable& /*flows*/,
+              const engine::ListingResults& /*results*/) override {
+    out_.EndLine();
+  }
   int OutputError() const override { return out_.error(); }
 
  private:
