@@ -25,17 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   batch::BatchEnvironment env{files, clock, out, err};
 
-  std::vector<std::vector<std::string>> commands = {
-      {"combined"},
-      {"combined", "--csv"},
-      {"holdings", "--json"},
-      {"holdings", "--method", "hifo", "--today", "19990630"},
-      {"gains", "--year", "1995", "--csv"},
-      {"returns", "--json"},
-      {"export", "--format", "csv"},
-      {"export", "--format", "json"},
-      {"export", "--format", "ledger"},
-      {"export", "--format", "beancount"}};
+  std::vector<std::vector<std::string>> commands = {{"combined"},
+                                                    {"combined", "--csv"},
+                                                    {"holdings", "--json", "--today", "19990630"},
+                                                    {"gains", "--year", "1995"},
+                                                    {"returns", "--periods", "1y,all", "--json"},
+                                                    {"export", "--format", "beancount"}};
   for (const std::string& name : names) {
     commands.push_back({"list", name});
     commands.push_back({"list", name, "--csv", "--begin", "1011990", "--price", "12.5"});

@@ -77,21 +77,27 @@ class GrowthByDay {
   // Days spanning more than this many are not worth a table: each flow works out its own.
   static constexpr int64_t kMostDays = int64_t{1} << 22;
 
-  GrowthByDay(std::span<const CashFlow> flows) {
+  explicit GrowthByDay(std::span<const CashFlow> flows) {
     bool any = false;
+    size_t counted = 0;
     for (const CashFlow& flow : flows) {
       if (flow.amount == 0) continue;
       first_ = any ? std::min(first_, flow.day) : flow.day;
       last_ = any ? std::max(last_, flow.day) : flow.day;
       any = true;
+      ++counted;
     }
-    if (!any || static_cast<int64_t>(last_) - first_ >= kMostDays) return;
-    years_.assign(static_cast<size_t>(last_ - first_ + 1), 0);
-    used_.assign(years_.size(), false);
+    // A table spanning far more days than there are flows costs more than it saves.
+    const int64_t span = static_cast<int64_t>(last_) - first_ + 1;
+    if (!any || span > kMostDays || span > 4 * static_cast<int64_t>(counted)) return;
+    years_.assign(static_cast<size_t>(span), 0);
+    std::vector<bool> seen(years_.size(), false);
     for (const CashFlow& flow : flows) {
       if (flow.amount == 0) continue;
-      years_[Index(flow.day)] = flow.years;
-      used_[Index(flow.day)] = true;
+      const size_t i = Index(flow.day);
+      years_[i] = flow.years;
+      if (!seen[i]) days_.push_back(i);
+      seen[i] = true;
     }
     growth_.resize(years_.size());
     exponent_.resize(years_.size());
@@ -100,8 +106,7 @@ class GrowthByDay {
   bool usable() const { return !years_.empty(); }
 
   void Round(float c) {
-    for (size_t i = 0; i < years_.size(); ++i) {
-      if (!used_[i]) continue;
+    for (const size_t i : days_) {
       exponent_[i] = static_cast<double>(years_[i]) * c;
       growth_[i] = std::exp(exponent_[i]);
     }
@@ -118,7 +123,7 @@ class GrowthByDay {
   int32_t first_ = 0;
   int32_t last_ = 0;
   std::vector<float> years_;
-  std::vector<bool> used_;
+  std::vector<size_t> days_;  // the days that have a flow
   std::vector<double> exponent_;
   std::vector<double> growth_;
 };

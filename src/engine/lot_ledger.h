@@ -109,6 +109,8 @@ class LotLedger {
   // The lots holding shares, in the order acquired; by the average method each lot's cost is
   // its part of the pool, by shares, the rest of the cent to the newest.
   std::vector<Lot> Lots() const;
+  // The same without a copy, for the methods that keep each lot's cost (all but average).
+  const std::deque<Lot>& HeldLots() const { return lots_; }
   Cents cost() const;
   double shares() const;
 

@@ -1,9 +1,10 @@
 #include "exports/journal_lots.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <deque>
 
 #include "engine/history_walk.h"
 #include "exports/export_numbers.h"
@@ -37,18 +38,47 @@ std::string ProblemText(const ExportedInvestment& investment, const engine::LotE
   return text + shares + ": its lots cannot be worked out";
 }
 
-// The lots now held, as a journal would write them, by id.
-std::map<int64_t, WrittenLot> Written(const std::vector<engine::Lot>& lots) {
-  std::map<int64_t, WrittenLot> written;
-  for (const engine::Lot& lot : lots) {
-    const int64_t millionths = std::llround(lot.shares * static_cast<double>(kShareUnits));
-    if (millionths != 0) written[lot.id] = WrittenLot{lot.id, millionths, lot.cost, lot.date};
-  }
-  return written;
+WrittenLot AsWritten(const engine::Lot& lot) {
+  return WrittenLot{lot.id, std::llround(lot.shares * static_cast<double>(kShareUnits)), lot.cost,
+                    lot.date};
 }
 
 bool Same(const WrittenLot& a, const WrittenLot& b) {
   return a.millionths == b.millionths && a.cost == b.cost && a.date == b.date;
+}
+
+// Brings `written` to the ledger's lots, noting in `move` what is taken out and put in. First in,
+// first out, a step takes whole lots from the front, changes the front one (or every one, for a
+// split) and adds new ones at the back, so only those are looked at. A lot too small to reach a
+// millionth of a share is kept but not written.
+void Follow(const std::deque<engine::Lot>& lots, bool everyLot, std::deque<WrittenLot>& written,
+            LotMove& move) {
+  const auto take = [&move](const WrittenLot& lot) {
+    if (lot.millionths != 0) move.taken.push_back(lot);
+  };
+  const auto place = [&move](const WrittenLot& lot) {
+    if (lot.millionths != 0) move.placed.push_back(lot);
+  };
+  const int64_t firstHeld = lots.empty() ? INT64_MAX : lots.front().id;
+  while (!written.empty() && written.front().id < firstHeld) {
+    take(written.front());
+    written.pop_front();
+  }
+  // Only a split (`everyLot`) changes a lot past the first one left as it was.
+  for (size_t i = 0; i < written.size() && i < lots.size(); ++i) {
+    const WrittenLot now = AsWritten(lots[i]);
+    if (Same(now, written[i])) {
+      if (everyLot) continue;
+      break;
+    }
+    take(written[i]);
+    place(now);
+    written[i] = now;
+  }
+  for (size_t n = written.size(); n < lots.size(); ++n) {
+    written.push_back(AsWritten(lots[n]));
+    place(written.back());
+  }
 }
 
 // A balance journals can count in millionths of a share within 64 bits, with room to spare.
@@ -83,7 +113,7 @@ std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investmen
                                              std::string& problem) {
   engine::HistoryWalker walker;
   engine::LotLedger ledger(engine::LotMethod::kFifo);
-  std::map<int64_t, WrittenLot> written;
+  std::deque<WrittenLot> written;  // the lots as the journal last wrote them, in the ledger's order
   std::vector<LotMove> moves;
   moves.reserve(investment.transactions.size());
   size_t dayStart = 0;
@@ -112,16 +142,7 @@ std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investmen
     }
     LotMove move;
     move.transaction = &t;
-    const std::map<int64_t, WrittenLot> now = Written(ledger.Lots());
-    for (const auto& [id, lot] : written) {
-      const auto kept = now.find(id);
-      if (kept == now.end() || !Same(kept->second, lot)) move.taken.push_back(lot);
-    }
-    for (const auto& [id, lot] : now) {
-      const auto was = written.find(id);
-      if (was == written.end() || !Same(was->second, lot)) move.placed.push_back(lot);
-    }
-    written = now;
+    Follow(ledger.HeldLots(), step.kind == engine::TransactionKind::kSplit, written, move);
     moves.push_back(std::move(move));
   }
   if (!moves.empty()) endDay(lastPrice);
