@@ -166,7 +166,7 @@ std::string GainsJson(const analysis::RealizedGains& gains) {
                       {"description", Utf8(row.description)},
                       {"kind", KindCell(row.kind)},
                       {"acquired", IsoDate(row.lotDate)},
-                      {"shares", row.shares},
+                      {"shares", RoundedForJson(row.shares, 3)},
                       {"longTerm", row.longTerm},
                       {"proceeds", row.proceeds},
                       {"basis", row.basis},

@@ -60,14 +60,9 @@ std::string Heading(const analysis::Holdings& holdings) {
          LotMethodTitle(holdings.method);
 }
 
-// Rounded for JSON: the double nearest the decimal text, so that it prints as that text.
-double Round(double x, int decimals) {
-  return std::strtod(Fixed(x, decimals).c_str(), nullptr);
-}
-
 std::optional<double> Rounded(const std::optional<double>& x, int decimals) {
   if (!x) return std::nullopt;
-  return Round(*x, decimals);
+  return RoundedForJson(*x, decimals);
 }
 
 nlohmann::ordered_json JsonOrNull(const std::optional<double>& x) {
@@ -82,7 +77,7 @@ nlohmann::ordered_json JsonDate(int32_t storedDate) {
 nlohmann::ordered_json JsonRate(const std::optional<Rate>& rate) {
   if (!rate) return nullptr;
   if (rate->failed) return kOverflow;
-  return Round(static_cast<double>(rate->perYear), kFractionDecimals);
+  return RoundedForJson(static_cast<double>(rate->perYear), kFractionDecimals);
 }
 
 }  // namespace
@@ -177,14 +172,14 @@ std::string HoldingsJson(const analysis::Holdings& holdings) {
     investments.push_back({
         {"name", values::Cp437ToUtf8(values::TrimRight(row.nameKey))},
         {"description", values::Cp437ToUtf8(values::TrimRight(row.description))},
-        {"shares", Round(row.shares, 3)},
+        {"shares", RoundedForJson(row.shares, 3)},
         {"price", priced ? nlohmann::ordered_json(row.price) : nlohmann::ordered_json(nullptr)},
         {"priceDate", JsonDate(row.priceDate)},
-        {"value", Round(row.value, 2)},
+        {"value", RoundedForJson(row.value, 2)},
         {"costBasis", JsonOrNull(Rounded(row.costBasis, 2))},
         {"unrealizedGain", JsonOrNull(Rounded(row.unrealizedGain, 2))},
         {"oldestLot", JsonDate(row.oldestLot)},
-        {"longTermShares", Round(row.longTermShares, 3)},
+        {"longTermShares", RoundedForJson(row.longTermShares, 3)},
         {"longTermFraction", JsonOrNull(Rounded(row.longTermFraction, kFractionDecimals))},
         {"irr", JsonRate(row.rate)},
     });
@@ -195,9 +190,9 @@ std::string HoldingsJson(const analysis::Holdings& holdings) {
       {"method", std::string(engine::LotMethodWord(holdings.method))},
       {"investments", investments},
       {"total",
-       {{"value", Round(t.value, 2)},
-        {"costBasis", Round(t.costBasis, 2)},
-        {"unrealizedGain", Round(t.unrealizedGain, 2)},
+       {{"value", RoundedForJson(t.value, 2)},
+        {"costBasis", RoundedForJson(t.costBasis, 2)},
+        {"unrealizedGain", RoundedForJson(t.unrealizedGain, 2)},
         {"oldestLot", JsonDate(t.oldestLot)},
         {"irr", JsonRate(t.rate)}}},
   };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "values/csv_text.h"
@@ -34,6 +35,10 @@ std::string Fixed(double x, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
   return text;
+}
+
+double RoundedForJson(double x, int decimals) {
+  return std::strtod(Fixed(x, decimals).c_str(), nullptr);
 }
 
 std::string Percent(double fraction) {

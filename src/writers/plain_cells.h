@@ -19,6 +19,9 @@ std::string IsoDate(int32_t storedDate);
 std::string Fixed(double x, int decimals);
 // The number with `decimals` decimals and a comma between every three digits ("-1,234.50").
 std::string Grouped(double x, int decimals);
+// Rounded for JSON: the double nearest the decimal text of `x` to `decimals` decimals, so that it
+// prints as that text (1.5350000000000819 shares to 3 decimals is 1.535).
+double RoundedForJson(double x, int decimals);
 // A fraction as a percentage with two decimals, the text tables' one form of a rate or a part:
 // 0.182 is "18.20%" (never "-0.00%").
 std::string Percent(double fraction);

@@ -362,6 +362,13 @@ TEST_F(SampleTest, EachFigureIsTheSameInEveryFormThatShowsIt) {
     }
   }
   EXPECT_GE(compared, 12);
+
+  // Gains: shares in JSON as the CSV and the table show them, to the thousandth.
+  const std::string gains = Kestra("gains --json --year 2023").out;
+  EXPECT_NE(gains.find("\"shares\": 1.535,"), std::string::npos) << gains;
+  EXPECT_NE(
+      LineFrom(Kestra("gains --csv --year 2023").out, "\"RETIRE\",2023-03-31").find(",1.535,"),
+      std::string::npos);
 }
 
 }  // namespace
