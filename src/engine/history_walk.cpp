@@ -34,6 +34,18 @@ HistoryStep HistoryWalker::Step(const records::TransactionRecord& record) {
   return step;
 }
 
+double SharesTaken(const HistoryStep& step) {
+  const double listed = step.listingShares;
+  if (listed < 0) return -listed;
+  return listed > 0 && step.money < 0 ? listed : 0;
+}
+
+bool TakesMoreThanHeld(const HistoryStep& step) {
+  // Shares are kept to three decimals.
+  constexpr double kMargin = 0.0005;
+  return SharesTaken(step) > step.balanceBefore + kMargin;
+}
+
 Result<HistoryEnd> WalkHistory(const InvestmentReading& investment, int32_t through,
                                const std::function<void(const HistoryStep&)>& visit) {
   HistoryWalker walker;

@@ -59,6 +59,15 @@ class HistoryWalker {
   int32_t lastPriceDate_ = 0;
 };
 
+// The shares a record takes from the holding by the listing's rules: its negative shares, or its
+// shares when it brought money (a sale); 0 for a record that takes none.
+double SharesTaken(const HistoryStep& step);
+
+// True when a record takes more shares than were held before it, beyond half a thousandth of a
+// share (the rounding of a sale that took everything): every newer figure of such a holding is
+// unsound, and each command names it the same way.
+bool TakesMoreThanHeld(const HistoryStep& step);
+
 // Where a walk ended: the balance and the price after its last record.
 struct HistoryEnd {
   double balance = 0;

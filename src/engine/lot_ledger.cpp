@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kMethodWords = {"fifo", "lifo", "hifo", "average"};
 
-// A disposal may want this much more than is held: what rounding shares to thousandths leaves.
-constexpr double kOversoldMargin = 0.0005;
-
 // Rounding dust of share arithmetic, as a part of the shares held (at least of one share): a lot
 // left with no more than this is taken whole.
 constexpr double kDustPart = 1e-9;
@@ -84,12 +81,8 @@ Result<std::monostate, LotError> LotLedger::Post(const HistoryStep& step) {
     Restate(step);
     return std::monostate{};
   }
-  // The listing lowers the balance by a record's negative shares, or by its shares when it
-  // brought money (a sale).
-  const double listed = step.listingShares;
-  const bool lowers = listed < 0 || (listed > 0 && step.money < 0);
-  if (lowers && std::fabs(listed) > step.balanceBefore + kOversoldMargin) {
-    error_ = LotError{LotError::Fault::kOversold, step.date, step.description, std::fabs(listed),
+  if (TakesMoreThanHeld(step)) {
+    error_ = LotError{LotError::Fault::kOversold, step.date, step.description, SharesTaken(step),
                       step.balanceBefore};
     return *error_;
   }

@@ -36,10 +36,6 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-std::string MoneyText(double value) {
-  return Fixed(value, 2);
-}
-
 std::string PriceText(double value) {
   std::string text = Fixed(value, 8);
   const size_t point = text.find('.');

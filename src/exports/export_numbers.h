@@ -14,10 +14,6 @@ std::string ShortestText(double value);
 // The shortest text without an exponent that reads back to `value` (0 for -0).
 std::string PlainText(double value);
 
-// Money as the journals write it: to the cent, always with its two decimals ("1552.48",
-// "1000.00", "-0.10"; never "-0.00"), so that the peers show every amount with its cents.
-std::string MoneyText(double value);
-
 // A share price as the journals write it: to at most eight decimals and at least two, trailing
 // zeros dropped ("34.10", "12.345678"); a price too small for eight decimals is "0.00".
 std::string PriceText(double value);

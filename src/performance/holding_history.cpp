@@ -7,14 +7,6 @@
 
 namespace kestra::performance {
 
-namespace {
-
-// Shares are kept to three decimals: less than half the last one taken beyond the holding is
-// the rounding of a sale that took everything.
-constexpr double kOversoldTolerance = 0.0005;
-
-}  // namespace
-
 HoldingDay HoldingHistory::On(int32_t day) const {
   const auto after = std::upper_bound(days_.begin(), days_.end(), day,
                                       [](int32_t d, const HoldingDay& h) { return d < h.day; });
@@ -49,12 +41,7 @@ Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& inves
   int32_t oversoldOn = 0;
   const Result<engine::HistoryEnd> walked =
       engine::WalkHistory(investment, today, [&](const engine::HistoryStep& step) {
-        const double taken = step.kind == engine::TransactionKind::kSale  ? step.shares
-                             : step.kind == engine::TransactionKind::kFee ? -step.shares
-                                                                          : 0;
-        if (oversoldOn == 0 && taken > step.balanceBefore + kOversoldTolerance) {
-          oversoldOn = step.date;
-        }
+        if (oversoldOn == 0 && engine::TakesMoreThanHeld(step)) oversoldOn = step.date;
         if (days.empty() || days.back().date != step.date) {
           days.push_back(HoldingDay{step.date, values::DayNumber(step.date), 0, 0, 0});
         }
