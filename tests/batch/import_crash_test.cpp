@@ -161,53 +161,46 @@ class ImportCrashTest : public store::StoreCommandTest {
     EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), dates.size());
   }
 
+  // The import of `args` stopped at its first file operation, then its second, and so on
+  // until it runs through: each time the file keeps the original whole and is sound, and a
+  // rerun of the import stores what `storedOnce` checks.
+  template <class Check>
+  void StopAtEveryOperation(const std::vector<std::string>& args, Check storedOnce) {
+    platform::FaultyFiles faulty(files);
+    std::ostringstream out, err;
+    for (int64_t at = 1;; ++at) {
+      SCOPED_TRACE("stopped at operation " + std::to_string(at));
+      dir.Write("FUND.dat", original);
+      faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
+      BatchEnvironment broken{faulty, clock, out, err};
+      (void)RunBatch(args, broken);
+      const bool stopped = faulty.triggered();
+      faulty.Plan({});
+      ExpectSoundWithTheOriginal();
+      if (HasFatalFailure()) return;
+
+      BatchEnvironment sound{files, clock, out, err};
+      EXPECT_EQ(RunBatch(args, sound), kDone);
+      storedOnce();
+      if (!stopped) break;
+    }
+  }
+
   const std::string original = Header(41) + Transaction(19950105, 1, 500);
 };
 
 TEST_F(ImportCrashTest, StoppedAtAnyOperationTheFileIsSoundAndARerunStoresEachRecordOnce) {
   constexpr int kRecords = 120;
   dir.Write("quotes.txt", Download(kRecords));
-  platform::FaultyFiles faulty(files);
-  std::ostringstream out, err;
-  for (int64_t at = 1;; ++at) {
-    SCOPED_TRACE("stopped at operation " + std::to_string(at));
-    dir.Write("FUND.dat", original);
-    faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
-    BatchEnvironment broken{faulty, clock, out, err};
-    (void)RunBatch({"import", "quotes.txt", "--no-preamble"}, broken);
-    const bool stopped = faulty.triggered();
-    faulty.Plan({});
-    ExpectSoundWithTheOriginal();
-    if (HasFatalFailure()) return;
-
-    BatchEnvironment sound{files, clock, out, err};
-    EXPECT_EQ(RunBatch({"import", "quotes.txt", "--no-preamble"}, sound), kDone);
-    ExpectEachRecordOnce(kRecords);
-    if (!stopped) break;
-  }
+  StopAtEveryOperation({"import", "quotes.txt", "--no-preamble"},
+                       [&] { ExpectEachRecordOnce(kRecords); });
 }
 
 TEST_F(ImportCrashTest, ACsvImportStoppedAtAnyOperationIsSoundAndARerunStoresEachRecordOnce) {
   constexpr int kRecords = 150;
   dir.Write("history.csv", CsvHistory(kRecords));
-  platform::FaultyFiles faulty(files);
-  std::ostringstream out, err;
-  for (int64_t at = 1;; ++at) {
-    SCOPED_TRACE("stopped at operation " + std::to_string(at));
-    dir.Write("FUND.dat", original);
-    faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
-    BatchEnvironment broken{faulty, clock, out, err};
-    (void)RunBatch({"import-csv", "history.csv"}, broken);
-    const bool stopped = faulty.triggered();
-    faulty.Plan({});
-    ExpectSoundWithTheOriginal();
-    if (HasFatalFailure()) return;
-
-    BatchEnvironment sound{files, clock, out, err};
-    EXPECT_EQ(RunBatch({"import-csv", "history.csv"}, sound), kDone);
-    ExpectEachCsvRecordOnce(dir.Read("FUND.dat"), kRecords);
-    if (!stopped) break;
-  }
+  StopAtEveryOperation({"import-csv", "history.csv"},
+                       [&] { ExpectEachCsvRecordOnce(dir.Read("FUND.dat"), kRecords); });
 }
 
 // The real program killed at random moments of a large import.
