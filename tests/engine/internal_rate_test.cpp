@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rate_terms.h"
 #include "values/dates.h"
 
 namespace kestra::engine {
@@ -415,6 +416,51 @@ TEST(InternalRate, SharingADaysExponentialChangesNoBit) {
   EXPECT_GT(unsettled, 0);
 }
 
+TEST(InternalRate, SettlingSlowlyChangesNoBit) {
+  // Years of purchases and partial sales, a few a day across many holdings, valued at an end day
+  // up to ten years later: tables whose iteration creeps by fixed steps for many rounds, where
+  // the derivative is tiny or nearly cancels, beside some that settle.
+  std::mt19937 random(1980);
+  int unsettled = 0;
+  for (int portfolio = 0; portfolio < 60; ++portfolio) {
+    const int32_t firstDay = Day(19800101);
+    const int years = std::uniform_int_distribution<int>(1, 12)(random);
+    const int holdings = std::uniform_int_distribution<int>(1, 6)(random);
+    const int32_t lastDay = firstDay + years * 365;
+    // A third are valued long after their last flow.
+    const int32_t endDay = lastDay + std::uniform_int_distribution<int>(0, 3650)(random) +
+                           (portfolio % 3 == 0 ? 3650 : 0);
+    std::vector<CashFlow> flows;
+    for (int holding = 0; holding < holdings; ++holding) {
+      double held = 0;
+      for (int32_t day = firstDay; day < lastDay;
+           day += std::uniform_int_distribution<int>(1, 20)(random)) {
+        const bool sale = held > 1000 && std::uniform_int_distribution<int>(0, 9)(random) < 3;
+        const double amount =
+            sale ? -std::round(held * 0.3) : std::uniform_int_distribution<int>(100, 5000)(random);
+        held += sale ? amount * 1.05 : amount;
+        flows.push_back(CashFlow{amount, day, 0});
+      }
+      // Half the tables are worth little at the end: no rate makes their value 0.
+      const double worth = held * std::uniform_real_distribution<double>(0, 3)(random) *
+                           (portfolio % 2 == 0 ? 0.01 : 1);
+      flows.push_back(CashFlow{-std::round(worth * 100) / 100, endDay, 0});
+    }
+    const float guess = std::uniform_real_distribution<float>(-0.9f, 1.0f)(random);
+    float ourGuess = guess;
+    std::vector<CashFlow> ours = flows;
+    const Result<float> got = InternalRate(ourGuess, endDay, ours);
+    const Result<float> expected = RateTermByTerm(guess, endDay, flows);
+    ASSERT_EQ(got.error(), expected.error()) << "portfolio " << portfolio;
+    if (got.ok()) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected))
+          << "portfolio " << portfolio;
+      if (*got == kRateFailed) ++unsettled;
+    }
+  }
+  EXPECT_GT(unsettled, 0);
+}
+
 TEST(CompoundedTerm, RoundsAsTheExtendedPrecisionTermDoes) {
   // Terms of realistic size, then terms at the edges of single range: overflowing, in its
   // subnormal range and vanishing below it.
@@ -446,11 +492,14 @@ TEST(CompoundedTerm, RoundsTermsNextToAHalfwayPointAsTheExtendedTermDoes) {
   std::uniform_real_distribution<float> years(0, 30);
   std::uniform_real_distribution<float> rates(-0.3f, 0.3f);
   std::uniform_real_distribution<float> singles(1, 1e6);
+  std::uniform_int_distribution<int> subnormalSteps(1, (1 << 23) - 1);
   int doubleDisagrees = 0;
   for (int i = 0; i < 50'000; ++i) {
     const float y = years(random);
     const float c = rates(random);
-    const float below = singles(random);
+    // Every fourth in the subnormal range, where singles lie 2^-149 apart.
+    const float below =
+        i % 4 == 0 ? std::ldexp(static_cast<float>(subnormalSteps(random)), -149) : singles(random);
     const double halfway = (static_cast<double>(below) +
                             std::nextafter(below, std::numeric_limits<float>::infinity())) /
                            2;
@@ -463,6 +512,40 @@ TEST(CompoundedTerm, RoundsTermsNextToAHalfwayPointAsTheExtendedTermDoes) {
     doubleDisagrees += inDoubles != expected;
   }
   EXPECT_GT(doubleDisagrees, 0) << "the cases do not reach the hard roundings";
+}
+
+TEST(DerivativeSum, RoundsAsTheExtendedPrecisionSumDoes) {
+  // Running sums and terms of every size a round meets, some sums landing next to the point
+  // halfway between two singles, some in the subnormal range, some overflowing.
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<float> years(-40, 40);
+  std::uniform_real_distribution<double> exponent(-160, 130);
+  std::uniform_int_distribution<int> subnormalSteps(1, (1 << 23) - 1);
+  const auto randomSingle = [&] {
+    return static_cast<float>((random() % 2 ? -1 : 1) * std::pow(2.0, exponent(random)));
+  };
+  for (int i = 0; i < 200'000; ++i) {
+    const float y = years(random);
+    float d = randomSingle();
+    float term = randomSingle();
+    if (i % 3 == 0 && y != 0) {
+      // A term that brings the sum within a little of a halfway point.
+      const float target =
+          i % 2 ? randomSingle() : std::ldexp(static_cast<float>(subnormalSteps(random)), -149);
+      const double halfway = (static_cast<double>(target) +
+                              std::nextafter(target, std::numeric_limits<float>::infinity())) /
+                             2;
+      term = static_cast<float>((halfway - d) / y);
+    }
+    const long double exact = d + static_cast<long double>(y) * term;
+    const float expected = std::fabs(exact) >= 0x1.ffffffp127L
+                               ? std::copysign(std::numeric_limits<float>::infinity(),
+                                               static_cast<float>(exact > 0 ? 1 : -1))
+                               : static_cast<float>(exact);
+    SCOPED_TRACE(testing::Message() << "d " << d << ", years " << y << ", term " << term);
+    ExpectSameSingle(DerivativeSum(d, y, term), expected);
+    if (HasFailure()) return;
+  }
 }
 
 TEST(CompoundedTerm, OverflowsBeyondSingleRangeAndVanishesBelowIt) {
