@@ -26,11 +26,19 @@ if(KESTRA_FUZZ)
   target_link_options(kestra_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# kestra_library(name SOURCES ... DEPENDS ...): a layer or subsystem library.
+# kestra_library(name SOURCES ... DEPENDS ...): a layer or subsystem library, the folder it is
+# declared in. Its headers are reached as "folder/header.h" through an include root of its own
+# (a link to the folder in the build's kestra_include/folder), which only the targets that link
+# it see: an include of a library a target does not link, such as one pointing up the layers,
+# does not compile.
 function(kestra_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${PROJECT_BINARY_DIR}/kestra_include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC kestra_options ${ARG_DEPENDS})
 endfunction()
 
