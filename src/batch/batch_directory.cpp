@@ -1,9 +1,10 @@
 #include "batch/batch_directory.h"
 
-#include "batch/command_line.h"
+#include "batch/exit_status.h"
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 #include "values/number_text.h"
 #include "values/text.h"
 #include "writers/report_stream.h"
@@ -27,6 +28,10 @@ std::string ErrorText(int code) {
 
 void Tell(std::ostream& err, const std::string& message) {
   err << "kestra: " << message << "\n";
+}
+
+std::string Count(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
@@ -70,8 +75,7 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error) {
 }
 
 std::variant<std::map<std::string, double>, int> PricesByInvestment(
-    const engine::DataDirectory& directory,
-    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err) {
+    const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err) {
   std::map<std::string, double> byName;
   for (const auto& [name, price] : typed) {
     const auto found = FindInvestment(directory, name, err);
@@ -79,6 +83,30 @@ std::variant<std::map<std::string, double>, int> PricesByInvestment(
     byName[std::get<engine::IndexEntry>(found).name] = price;
   }
   return byName;
+}
+
+std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today,
+                                       const NamedPrices& prices) {
+  const BatchClock clock(env.clock, today);
+  auto opened = OpenDirectory(env.files);
+  if (auto* message = std::get_if<std::string>(&opened)) {
+    Tell(env.err, *message);
+    return kWrongData;
+  }
+  engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  auto byName = PricesByInvestment(directory, prices, env.err);
+  if (const int* status = std::get_if<int>(&byName)) return *status;
+  const platform::DateTime now = clock.Now();
+  return OpenedData{clock, values::StoredDate(now.year, now.month, now.day), std::move(directory),
+                    std::get<std::map<std::string, double>>(std::move(byName))};
+}
+
+bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock) {
+  if (!env.files.Exists(engine::kIndexFileName)) return true;
+  lock.emplace(env.files.LockForWriting("kestra"));
+  if (lock->MayWrite()) return true;
+  Tell(env.err, "Nothing was imported.  " + lock->RefusalText());
+  return false;
 }
 
 }  // namespace kestra::batch

@@ -1,6 +1,7 @@
 // What every batch command shares: its messages on standard error, today from --today, and the
 // data directory opened read-only through the engine (kestra.dat is never created) with the
-// messages a refusal gets.
+// messages a refusal gets. `OpenData` is the one prologue of the commands that read the data:
+// today, kestra.dat, the prices typed, each refusal told.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include <variant>
 #include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "platform/clock.h"
+#include "platform/directory_lock.h"
 
 namespace kestra::batch {
 
@@ -36,6 +40,9 @@ std::string ErrorText(int code);
 // A message on standard error, after "kestra: ".
 void Tell(std::ostream& err, const std::string& message);
 
+// A count and its noun: "1 record", "2 records".
+std::string Count(int64_t n, std::string_view one, std::string_view many);
+
 // kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
 // be (missing, unreadable, of another version).
 std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files);
@@ -51,7 +58,25 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error);
 // Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
 // the exit status once told why a name is none.
 std::variant<std::map<std::string, double>, int> PricesByInvestment(
-    const engine::DataDirectory& directory,
-    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err);
+    const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err);
+
+// What a command that reads the data starts from.
+struct OpenedData {
+  BatchClock clock;  // today from --today
+  int32_t today;     // stored date YYYYMMDD
+  engine::DataDirectory directory;
+  std::map<std::string, double> prices;  // today's prices of --price NAME=P, by name key
+};
+
+// The prologue of a command that reads the data: today, kestra.dat opened read-only and the
+// prices typed; or the exit status once told why not (no kestra.dat or one that cannot be read:
+// kWrongData; a price for a name that is no investment, as FindInvestment).
+std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today = {},
+                                       const NamedPrices& prices = {});
+
+// The directory's lock for an import: it waits for no one, and is turned away while another
+// program writes. Without a kestra.dat there is nothing to write to, and no lock is taken (no
+// lock file is made). False once told that the import is turned away.
+bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock);
 
 }  // namespace kestra::batch
