@@ -37,15 +37,7 @@ int RunGains(const GainsRequest& request, BatchEnvironment& env) {
     const analysis::RealizedGains gains =
         analysis::ComputeRealizedGains(directory.index(), request.year, request.method, source);
     problems = gains.problems;
-    switch (request.form) {
-      case FiguresForm::kCsv:
-        return writers::GainsCsv(gains);
-      case FiguresForm::kJson:
-        return writers::GainsJson(gains);
-      case FiguresForm::kTable:
-        break;
-    }
-    return writers::GainsText(gains);
+    return InForm(request.form, gains, writers::GainsCsv, writers::GainsJson, writers::GainsText);
   };
   return RunPortfolioFigures(env, std::nullopt, {}, write);
 }

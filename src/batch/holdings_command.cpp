@@ -47,15 +47,8 @@ int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env) {
     const analysis::Holdings holdings =
         analysis::ComputeHoldings(directory.index(), today, request.method, source);
     problems = holdings.problems;
-    switch (request.form) {
-      case FiguresForm::kCsv:
-        return writers::HoldingsCsv(holdings);
-      case FiguresForm::kJson:
-        return writers::HoldingsJson(holdings);
-      case FiguresForm::kTable:
-        break;
-    }
-    return writers::HoldingsText(holdings);
+    return InForm(request.form, holdings, writers::HoldingsCsv, writers::HoldingsJson,
+                  writers::HoldingsText);
   };
   return RunPortfolioFigures(env, request.today, request.prices, write);
 }

@@ -24,6 +24,21 @@ namespace kestra::batch {
 
 enum class FiguresForm { kTable, kCsv, kJson };
 
+// The figures in the form asked for, by the writers of each form.
+template <typename Figures>
+std::string InForm(FiguresForm form, const Figures& figures, std::string (*csv)(const Figures&),
+                   std::string (*json)(const Figures&), std::string (*table)(const Figures&)) {
+  switch (form) {
+    case FiguresForm::kCsv:
+      return csv(figures);
+    case FiguresForm::kJson:
+      return json(figures);
+    case FiguresForm::kTable:
+      break;
+  }
+  return table(figures);
+}
+
 // --method and --csv or --json, as typed.
 struct LotTexts {
   std::string method;
