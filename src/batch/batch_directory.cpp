@@ -30,6 +30,16 @@ void Tell(std::ostream& err, const std::string& message) {
   err << "kestra: " << message << "\n";
 }
 
+bool RefusedAsDataFile(const std::string& name, std::ostream& err) {
+  if (!records::EndsInDat(name)) return false;
+  Tell(err, "Illegal pathname: " + name);
+  return true;
+}
+
+bool RefusedAsDataFile(const std::optional<std::string>& name, std::ostream& err) {
+  return name && RefusedAsDataFile(*name, err);
+}
+
 std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }

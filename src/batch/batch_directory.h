@@ -40,6 +40,11 @@ std::string ErrorText(int code);
 // A message on standard error, after "kestra: ".
 void Tell(std::ostream& err, const std::string& message);
 
+// A file named on the command line whose name ends in .DAT, refused as the menus refuse it:
+// told ("Illegal pathname"), so that no data file is ever overwritten or read as another kind.
+bool RefusedAsDataFile(const std::string& name, std::ostream& err);
+bool RefusedAsDataFile(const std::optional<std::string>& name, std::ostream& err);
+
 // A count and its noun: "1 record", "2 records".
 std::string Count(int64_t n, std::string_view one, std::string_view many);
 

@@ -108,10 +108,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
                       ErrorText(charts::kBadScreenMode) + ").");
     return kWrongCommandLine;
   }
-  if (records::EndsInDat(request.png)) {
-    Tell(env.err, "Illegal pathname: " + request.png);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.png, env.err)) return kWrongCommandLine;
   for (const std::string& name : request.files) {
     if (const std::optional<engine::SeriesRefusal> refusal =
             engine::CheckListing(env.files, name, true)) {

@@ -18,7 +18,6 @@
 #include "exports/ledger_export.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
-#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/text.h"
 #include "writers/report_stream.h"
@@ -224,10 +223,7 @@ std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
 }
 
 int RunExport(const ExportRequest& request, BatchEnvironment& env) {
-  if (request.outFile && records::EndsInDat(*request.outFile)) {
-    Tell(env.err, "Illegal pathname: " + *request.outFile);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.outFile, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env);
   if (const int* status = std::get_if<int>(&opened)) return *status;
   engine::DataDirectory& directory = std::get<OpenedData>(opened).directory;

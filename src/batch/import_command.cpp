@@ -142,10 +142,7 @@ std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
 }
 
 int RunImport(const ImportRequest& request, BatchEnvironment& env) {
-  if (records::EndsInDat(request.source)) {
-    Tell(env.err, "Illegal pathname: " + request.source);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.source, env.err)) return kWrongCommandLine;
   std::optional<platform::DirectoryLock> lock;
   if (!LockForImport(env, lock)) return kWrongData;
   auto opened = OpenData(env);

@@ -7,7 +7,6 @@
 #include "ingest/csv_reading.h"
 #include "ingest/import_rules.h"
 #include "ingest/investment_creation.h"
-#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 
 namespace kestra::batch {
@@ -109,11 +108,8 @@ bool ReadRulesFile(BatchEnvironment& env, const std::string& name,
 }  // namespace
 
 int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
-  for (const std::string* name : {&request.file, request.rules ? &*request.rules : nullptr}) {
-    if (name != nullptr && records::EndsInDat(*name)) {
-      Tell(env.err, "Illegal pathname: " + *name);
-      return kWrongCommandLine;
-    }
+  if (RefusedAsDataFile(request.file, env.err) || RefusedAsDataFile(request.rules, env.err)) {
+    return kWrongCommandLine;
   }
   IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
   if (!run.OpenDirectoryForImport(false)) return kWrongData;

@@ -5,7 +5,6 @@
 #include "batch/batch_directory.h"
 #include "ingest/investment_creation.h"
 #include "ingest/ofx_reading.h"
-#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
 
@@ -54,10 +53,7 @@ std::optional<OfxImportRequest> OfxImportOptions::Read(std::ostream& err) const 
 }
 
 int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
-  if (records::EndsInDat(request.file)) {
-    Tell(env.err, "Illegal pathname: " + request.file);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
   IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
   if (!run.OpenDirectoryForImport(true)) return kWrongData;
   const std::optional<std::string> bytes = ReadImportFile(env.files, request.file, env.err);

@@ -10,7 +10,6 @@
 #include "batch/stream_device.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
-#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 
 namespace kestra::batch {
@@ -109,10 +108,7 @@ int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEn
 
 int RunMenuReport(const ReportSettings& settings, const ReportSubject& subject,
                   const ReportWriter& write, BatchEnvironment& env) {
-  if (settings.outFile && records::EndsInDat(*settings.outFile)) {
-    Tell(env.err, "Illegal pathname: " + *settings.outFile);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(settings.outFile, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env, settings.today, subject.prices);
   if (const int* status = std::get_if<int>(&opened)) return *status;
   OpenedData& data = std::get<OpenedData>(opened);

@@ -21,23 +21,17 @@ constexpr const char* kLotMethodHelp =
     "of all the shares)";
 
 // The investments as the batch reports open them, and the prices of --price by name key.
-class BatchSource final : public analysis::InvestmentSource {
+class BatchSource final : public TypedPricesSource {
  public:
   BatchSource(BatchFrontEnd& frontEnd, const std::map<std::string, double>& prices)
-      : frontEnd_(frontEnd), prices_(prices) {}
+      : TypedPricesSource(prices), frontEnd_(frontEnd) {}
 
   Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
     return frontEnd_.OpenForPortfolio(entry);
   }
-  std::optional<double> GivenPrice(std::string_view nameKey) const override {
-    const auto given = prices_.find(std::string(nameKey));
-    if (given == prices_.end()) return std::nullopt;
-    return given->second;
-  }
 
  private:
   BatchFrontEnd& frontEnd_;
-  const std::map<std::string, double>& prices_;
 };
 
 // Tells what went wrong in the walk and gives the exit status.
@@ -50,6 +44,12 @@ int Conclude(const analysis::PortfolioProblems& problems, BatchFrontEnd& frontEn
 }
 
 }  // namespace
+
+std::optional<double> TypedPricesSource::GivenPrice(std::string_view nameKey) const {
+  const auto given = prices_.find(std::string(nameKey));
+  if (given == prices_.end()) return std::nullopt;
+  return given->second;
+}
 
 void LotTexts::AddTo(CLI::App& command) {
   command.add_option("--method", method, kLotMethodHelp)->type_name("fifo|lifo|hifo|average");

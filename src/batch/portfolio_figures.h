@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "analysis/holdings.h"
 #include "batch/batch_run.h"
@@ -47,6 +49,16 @@ struct LotTexts {
 
   void AddTo(CLI::App& command);
   bool Read(engine::LotMethod& lotMethod, FiguresForm& form, std::ostream& err) const;
+};
+
+// A source of the portfolio's investments whose prices are those of --price NAME=P, by name key.
+class TypedPricesSource : public analysis::InvestmentSource {
+ public:
+  explicit TypedPricesSource(const std::map<std::string, double>& prices) : prices_(prices) {}
+  std::optional<double> GivenPrice(std::string_view nameKey) const override;
+
+ private:
+  const std::map<std::string, double>& prices_;
 };
 
 // The figures of the portfolio's investments as text, their problems into `problems`.

@@ -6,10 +6,10 @@
 
 #include "analysis/holdings.h"
 #include "batch/html_report.h"
+#include "batch/portfolio_figures.h"
 #include "batch/returns_run.h"
 #include "performance/periods.h"
 #include "platform/error_codes.h"
-#include "records/record_file_check.h"
 #include "writers/holdings_forms.h"
 
 namespace kestra::batch {
@@ -30,23 +30,17 @@ int WriteWholeFile(platform::FileServices& files, const std::string& name,
 
 // The portfolio's investments for the holdings, opened as the returns open them (a refusal was
 // told there already) and valued at the prices of --price.
-class DirectorySource final : public analysis::InvestmentSource {
+class DirectorySource final : public TypedPricesSource {
  public:
   DirectorySource(engine::DataDirectory& directory, const std::map<std::string, double>& prices)
-      : directory_(directory), prices_(prices) {}
+      : TypedPricesSource(prices), directory_(directory) {}
 
   Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
     return engine::OpenForReading(directory_, entry, open_);
   }
-  std::optional<double> GivenPrice(std::string_view nameKey) const override {
-    const auto given = prices_.find(std::string(nameKey));
-    if (given == prices_.end()) return std::nullopt;
-    return given->second;
-  }
 
  private:
   engine::DataDirectory& directory_;
-  const std::map<std::string, double>& prices_;
   std::optional<engine::InvestmentFile> open_;
 };
 
@@ -77,10 +71,7 @@ std::optional<HtmlReportRequest> HtmlReportOptions::Read(std::ostream& err) cons
 }
 
 int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
-  if (records::EndsInDat(request.file)) {
-    Tell(env.err, "Illegal pathname: " + request.file);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env, request.today, request.prices);
   if (const int* status = std::get_if<int>(&opened)) return *status;
   OpenedData& data = std::get<OpenedData>(opened);
