@@ -44,23 +44,6 @@ std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
-  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
-  if (directory) return std::move(*directory);
-  const engine::DirectoryError& error = directory.failure();
-  switch (error.problem) {
-    case engine::Problem::kNoIndex:
-      return std::string(
-          "There is no kestra.dat in this directory (kestra init makes an empty one).");
-    case engine::Problem::kWrongVersion:
-      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
-             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
-    default:
-      return "The file 'Kestra.dat' cannot be opened or read (error" +
-             platform::ErrorNumberAndWords(error.code) + ").";
-  }
-}
-
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
                                                      const std::string& typed, std::ostream& err) {
   auto found = directory.Find(typed);
@@ -84,6 +67,29 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error) {
   }
 }
 
+namespace {
+
+// kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
+// be (missing, unreadable, of another version).
+std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+  if (directory) return std::move(*directory);
+  const engine::DirectoryError& error = directory.failure();
+  switch (error.problem) {
+    case engine::Problem::kNoIndex:
+      return std::string(
+          "There is no kestra.dat in this directory (kestra init makes an empty one).");
+    case engine::Problem::kWrongVersion:
+      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
+             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
+    default:
+      return "The file 'Kestra.dat' cannot be opened or read (error" +
+             platform::ErrorNumberAndWords(error.code) + ").";
+  }
+}
+
+// Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
+// the exit status once told why a name is none.
 std::variant<std::map<std::string, double>, int> PricesByInvestment(
     const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err) {
   std::map<std::string, double> byName;
@@ -94,6 +100,8 @@ std::variant<std::map<std::string, double>, int> PricesByInvestment(
   }
   return byName;
 }
+
+}  // namespace
 
 std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today,
                                        const NamedPrices& prices) {

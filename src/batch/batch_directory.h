@@ -48,10 +48,6 @@ bool RefusedAsDataFile(const std::optional<std::string>& name, std::ostream& err
 // A count and its noun: "1 record", "2 records".
 std::string Count(int64_t n, std::string_view one, std::string_view many);
 
-// kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
-// be (missing, unreadable, of another version).
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files);
-
 // The entry of a typed investment name, or the exit status once told (on `err`) why there is
 // none: not in the index (kWrongData), or not a name at all (kWrongCommandLine).
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
@@ -59,11 +55,6 @@ std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory
 
 // What the user is told when an investment of the index cannot be opened or read.
 std::string InvestmentRefusalText(const engine::DirectoryError& error);
-
-// Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
-// the exit status once told why a name is none.
-std::variant<std::map<std::string, double>, int> PricesByInvestment(
-    const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err);
 
 // What a command that reads the data starts from.
 struct OpenedData {

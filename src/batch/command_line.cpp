@@ -110,8 +110,8 @@ std::string VersionText() {
 }
 
 int RunBatch(const std::vector<std::string>& args, BatchEnvironment& env) {
-  CommandLine line;
   if (!StartsWithCommand(args.front(), env.err)) return kWrongCommandLine;
+  CommandLine line;
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
