@@ -52,6 +52,69 @@ std::optional<OfxImportRequest> OfxImportOptions::Read(std::ostream& err) const 
   return request;
 }
 
+namespace {
+
+// The investment a security's records go to, planned in `run`; told and refused when there is
+// none it may have.
+void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportRequest& request,
+                  std::ostream& err) {
+  const std::string ticker = group.aliases.empty() ? "" : group.aliases.front();
+  std::optional<std::string> target;
+  for (const auto& [security, name] : request.targets) {
+    if (Upper(security) == Upper(group.key) ||
+        (!ticker.empty() && Upper(security) == Upper(ticker))) {
+      target = name;
+    }
+  }
+  const std::string label = (ticker.empty() ? group.key : ticker + " (" + group.key + ")");
+  const int64_t records = static_cast<int64_t>(group.records.size());
+  // The investment: --target's, else the one kestra.ids says the security went to, else the
+  // one named as the ticker when the ticker is a whole name. A new one is named from the
+  // ticker, or from the security's id when it has no ticker (as many plans' funds have not).
+  std::string typed;
+  if (target) {
+    typed = *target;
+  } else if (const auto known = run.InvestmentOfSecurity(group.key)) {
+    run.Plan(group, *known, false, "");
+    return;
+  } else {
+    typed = ingest::NameFromTicker(ticker);
+    if (typed.empty()) typed = ingest::NameFromTicker(group.key);
+    if (typed.empty()) {
+      Tell(err, "The security " + label + " has no ticker or id of letters or digits: its " +
+                    Records(records, "skipped") + "; --target " + group.key + "=NAME stores them.");
+      run.Refused();
+      return;
+    }
+  }
+  auto found = run.directory().Find(typed);
+  if (found && (target || Upper(ticker) == typed)) {
+    run.Plan(group, found->name, false, "");
+    return;
+  }
+  // A new investment: --target's name, or one made from the ticker that nothing has yet.
+  if (!target) typed = run.NewName(typed);
+  const bool legal =
+      !typed.empty() && (!target || found.failure().problem == engine::Problem::kNotInIndex);
+  const std::string nameKey = records::NameKey(typed);
+  if (legal && (request.create || request.dryRun)) {
+    run.Plan(group, nameKey, true, group.description, PlanNote{label, group.key, !request.create});
+    return;
+  }
+  std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
+                          : typed + " is not a name an investment can have";
+  std::string message = "The security " + label;
+  if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
+  message += ", was skipped: " + why;
+  message += " (" + Count(records, "record", "records");
+  message += "; --target SECURITY=NAME names its investment";
+  if (legal) message += ", --create makes one";
+  Tell(err, message + ").");
+  run.Refused();
+}
+
+}  // namespace
+
 int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
   IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
@@ -67,61 +130,7 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     return kWrongData;
   }
   for (ingest::StagedGroup& group : reading.staging.groups) {
-    const std::string ticker = group.aliases.empty() ? "" : group.aliases.front();
-    std::optional<std::string> target;
-    for (const auto& [security, name] : request.targets) {
-      if (Upper(security) == Upper(group.key) ||
-          (!ticker.empty() && Upper(security) == Upper(ticker))) {
-        target = name;
-      }
-    }
-    const std::string label = (ticker.empty() ? group.key : ticker + " (" + group.key + ")");
-    const int64_t records = static_cast<int64_t>(group.records.size());
-    // The investment: --target's, else the one kestra.ids says the security went to, else the
-    // one named as the ticker when the ticker is a whole name. A new one is named from the
-    // ticker, or from the security's id when it has no ticker (as many plans' funds have not).
-    std::string typed;
-    if (target) {
-      typed = *target;
-    } else if (const auto known = run.InvestmentOfSecurity(group.key)) {
-      run.Plan(group, *known, false, "");
-      continue;
-    } else {
-      typed = ingest::NameFromTicker(ticker);
-      if (typed.empty()) typed = ingest::NameFromTicker(group.key);
-      if (typed.empty()) {
-        Tell(env.err, "The security " + label + " has no ticker or id of letters or digits: its " +
-                          Records(records, "skipped") + "; --target " + group.key +
-                          "=NAME stores them.");
-        run.Refused();
-        continue;
-      }
-    }
-    auto found = run.directory().Find(typed);
-    if (found && (target || Upper(ticker) == typed)) {
-      run.Plan(group, found->name, false, "");
-      continue;
-    }
-    // A new investment: --target's name, or one made from the ticker that nothing has yet.
-    if (!target) typed = run.NewName(typed);
-    const bool legal =
-        !typed.empty() && (!target || found.failure().problem == engine::Problem::kNotInIndex);
-    const std::string nameKey = records::NameKey(typed);
-    if (legal && (request.create || request.dryRun)) {
-      run.Plan(group, nameKey, true, group.description,
-               PlanNote{label, group.key, !request.create});
-      continue;
-    }
-    std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
-                            : typed + " is not a name an investment can have";
-    std::string message = "The security " + label;
-    if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
-    message += ", was skipped: " + why;
-    message += " (" + Count(records, "record", "records");
-    message += "; --target SECURITY=NAME names its investment";
-    if (legal) message += ", --create makes one";
-    Tell(env.err, message + ").");
-    run.Refused();
+    PlanSecurity(run, group, request, env.err);
   }
   return run.Finish(reading.staging, "transaction of cash only", "transactions of cash only",
                     request.openingBalances);
