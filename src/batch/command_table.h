@@ -2,8 +2,8 @@
 // (in --help and in the shells' completion), where it stands when the commands are listed after
 // a wrong one, and the command itself: its options as typed, the request they make and the run
 // of that request. --help, the unknown command's message and the completion scripts are made
-// from the table, so a new command is a row here and a file of its own (`holdings_command.h`
-// shows the shape).
+// from the table, so a new command is a row in command_table.cpp and a file of its own
+// (`holdings_command.h` shows the shape).
 #pragma once
 
 #include <memory>

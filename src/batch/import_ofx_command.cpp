@@ -7,6 +7,7 @@
 #include "ingest/ofx_reading.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -61,8 +62,8 @@ void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportReq
   const std::string ticker = group.aliases.empty() ? "" : group.aliases.front();
   std::optional<std::string> target;
   for (const auto& [security, name] : request.targets) {
-    if (Upper(security) == Upper(group.key) ||
-        (!ticker.empty() && Upper(security) == Upper(ticker))) {
+    if (values::UpperAscii(security) == values::UpperAscii(group.key) ||
+        (!ticker.empty() && values::UpperAscii(security) == values::UpperAscii(ticker))) {
       target = name;
     }
   }
@@ -88,7 +89,7 @@ void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportReq
     }
   }
   auto found = run.directory().Find(typed);
-  if (found && (target || Upper(ticker) == typed)) {
+  if (found && (target || values::UpperAscii(ticker) == typed)) {
     run.Plan(group, found->name, false, "");
     return;
   }
@@ -101,8 +102,9 @@ void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportReq
     run.Plan(group, nameKey, true, group.description, PlanNote{label, group.key, !request.create});
     return;
   }
-  std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
-                          : typed + " is not a name an investment can have";
+  std::string why = legal
+                        ? "there is no investment " + values::TrimRight(nameKey) + " in kestra.dat"
+                        : typed + " is not a name an investment can have";
   std::string message = "The security " + label;
   if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
   message += ", was skipped: " + why;

@@ -14,20 +14,17 @@
 #include <vector>
 
 #include "batch/batch_directory.h"
-#include "batch/batch_run.h"
 #include "ingest/csv_fields.h"
 #include "ingest/csv_reading.h"
 #include "ingest/download_ids.h"
-#include "ingest/import_rules.h"
 #include "ingest/investment_creation.h"
-#include "ingest/ofx_reading.h"
 #include "ingest/staged_import.h"
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
-#include "values/cp437.h"
 #include "values/csv_text.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -68,19 +65,6 @@ void IngestFlags::AddTo(CLI::App& command) {
                    "download id) records the investment already has");
   command.add_flag("--dry-run", dryRun,
                    "Read and check everything, print what would be stored, change nothing");
-}
-
-std::string TrimmedRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 std::string Records(int64_t n, std::string_view verb) {
@@ -211,7 +195,7 @@ int IngestRun::Finish(const ingest::Staging& staging, std::string_view passedOne
     for (const ingest::ImportOutcome& outcome : outcomes) {
       if (outcome.refusal) continue;
       for (const records::TransactionRecord& record : outcome.stored) {
-        env_.out << values::QuotedCsvField(TrimmedRight(outcome.nameKey)) << ","
+        env_.out << values::QuotedCsvField(values::TrimRight(outcome.nameKey)) << ","
                  << ingest::RecordCsvFields(record) << "\n";
       }
     }
@@ -241,7 +225,7 @@ void IngestRun::TellUnusable(const ingest::Unusable& unusable) {
 
 void IngestRun::Summarize(const ingest::ImportPlan& plan, const PlanNote& note,
                           const ingest::ImportOutcome& outcome) {
-  const std::string name = TrimmedRight(plan.nameKey);
+  const std::string name = values::TrimRight(plan.nameKey);
   if (outcome.refusal) {
     TellRefusal(name, *outcome.refusal, static_cast<int64_t>(plan.group->records.size()));
     status_ = kWrongData;

@@ -37,8 +37,6 @@ struct IngestFlags {
 // The part of both commands' help footer that tells what is stored and what the status says.
 extern const char* const kIngestFooter;
 
-std::string TrimmedRight(std::string text);
-std::string Upper(std::string_view text);
 // "1 record was VERB", "2 records were VERB".
 std::string Records(int64_t n, std::string_view verb);
 
