@@ -1,9 +1,10 @@
 #include "batch/batch_directory.h"
 
-#include "batch/command_line.h"
+#include "batch/exit_status.h"
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/dates.h"
 #include "values/number_text.h"
 #include "values/text.h"
 #include "writers/report_stream.h"
@@ -29,21 +30,18 @@ void Tell(std::ostream& err, const std::string& message) {
   err << "kestra: " << message << "\n";
 }
 
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
-  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
-  if (directory) return std::move(*directory);
-  const engine::DirectoryError& error = directory.failure();
-  switch (error.problem) {
-    case engine::Problem::kNoIndex:
-      return std::string(
-          "There is no kestra.dat in this directory (kestra init makes an empty one).");
-    case engine::Problem::kWrongVersion:
-      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
-             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
-    default:
-      return "The file 'Kestra.dat' cannot be opened or read (error" +
-             platform::ErrorNumberAndWords(error.code) + ").";
-  }
+bool RefusedAsDataFile(const std::string& name, std::ostream& err) {
+  if (!records::EndsInDat(name)) return false;
+  Tell(err, "Illegal pathname: " + name);
+  return true;
+}
+
+bool RefusedAsDataFile(const std::optional<std::string>& name, std::ostream& err) {
+  return name && RefusedAsDataFile(*name, err);
+}
+
+std::string Count(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
@@ -69,9 +67,31 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error) {
   }
 }
 
+namespace {
+
+// kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
+// be (missing, unreadable, of another version).
+std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
+  if (directory) return std::move(*directory);
+  const engine::DirectoryError& error = directory.failure();
+  switch (error.problem) {
+    case engine::Problem::kNoIndex:
+      return std::string(
+          "There is no kestra.dat in this directory (kestra init makes an empty one).");
+    case engine::Problem::kWrongVersion:
+      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
+             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
+    default:
+      return "The file 'Kestra.dat' cannot be opened or read (error" +
+             platform::ErrorNumberAndWords(error.code) + ").";
+  }
+}
+
+// Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
+// the exit status once told why a name is none.
 std::variant<std::map<std::string, double>, int> PricesByInvestment(
-    const engine::DataDirectory& directory,
-    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err) {
+    const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err) {
   std::map<std::string, double> byName;
   for (const auto& [name, price] : typed) {
     const auto found = FindInvestment(directory, name, err);
@@ -79,6 +99,32 @@ std::variant<std::map<std::string, double>, int> PricesByInvestment(
     byName[std::get<engine::IndexEntry>(found).name] = price;
   }
   return byName;
+}
+
+}  // namespace
+
+std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today,
+                                       const NamedPrices& prices) {
+  const BatchClock clock(env.clock, today);
+  auto opened = OpenDirectory(env.files);
+  if (auto* message = std::get_if<std::string>(&opened)) {
+    Tell(env.err, *message);
+    return kWrongData;
+  }
+  engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  auto byName = PricesByInvestment(directory, prices, env.err);
+  if (const int* status = std::get_if<int>(&byName)) return *status;
+  const platform::DateTime now = clock.Now();
+  return OpenedData{clock, values::StoredDate(now.year, now.month, now.day), std::move(directory),
+                    std::get<std::map<std::string, double>>(std::move(byName))};
+}
+
+bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock) {
+  if (!env.files.Exists(engine::kIndexFileName)) return true;
+  lock.emplace(env.files.LockForWriting("kestra"));
+  if (lock->MayWrite()) return true;
+  Tell(env.err, "Nothing was imported.  " + lock->RefusalText());
+  return false;
 }
 
 }  // namespace kestra::batch

@@ -1,6 +1,7 @@
 // What every batch command shares: its messages on standard error, today from --today, and the
 // data directory opened read-only through the engine (kestra.dat is never created) with the
-// messages a refusal gets.
+// messages a refusal gets. `OpenData` is the one prologue of the commands that read the data:
+// today, kestra.dat, the prices typed, each refusal told.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include <variant>
 #include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "platform/clock.h"
+#include "platform/directory_lock.h"
 
 namespace kestra::batch {
 
@@ -36,9 +40,13 @@ std::string ErrorText(int code);
 // A message on standard error, after "kestra: ".
 void Tell(std::ostream& err, const std::string& message);
 
-// kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
-// be (missing, unreadable, of another version).
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files);
+// A file named on the command line whose name ends in .DAT, refused as the menus refuse it:
+// told ("Illegal pathname"), so that no data file is ever overwritten or read as another kind.
+bool RefusedAsDataFile(const std::string& name, std::ostream& err);
+bool RefusedAsDataFile(const std::optional<std::string>& name, std::ostream& err);
+
+// A count and its noun: "1 record", "2 records".
+std::string Count(int64_t n, std::string_view one, std::string_view many);
 
 // The entry of a typed investment name, or the exit status once told (on `err`) why there is
 // none: not in the index (kWrongData), or not a name at all (kWrongCommandLine).
@@ -48,10 +56,23 @@ std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory
 // What the user is told when an investment of the index cannot be opened or read.
 std::string InvestmentRefusalText(const engine::DirectoryError& error);
 
-// Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
-// the exit status once told why a name is none.
-std::variant<std::map<std::string, double>, int> PricesByInvestment(
-    const engine::DataDirectory& directory,
-    const std::vector<std::pair<std::string, double>>& typed, std::ostream& err);
+// What a command that reads the data starts from.
+struct OpenedData {
+  BatchClock clock;  // today from --today
+  int32_t today;     // stored date YYYYMMDD
+  engine::DataDirectory directory;
+  std::map<std::string, double> prices;  // today's prices of --price NAME=P, by name key
+};
+
+// The prologue of a command that reads the data: today, kestra.dat opened read-only and the
+// prices typed; or the exit status once told why not (no kestra.dat or one that cannot be read:
+// kWrongData; a price for a name that is no investment, as FindInvestment).
+std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today = {},
+                                       const NamedPrices& prices = {});
+
+// The directory's lock for an import: it waits for no one, and is turned away while another
+// program writes. Without a kestra.dat there is nothing to write to, and no lock is taken (no
+// lock file is made). False once told that the import is turned away.
+bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock);
 
 }  // namespace kestra::batch

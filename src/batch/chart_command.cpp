@@ -1,12 +1,16 @@
 // kestra chart: the series read from saved listings as the Graphs command reads them, drawn on
 // the canvas of a graphics mode and written as a PNG picture.
+#include "batch/chart_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "batch/batch_directory.h"
-#include "batch/batch_run.h"
+#include "batch/option_reading.h"
 #include "charts/chart_picture.h"
 #include "charts/graphics_modes.h"
 #include "charts/png_export.h"
@@ -41,6 +45,62 @@ std::string RefusalText(const engine::SeriesRefusal& refusal) {
 
 }  // namespace
 
+void ChartOptions::AddTo(CLI::App& command) {
+  command.add_option("FILE", files, "Transaction listings saved comma-separated, 1 to 15")
+      ->required();
+  command
+      .add_option("--element", element,
+                  "What is drawn over the years: the share price, the share balance or the "
+                  "balance in dollars (default: price)")
+      ->type_name("price|shares|balance");
+  command.add_flag("--changes-only", changesOnly, "Only the points where the value changed");
+  command.add_flag("--percent", percent, "The % change from each point to the next");
+  command.add_flag("--no-grid", noGrid, "No grid lines");
+  command
+      .add_option("--mode", mode,
+                  "The graphics mode whose resolution and colours the picture has, as /G gives "
+                  "it (default: 12, 640 x 480 in 16 colours)")
+      ->type_name("N");
+  command.add_option("--png", png, "Write the chart to this PNG file, replacing it")
+      ->type_name("OUT.png")
+      ->required();
+  command.footer(
+      "The listings are those the menus or kestra list NAME --csv --out FILE save.\n"
+      "Modes: 1 320x200 in 4 colours, 2 640x200 in 2, 3 720x348 in 2, 4 640x400 in 2,\n"
+      "7 320x200 in 16, 8 640x200 in 16, 9 640x350 in 16, 10 640x350 in 4, 11 640x480 in 2,\n"
+      "12 640x480 in 16, 13 320x200 in 256. A 200-line picture is doubled in height, a\n"
+      "320-wide one in width too, as their screens showed them.");
+}
+
+std::optional<ChartRequest> ChartOptions::Read(std::ostream& err) const {
+  ChartRequest request;
+  request.files = files;
+  request.changesOnly = changesOnly;
+  request.percentChange = percent;
+  request.grid = !noGrid;
+  request.png = png;
+  if (request.files.size() > static_cast<size_t>(engine::kMaxChartFiles)) {
+    return Refuse(err, "a chart takes at most 15 files.");
+  }
+  if (!element.empty()) {
+    constexpr std::pair<std::string_view, engine::ChartElement> kElements[] = {
+        {"price", engine::kSharePrice}, {"shares", engine::kShares}, {"balance", engine::kBalance}};
+    const auto* found = std::find_if(std::begin(kElements), std::end(kElements),
+                                     [this](const auto& known) { return known.first == element; });
+    if (found == std::end(kElements)) {
+      return Refuse(err, "--element " + element + " is not price, shares or balance.");
+    }
+    request.element = found->second;
+  }
+  if (!mode.empty()) {
+    if (!AllDigits(mode) || mode.size() > 2) {
+      return Refuse(err, "--mode " + mode + " is not a graphics mode.");
+    }
+    request.mode = std::stoi(mode);
+  }
+  return request;
+}
+
 int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   const std::optional<charts::GraphicsMode> mode = charts::FindGraphicsMode(request.mode);
   if (!mode) {
@@ -48,10 +108,7 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
                       ErrorText(charts::kBadScreenMode) + ").");
     return kWrongCommandLine;
   }
-  if (records::EndsInDat(request.png)) {
-    Tell(env.err, "Illegal pathname: " + request.png);
-    return kWrongCommandLine;
-  }
+  if (RefusedAsDataFile(request.png, env.err)) return kWrongCommandLine;
   for (const std::string& name : request.files) {
     if (const std::optional<engine::SeriesRefusal> refusal =
             engine::CheckListing(env.files, name, true)) {

@@ -1,4 +1,8 @@
-#include "batch/batch_run.h"
+#include "batch/completion_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "values/text.h"
 
@@ -20,7 +24,61 @@ void ListNames(BatchEnvironment& env) {
   }
 }
 
+// The completion table, read off the parser itself so that the scripts offer exactly the
+// commands and options it takes. A placeholder tells what a value is (NAME, FILE, a|b|c).
+CompletedOption CompletedOf(const CLI::Option& option) {
+  CompletedOption completed;
+  for (const std::string& name : option.get_snames()) completed.flags.push_back("-" + name);
+  for (const std::string& name : option.get_lnames()) completed.flags.push_back("--" + name);
+  completed.summary = option.get_description();
+  if (option.get_items_expected_max() > 0) completed.value = FillOf(option.get_type_name());
+  return completed;
+}
+
+CompletionTable TableOf(const CLI::App& app) {
+  CompletionTable table;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->nonpositional()) table.options.push_back(CompletedOf(*option));
+  }
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    CompletedCommand completed{command->get_name(), command->get_description(), {}, {}, false};
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->nonpositional()) {
+        completed.options.push_back(CompletedOf(*option));
+        continue;
+      }
+      const std::string type = option->get_type_name();
+      completed.arguments.push_back(
+          FillOf(type.find('|') != std::string::npos ? type : option->get_name()));
+      completed.lastRepeats = option->get_items_expected_max() > 1;
+    }
+    table.commands.push_back(std::move(completed));
+  }
+  return table;
+}
+
 }  // namespace
+
+void CompletionOptions::AddTo(CLI::App& command) {
+  commandLine = command.get_parent();
+  command.add_option("SHELL", shell, "The shell the script is for")
+      ->type_name("bash|zsh|fish")
+      ->required();
+  command.footer(
+      "For the current shell: source <(kestra completion bash), or in zsh\n"
+      "source <(kestra completion zsh), or in fish kestra completion fish | source. The Debian\n"
+      "package installs the three where the shells look for them. A NAME is completed from\n"
+      "the kestra.dat of the directory the shell is in.");
+}
+
+std::optional<CompletionRequest> CompletionOptions::Read(std::ostream& err) const {
+  // "names" is the scripts' own word, left out of the help.
+  const std::optional<CompletionShell> named = CompletionShellNamed(shell);
+  if (!named && shell != "names") {
+    return Refuse(err, "completion " + shell + ": the shells are bash, zsh and fish.");
+  }
+  return CompletionRequest{named, TableOf(*commandLine)};
+}
 
 int RunCompletion(const CompletionRequest& request, BatchEnvironment& env) {
   if (request.shell) {

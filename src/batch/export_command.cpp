@@ -1,19 +1,23 @@
 // kestra export: the histories read through the engine from the directory opened read-only and
 // checked whole before the output is opened, so a refusal never leaves a half-written or emptied
 // output behind; then written an investment at a time (the journals made whole).
+#include "batch/export_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <set>
 
 #include "batch/batch_directory.h"
-#include "batch/batch_run.h"
+#include "batch/option_reading.h"
 #include "exports/beancount_export.h"
 #include "exports/csv_export.h"
 #include "exports/journal_lots.h"
+#include "exports/journal_names.h"
 #include "exports/json_export.h"
 #include "exports/ledger_export.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
-#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/text.h"
 #include "writers/report_stream.h"
@@ -104,81 +108,159 @@ class ExportOutput {
   bool told_ = false;
 };
 
+// The investments' histories, each read and cleared of what its form cannot hold; what is left
+// out is told once, on the first reading.
+class HistoryReader {
+ public:
+  HistoryReader(engine::DataDirectory& directory, bool journal, std::ostream& err)
+      : directory_(directory), journal_(journal), err_(err) {}
+
+  std::optional<exports::ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
+    auto file = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
+    if (!file) {
+      Tell(err_, InvestmentRefusalText(file.failure()));
+      return std::nullopt;
+    }
+    Result<exports::ExportedInvestment> history = exports::ReadHistory(*file);
+    if (!history) {
+      Tell(err_, writers::ReadFailureText(writers::MessageName(entry.name), history.error()));
+      return std::nullopt;
+    }
+    for (const std::string& why : exports::LeaveOutUnwritable(*history, journal_)) {
+      leftOut_ = true;
+      if (tell) Tell(err_, "Not exported: " + why + ".");
+    }
+    if (journal_) {
+      if (const std::optional<std::string> unusable = exports::UnjournalableRecord(*history)) {
+        Tell(err_, "Nothing was exported: " + *unusable + ".");
+        return std::nullopt;
+      }
+    }
+    return std::move(*history);
+  }
+
+  bool journal() const { return journal_; }
+  // Something was left out of the export.
+  void LeftOut() { leftOut_ = true; }
+  bool leftOut() const { return leftOut_; }
+
+ private:
+  engine::DataDirectory& directory_;
+  bool journal_;
+  std::ostream& err_;
+  bool leftOut_ = false;
+};
+
 }  // namespace
 
+void ExportOptions::AddTo(CLI::App& command) {
+  command.add_option("NAME", names,
+                     "The investments, as typed in the Open dialog (default: every investment of "
+                     "kestra.dat, sample files included)");
+  command
+      .add_option("--format", format,
+                  "csv: kestra's own comma-separated form, which import-csv reads back; json: "
+                  "an object per investment with its transactions; ledger: a journal for "
+                  "ledger; beancount: a journal for beancount")
+      ->type_name("csv|json|ledger|beancount")
+      ->required();
+  command
+      .add_option("--out", out,
+                  "Write the export to FILE, overwriting it (default: standard output); a name "
+                  "ending in .DAT is refused")
+      ->type_name("FILE");
+  command
+      .add_option("--cash-account", cashAccount,
+                  std::string("ledger, beancount: the account purchases are paid from and sales, "
+                              "dividends and charges are paid into (default: ") +
+                      exports::kDefaultCashAccount + ")")
+      ->type_name("ACCOUNT");
+  command
+      .add_option("--currency", currency,
+                  std::string("ledger, beancount: the currency of amounts and prices, 2-24 "
+                              "capital letters (default: ") +
+                      exports::kDefaultCurrency + ")")
+      ->type_name("WORD");
+  command.footer(
+      "Every transaction of the investments, in date order, with its date, description, amount,\n"
+      "price, shares and kind as the listing reads it (purchase, charge, reinvestment, sale,\n"
+      "dividend, price, split, fee, other). The journals hold each investment as a commodity\n"
+      "named after it in Assets:Investments:NAME, with Income:Dividends:NAME, Income:Gains:NAME,\n"
+      "Expenses:Charges:NAME, Expenses:Fees:NAME, Equity:Splits:NAME and Equity:Other:NAME;\n"
+      "their share balances are the listing's. Nothing of the data is changed. The manual's\n"
+      "section \"Exporting your data\" tells more.");
+}
+
+std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
+  ExportRequest request;
+  constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
+      {"csv", ExportFormat::kCsv},
+      {"json", ExportFormat::kJson},
+      {"ledger", ExportFormat::kLedger},
+      {"beancount", ExportFormat::kBeancount}};
+  const auto* known = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                   [this](const auto& form) { return form.first == format; });
+  if (known == std::end(kFormats)) {
+    return Refuse(err, "--format " + format + " is not csv, json, ledger or beancount.");
+  }
+  request.format = known->second;
+  if ((!cashAccount.empty() || !currency.empty()) && !IsJournal(request.format)) {
+    return Refuse(err, "--cash-account and --currency are for the ledger and beancount forms.");
+  }
+  request.cashAccount = cashAccount.empty() ? exports::kDefaultCashAccount : cashAccount;
+  if (!exports::IsJournalAccount(request.cashAccount)) {
+    return Refuse(err, "--cash-account " + cashAccount +
+                           " is not an account ledger and beancount both accept, such as "
+                           "Assets:Cash or Assets:Bank:Checking.");
+  }
+  request.currency = currency.empty() ? exports::kDefaultCurrency : currency;
+  if (!exports::IsCurrencyWord(request.currency)) {
+    return Refuse(err, "--currency " + currency + " is not a word of 2-24 capital letters.");
+  }
+  request.names = names;
+  if (!out.empty()) request.outFile = out;
+  return request;
+}
+
 int RunExport(const ExportRequest& request, BatchEnvironment& env) {
-  if (request.outFile && records::EndsInDat(*request.outFile)) {
-    Tell(env.err, "Illegal pathname: " + *request.outFile);
-    return kWrongCommandLine;
-  }
-  auto opened = OpenDirectory(env.files);
-  if (auto* message = std::get_if<std::string>(&opened)) {
-    Tell(env.err, *message);
-    return kWrongData;
-  }
-  engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  if (RefusedAsDataFile(request.outFile, env.err)) return kWrongCommandLine;
+  auto opened = OpenData(env);
+  if (const int* status = std::get_if<int>(&opened)) return *status;
+  engine::DataDirectory& directory = std::get<OpenedData>(opened).directory;
   auto chosen = ChosenEntries(directory, request.names, env.err);
   if (const int* status = std::get_if<int>(&chosen)) return *status;
 
   const std::vector<engine::IndexEntry> entries =
       std::get<std::vector<engine::IndexEntry>>(std::move(chosen));
-  const bool journal = IsJournal(request.format);
-  bool leftOut = false;
-
-  // An investment's history, read and cleared of what cannot be written; told once, on the
-  // first reading.
-  const auto read = [&](const engine::IndexEntry& entry,
-                        bool tell) -> std::optional<exports::ExportedInvestment> {
-    auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
-    if (!file) {
-      Tell(env.err, InvestmentRefusalText(file.failure()));
-      return std::nullopt;
-    }
-    Result<exports::ExportedInvestment> history = exports::ReadHistory(*file);
-    if (!history) {
-      Tell(env.err, writers::ReadFailureText(writers::MessageName(entry.name), history.error()));
-      return std::nullopt;
-    }
-    for (const std::string& why : exports::LeaveOutUnwritable(*history, journal)) {
-      leftOut = true;
-      if (tell) Tell(env.err, "Not exported: " + why + ".");
-    }
-    if (journal) {
-      if (const std::optional<std::string> unusable = exports::UnjournalableRecord(*history)) {
-        Tell(env.err, "Nothing was exported: " + *unusable + ".");
-        return std::nullopt;
-      }
-    }
-    return std::move(*history);
-  };
+  HistoryReader reader(directory, IsJournal(request.format), env.err);
 
   // Every investment is read and checked before the output is opened, so a refusal leaves it
   // as it was. A journal (its commodities named across all investments) is made whole; the
   // CSV and JSON forms are written an investment at a time, read a second time.
   std::vector<exports::ExportedInvestment> histories;
   for (const engine::IndexEntry& entry : entries) {
-    std::optional<exports::ExportedInvestment> history = read(entry, true);
+    std::optional<exports::ExportedInvestment> history = reader.Read(entry, true);
     if (!history) return kWrongData;
-    if (!journal) continue;
+    if (!reader.journal()) continue;
     // A journal holds the lots of each investment: one whose lots cannot be worked out (a
     // record takes more shares than are held) is named and left out.
     std::string problem;
     if (!exports::LotMoves(*history, problem)) {
       Tell(env.err, "Not exported: " + problem + ".");
-      leftOut = true;
+      reader.LeftOut();
       continue;
     }
     histories.push_back(std::move(*history));
   }
   ExportOutput output(request, env);
   bool written = output.Open();
-  if (written && journal) {
+  if (written && reader.journal()) {
     written = output.Write(JournalText(request, histories));
   } else if (written) {
     const bool json = request.format == ExportFormat::kJson;
     written = output.Write(json ? exports::JsonOpening() : exports::CsvOpening());
     for (size_t i = 0; written && i < entries.size(); ++i) {
-      const std::optional<exports::ExportedInvestment> history = read(entries[i], false);
+      const std::optional<exports::ExportedInvestment> history = reader.Read(entries[i], false);
       if (!history) return kWrongData;
       written = output.Write(json ? exports::JsonInvestment(*history, i == 0)
                                   : exports::CsvRows(*history));
@@ -187,7 +269,7 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   }
   if (!output.Close() || !written) return kWrongData;
   // What was left out was named: the export is written, but the data are not all sound.
-  return leftOut ? kWrongData : kDone;
+  return reader.leftOut() ? kWrongData : kDone;
 }
 
 }  // namespace kestra::batch

@@ -1,12 +1,12 @@
-// kestra import: the import's core driven by the command line's table of targets in place of
-// the block dialog.
+#include "batch/import_command.h"
+
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "batch/batch_directory.h"
-#include "batch/batch_run.h"
 #include "engine/quotation_import.h"
 #include "engine/quotation_lines.h"
 #include "platform/error_codes.h"
@@ -20,17 +20,6 @@ namespace {
 
 // A line that begins with the word import is a module import to the formatter.
 namespace quotes = ::kestra::engine;
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Count(int64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 class CommandLineDecider final : public engine::BlockDecider {
  public:
@@ -113,31 +102,52 @@ class CommandLineDecider final : public engine::BlockDecider {
   std::ostream& err_;
   std::string target_;
   bool refused_ = false;
-};  // namespace
+};
 
 }  // namespace
 
+void ImportOptions::AddTo(CLI::App& command) {
+  command.add_option("SOURCE", source, "The quotation download")->required();
+  AddRepeatedOption(command, "--target", targets,
+                    "Store the block of SYMBOL (as the download spells it) in the investment NAME; "
+                    "once for each such block (default: the name the block dialog offers, the "
+                    "symbol with its blanks as _)",
+                    "SYMBOL=NAME");
+  AddRepeatedOption(command, "--skip", skipped,
+                    "Read the block of SYMBOL and store nothing from it", "SYMBOL");
+  command.add_flag("--no-preamble", noPreamble,
+                   "The source has no CIS MQdata preamble: its blocks start on the first line");
+  command.add_flag("--allow-duplicates", allowDuplicates,
+                   "Store records equal to records the investment already has");
+  command.add_flag("--delete-source", deleteSource,
+                   "Delete the source after every block of it was imported or skipped as asked");
+  command.footer(
+      "Each block's records stored and duplicates dropped are printed on standard output. A "
+      "block\nwhose target is not an investment is skipped with a message, the other blocks are "
+      "still\nimported, the source is kept and the exit status is 2; so is a block whose file is "
+      "damaged,\nwhich is left untouched (File/Rebuild repairs it). While another program "
+      "changes the data\nof the directory (kestra on the screen, kesmend), nothing is imported "
+      "and the exit status\nis 2.");
+}
+
+std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
+  ImportRequest request;
+  request.source = source;
+  request.skipPreamble = !noPreamble;
+  request.allowDuplicates = allowDuplicates;
+  request.deleteSource = deleteSource;
+  if (!ReadTargets(targets, "SYMBOL=NAME", request.targets, err)) return std::nullopt;
+  for (const std::string& symbol : skipped) request.skipped.push_back(Trimmed(symbol));
+  return request;
+}
+
 int RunImport(const ImportRequest& request, BatchEnvironment& env) {
-  if (records::EndsInDat(request.source)) {
-    Tell(env.err, "Illegal pathname: " + request.source);
-    return kWrongCommandLine;
-  }
-  // The import writes: it waits for no one, and is turned away while another program writes.
-  // Without an index there is nothing to write to, and nothing is made, a lock file included.
+  if (RefusedAsDataFile(request.source, env.err)) return kWrongCommandLine;
   std::optional<platform::DirectoryLock> lock;
-  if (env.files.Exists(engine::kIndexFileName)) {
-    lock.emplace(env.files.LockForWriting("kestra"));
-    if (!lock->MayWrite()) {
-      Tell(env.err, "Nothing was imported.  " + lock->RefusalText());
-      return kWrongData;
-    }
-  }
-  auto opened = OpenDirectory(env.files);
-  if (auto* message = std::get_if<std::string>(&opened)) {
-    Tell(env.err, *message);
-    return kWrongData;
-  }
-  const engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  if (!LockForImport(env, lock)) return kWrongData;
+  auto opened = OpenData(env);
+  if (const int* status = std::get_if<int>(&opened)) return *status;
+  const engine::DataDirectory& directory = std::get<OpenedData>(opened).directory;
   // The import opens the source for input, which would create a missing one.
   if (!env.files.Exists(request.source)) {
     Tell(env.err, "Can't access " + request.source);

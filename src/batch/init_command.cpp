@@ -1,12 +1,25 @@
+#include "batch/init_command.h"
+
+#include <CLI/CLI.hpp>
+
 #include "batch/batch_directory.h"
-#include "batch/batch_run.h"
 #include "engine/data_directory.h"
 #include "engine/index_creation.h"
 #include "platform/error_codes.h"
 
 namespace kestra::batch {
 
-int RunInit(BatchEnvironment& env) {
+void InitOptions::AddTo(CLI::App& command) {
+  command.footer(
+      "Refused when the directory has a kestra.dat already (in any case of its name): nothing is\n"
+      "changed then, and the exit status is 2. kestra on its own makes one too, as it starts.");
+}
+
+std::optional<InitRequest> InitOptions::Read(std::ostream&) const {
+  return InitRequest{};
+}
+
+int RunInit(const InitRequest&, BatchEnvironment& env) {
   // Refused before the lock, so that nothing at all is written beside an existing index.
   const std::string exists =
       "There is already a kestra.dat in this directory; nothing was changed.";

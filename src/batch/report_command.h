@@ -1,52 +1,40 @@
-// The batch reports (list, combined, basis): the engine's data directory opened read-only
-// (nothing is ever created), the writers' report to --out (overwritten) or standard output, as
-// a report file (--csv) or as the printer would have it, and the writers' questions answered
-// from the command line:
-//   today's price     --price for list, NAME=P for combined; else the investment's last share
-//                     price (its last non-zero price up to the end of the range)
-//   what the user would be told   standard error, after "kestra: "
-// Nothing is drawn and nothing is waited for.
+// kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]...
+// The HTML page of the holdings, the returns and the charts of every investment but the sample
+// files and of the portfolio, written to its file. A holding whose cost basis cannot be worked
+// out (a sale of more shares than its lots held) makes the status kWrongData.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "batch/batch_run.h"
-#include "batch/command_line.h"
-#include "engine/data_directory.h"
-#include "platform/clock.h"
-#include "writers/report_front_end.h"
+#include "batch/option_reading.h"
+
+namespace CLI {
+class App;
+}
 
 namespace kestra::batch {
 
-class BatchFrontEnd final : public writers::ReportFrontEnd {
- public:
-  BatchFrontEnd(const platform::Clock& clock, std::ostream& err) : clock_(clock), err_(err) {}
-
-  // Today's prices given on the command line: for the one investment, and by name key.
-  void GivePrices(std::optional<double> any, std::map<std::string, double> byName);
-  // The directory a portfolio's investments are opened from.
-  void UseDirectory(engine::DataDirectory& directory) { directory_ = &directory; }
-  // The investment the next pages are headed with.
-  void Heads(const engine::IndexEntry& entry) { current_ = entry; }
-
-  platform::DateTime Now() const override { return clock_.Now(); }
-  writers::PageHeading Heading() const override;
-  void Tell(std::string_view message) override;
-  double TodaysPrice(const engine::PriceQuestion& question) override;
-  Result<std::optional<engine::InvestmentReading>> OpenForPortfolio(
-      const engine::IndexEntry& entry) override;
-
- private:
-  const platform::Clock& clock_;
-  std::ostream& err_;
-  std::optional<double> price_;
-  std::map<std::string, double> prices_;
-  engine::DataDirectory* directory_ = nullptr;
-  engine::IndexEntry current_;
-  std::optional<engine::InvestmentFile> open_;  // the portfolio's investment being listed
+struct HtmlReportRequest {
+  std::string file;              // the page's
+  std::optional<int32_t> today;  // stored date YYYYMMDD
+  NamedPrices prices;
 };
+
+struct HtmlReportOptions {
+  using Request = HtmlReportRequest;
+  std::string file;
+  std::string today;
+  std::vector<std::string> prices;
+
+  void AddTo(CLI::App& command);
+  std::optional<HtmlReportRequest> Read(std::ostream& err) const;
+};
+
+int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env);
 
 }  // namespace kestra::batch

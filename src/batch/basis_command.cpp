@@ -1,0 +1,69 @@
+#include "batch/basis_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "values/text.h"
+#include "writers/basis_worksheet.h"
+
+namespace kestra::batch {
+
+namespace {
+
+constexpr const char* kMethodHelp =
+    "The cost-basis method: 1 \"Cost, FIFO\", 2 \"Cost, Dynamic\", 3 \"Average, Single "
+    "category\", 4 \"Average, Dbl category, FIFO\", 5 \"Average, Dbl category, Dynamic\", lifo "
+    "\"Cost, LIFO\" (the newest lot first), hifo \"Cost, HIFO\" (the highest cost per share "
+    "first, the older of equal ones)";
+
+// A cost-basis method as typed: 1-5, lifo or hifo (either case).
+std::optional<engine::BasisMethod> ReadMethod(std::string_view text) {
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') {
+    return static_cast<engine::BasisMethod>(text[0] - '0');
+  }
+  const std::string word = values::UpperAscii(text);
+  if (word == "LIFO") return engine::BasisMethod::kCostLifo;
+  if (word == "HIFO") return engine::BasisMethod::kCostHighest;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void BasisOptions::AddTo(CLI::App& command) {
+  command.add_option("NAME", name, "The investment, as typed in the Open dialog")->required();
+  report.AddMasksTo(command);
+  command.add_option("--method", method, kMethodHelp)->type_name("N|lifo|hifo")->required();
+  report.AddOutputTo(command);
+  command.footer(
+      std::string(kDatesHelp) +
+      "\nA sale of more shares than the lots hold ends the worksheet with its error line "
+      "and\nthe exit status 2.");
+}
+
+std::optional<BasisRequest> BasisOptions::Read(std::ostream& err) const {
+  BasisRequest request;
+  request.name = name;
+  const std::optional<engine::BasisMethod> read = ReadMethod(method);
+  if (!read) return Refuse(err, "--method " + method + " is not a method 1-5.");
+  request.method = *read;
+  if (!report.ReadMasks(request.report, err) || !report.ReadOutput(request.report, err)) {
+    return std::nullopt;
+  }
+  return request;
+}
+
+int RunBasis(const BasisRequest& request, BatchEnvironment& env) {
+  const auto write = [&request](writers::ReportStream& stream, const ReportSources& sources) {
+    const Result<engine::InvestmentReading> reading = sources.investment->LoadKeys();
+    const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
+        stream, reading, sources.investment->entry().name, request.method, sources.dates);
+    WrittenReport written;
+    written.outcome.readError = worksheet.readError;
+    written.outcome.failedFile = worksheet.failedFile;
+    written.outcome.writeError = worksheet.writeError;
+    written.unmatched = worksheet.unmatched;
+    return written;
+  };
+  return RunMenuReport(request.report, {request.name, std::nullopt, {}}, write, env);
+}
+
+}  // namespace kestra::batch

@@ -1,0 +1,48 @@
+// kestra chart FILE... [--element price|shares|balance] [--changes-only] [--percent]
+//                      [--no-grid] [--mode N] --png OUT.png
+// A chart of saved listings drawn in a graphics mode's resolution and colours and written as a
+// PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "engine/chart_series.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kestra::batch {
+
+// The saved listings, the dialog's choices, the graphics mode (as /G numbers it), the picture.
+struct ChartRequest {
+  std::vector<std::string> files;
+  engine::ChartElement element = engine::kSharePrice;
+  bool changesOnly = false;
+  bool percentChange = false;
+  bool grid = true;
+  int mode = 12;
+  std::string png;
+};
+
+struct ChartOptions {
+  using Request = ChartRequest;
+  std::vector<std::string> files;
+  std::string element;
+  bool changesOnly = false;
+  bool percent = false;
+  bool noGrid = false;
+  std::string mode;
+  std::string png;
+
+  void AddTo(CLI::App& command);
+  std::optional<ChartRequest> Read(std::ostream& err) const;
+};
+
+int RunChart(const ChartRequest& request, BatchEnvironment& env);
+
+}  // namespace kestra::batch

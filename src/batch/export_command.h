@@ -1,0 +1,47 @@
+// kestra export [NAME...] --format csv|json|ledger|beancount [--out FILE]
+//               [--cash-account ACCOUNT] [--currency WORD]
+// The histories of the investments named (all of the index when none is) in one form, to --out
+// (overwritten) or standard output. Only reads: nothing of the data is created or changed, and
+// the output is opened only once the whole export has been made.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kestra::batch {
+
+enum class ExportFormat { kCsv, kJson, kLedger, kBeancount };
+
+// The investments (all of the index when none is named), the form, the output and the
+// journals' cash account and currency.
+struct ExportRequest {
+  std::vector<std::string> names;  // as typed
+  ExportFormat format = ExportFormat::kCsv;
+  std::optional<std::string> outFile;
+  std::string cashAccount;
+  std::string currency;
+};
+
+struct ExportOptions {
+  using Request = ExportRequest;
+  std::vector<std::string> names;
+  std::string format;
+  std::string out;
+  std::string cashAccount;
+  std::string currency;
+
+  void AddTo(CLI::App& command);
+  std::optional<ExportRequest> Read(std::ostream& err) const;
+};
+
+int RunExport(const ExportRequest& request, BatchEnvironment& env);
+
+}  // namespace kestra::batch

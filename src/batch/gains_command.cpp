@@ -1,0 +1,45 @@
+#include "batch/gains_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/realized_gains.h"
+#include "writers/gains_forms.h"
+
+namespace kestra::batch {
+
+void GainsOptions::AddTo(CLI::App& command) {
+  command.add_option("--year", year, "The calendar year whose sales are shown")
+      ->type_name("YYYY")
+      ->required();
+  lots.AddTo(command);
+  command.footer(
+      "Proceeds: a sale's money (a fee's shares at the price of its day), shared among its lots\n"
+      "by shares to the cent. Basis: the cost of the shares taken from the lot. Gain = proceeds -\n"
+      "basis. Long term: the lot was bought before the same day a year before. A holding whose\n"
+      "sales or fees take more shares than it held is named and left out (from that year on);\n"
+      "the exit status is 2.");
+}
+
+std::optional<GainsRequest> GainsOptions::Read(std::ostream& err) const {
+  GainsRequest request;
+  if (!lots.Read(request.method, request.form, err)) return std::nullopt;
+  if (!AllDigits(year) || year.size() != 4) {
+    return Refuse(err, "--year " + year + " is not a year YYYY.");
+  }
+  request.year = std::stoi(year);
+  return request;
+}
+
+int RunGains(const GainsRequest& request, BatchEnvironment& env) {
+  const auto write = [&request](const engine::DataDirectory& directory, int32_t,
+                                analysis::InvestmentSource& source,
+                                analysis::PortfolioProblems& problems) {
+    const analysis::RealizedGains gains =
+        analysis::ComputeRealizedGains(directory.index(), request.year, request.method, source);
+    problems = gains.problems;
+    return InForm(request.form, gains, writers::GainsCsv, writers::GainsJson, writers::GainsText);
+  };
+  return RunPortfolioFigures(env, std::nullopt, {}, write);
+}
+
+}  // namespace kestra::batch

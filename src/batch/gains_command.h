@@ -1,0 +1,33 @@
+// kestra gains --year YYYY [--method fifo|lifo|hifo|average] [--csv|--json]
+// The gains realized in a year, investment by investment and lot by lot, with the short- and
+// long-term totals, on standard output.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "batch/batch_run.h"
+#include "batch/portfolio_figures.h"
+#include "engine/lot_ledger.h"
+
+namespace kestra::batch {
+
+struct GainsRequest {
+  int year = 0;
+  engine::LotMethod method = engine::LotMethod::kFifo;
+  FiguresForm form = FiguresForm::kTable;
+};
+
+struct GainsOptions {
+  using Request = GainsRequest;
+  std::string year;
+  LotTexts lots;
+
+  void AddTo(CLI::App& command);
+  std::optional<GainsRequest> Read(std::ostream& err) const;
+};
+
+int RunGains(const GainsRequest& request, BatchEnvironment& env);
+
+}  // namespace kestra::batch

@@ -1,0 +1,56 @@
+#include "batch/holdings_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/holdings.h"
+#include "writers/holdings_forms.h"
+
+namespace kestra::batch {
+
+void HoldingsOptions::AddTo(CLI::App& command) {
+  AddRepeatedOption(command, "--price", prices,
+                    "The share price of an investment on the day, as combined takes it; once for "
+                    "each such investment (default: the price on the day)",
+                    "NAME=P");
+  command
+      .add_option("--today", today,
+                  "The day the holdings are valued on: the records after it are left out, "
+                  "and the holding terms are reckoned from it (default: the clock's today)")
+      ->type_name("YYYYMMDD");
+  lots.AddTo(command);
+  command.footer(
+      "Only the records dated up to the day count. Price: the one given, else the last price\n"
+      "recorded on or before the day (the last entered on its date). Value = shares x price.\n"
+      "Cost basis: the money paid for the shares the lots hold (a purchase's amount, a\n"
+      "reinvestment's price x shares); a split restates the lots' shares and keeps their cost,\n"
+      "a fee in shares takes shares and their cost from the lots. Unrealized = value - cost\n"
+      "basis. Long term: bought before the same day a year before. IRR: as kestra list NAME\n"
+      "--end DAY gives it with the same price (the total's as kestra combined). Money is\n"
+      "counted in cents: a total is the sum of the rows. A holding whose sales or fees take\n"
+      "more shares than it held is named, its basis shows n/a, and the exit status is 2.");
+}
+
+std::optional<HoldingsRequest> HoldingsOptions::Read(std::ostream& err) const {
+  HoldingsRequest request;
+  if (!lots.Read(request.method, request.form, err) ||
+      !ReadNamedPrices(prices, request.prices, err) ||
+      !ReadTodayOption(today, request.today, err)) {
+    return std::nullopt;
+  }
+  return request;
+}
+
+int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env) {
+  const auto write = [&request](const engine::DataDirectory& directory, int32_t today,
+                                analysis::InvestmentSource& source,
+                                analysis::PortfolioProblems& problems) {
+    const analysis::Holdings holdings =
+        analysis::ComputeHoldings(directory.index(), today, request.method, source);
+    problems = holdings.problems;
+    return InForm(request.form, holdings, writers::HoldingsCsv, writers::HoldingsJson,
+                  writers::HoldingsText);
+  };
+  return RunPortfolioFigures(env, request.today, request.prices, write);
+}
+
+}  // namespace kestra::batch

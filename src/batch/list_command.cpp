@@ -1,0 +1,39 @@
+#include "batch/list_command.h"
+
+#include <CLI/CLI.hpp>
+
+namespace kestra::batch {
+
+void ListOptions::AddTo(CLI::App& command) {
+  command.add_option("NAME", name, "The investment, as typed in the Open dialog")->required();
+  report.AddMasksTo(command);
+  command
+      .add_option("--price", price,
+                  "Today's share price, when the listing asks it (default: the file's last "
+                  "share price)")
+      ->type_name("P");
+  report.AddOutputTo(command);
+}
+
+std::optional<ListRequest> ListOptions::Read(std::ostream& err) const {
+  ListRequest request;
+  request.name = name;
+  if (!report.ReadMasks(request.report, err)) return std::nullopt;
+  if (!price.empty()) {
+    request.price = ReadPrice(price);
+    if (!request.price) return Refuse(err, "--price " + price + " is not a number.");
+  }
+  if (!report.ReadOutput(request.report, err)) return std::nullopt;
+  return request;
+}
+
+int RunList(const ListRequest& request, BatchEnvironment& env) {
+  const auto write = [](writers::ReportStream& stream, const ReportSources& sources) {
+    const Result<engine::InvestmentReading> reading = sources.investment->LoadKeys();
+    return WrittenReport{writers::WriteInvestmentReport(
+        stream, reading, sources.investment->entry().name, sources.dates, sources.masks)};
+  };
+  return RunMenuReport(request.report, {request.name, request.price, {}}, write, env);
+}
+
+}  // namespace kestra::batch

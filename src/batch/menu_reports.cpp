@@ -1,0 +1,141 @@
+#include "batch/menu_reports.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include "batch/batch_directory.h"
+#include "batch/batch_front_end.h"
+#include "batch/stream_device.h"
+#include "platform/error_codes.h"
+#include "records/record_file.h"
+#include "records/record_layouts.h"
+
+namespace kestra::batch {
+
+const char* const kDatesHelp =
+    "Date masks are entry dates, MMDDYYYY (12311995, or 1011995 for 1 January 1995);\n"
+    "0 and 99999999 stand for no bound, as in the menus.";
+
+void ReportTexts::AddMasksTo(CLI::App& command) {
+  command.add_option("--begin", begin, "Begin date mask, MMDDYYYY (default: no bound)")
+      ->type_name("MMDDYYYY");
+  command.add_option("--end", end, "End date mask, MMDDYYYY (default: no bound)")
+      ->type_name("MMDDYYYY");
+}
+
+void ReportTexts::AddOutputTo(CLI::App& command) {
+  command.add_option("--today", today, "Today's date (default: the clock's)")
+      ->type_name("YYYYMMDD");
+  command.add_flag("--csv", csv,
+                   "The comma-separated form the menus write to a file (default: the form they "
+                   "send to the printer)");
+  command
+      .add_option("--out", out,
+                  "Write the report to FILE, overwriting it (default: standard output); a name "
+                  "ending in .DAT is refused")
+      ->type_name("FILE");
+  command.footer(kDatesHelp);
+}
+
+bool ReportTexts::ReadMasks(ReportSettings& settings, std::ostream& err) const {
+  return ReadMaskOption("--begin", begin, settings.beginMask, err) &&
+         ReadMaskOption("--end", end, settings.endMask, err);
+}
+
+bool ReportTexts::ReadOutput(ReportSettings& settings, std::ostream& err) const {
+  if (!ReadTodayOption(today, settings.today, err)) return false;
+  settings.form = csv ? ReportForm::kCsv : ReportForm::kPrinted;
+  if (!out.empty()) settings.outFile = out;
+  return true;
+}
+
+namespace {
+
+// The subject's investment opened for the report; the exit status once told why it cannot be.
+std::optional<int> OpenSubject(const ReportSubject& subject, engine::DataDirectory& directory,
+                               std::optional<engine::InvestmentFile>& investment,
+                               BatchFrontEnd& frontEnd, std::ostream& err) {
+  if (!subject.name) return std::nullopt;
+  const auto found = FindInvestment(directory, *subject.name, err);
+  if (const int* status = std::get_if<int>(&found)) return *status;
+  const auto& entry = std::get<engine::IndexEntry>(found);
+  auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
+  if (!file) {
+    frontEnd.Tell(InvestmentRefusalText(file.failure()));
+    return kWrongData;
+  }
+  investment.emplace(std::move(*file));
+  frontEnd.Heads(entry);
+  return std::nullopt;
+}
+
+// --out (overwritten) or standard output, as a report file holds it.
+Result<records::RecordFile> OpenOutput(const ReportSettings& settings, BatchEnvironment& env) {
+  if (!settings.outFile)
+    return records::RecordFile::OnDevice(std::make_unique<StreamDevice>(env.out));
+  return records::RecordFile::Open(env.files, *settings.outFile, records::FileMode::kOutput,
+                                   platform::Access::kWrite, records::kSequentialBufferSize);
+}
+
+// Tells what went wrong, if anything, and gives the exit status.
+int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEnd& frontEnd,
+             const WrittenReport& written) {
+  const writers::ReportOutcome& outcome = written.outcome;
+  int writeError = outcome.writeError;
+  if (!settings.outFile && writeError == 0) {
+    env.out.flush();
+    if (!env.out) writeError = platform::kDeviceIoError;
+  }
+  if (outcome.readError != 0) {
+    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  } else if (writeError != 0) {
+    frontEnd.Tell(settings.outFile ? writers::ReportFailureText(writers::Destination::kFile,
+                                                                *settings.outFile, writeError)
+                                   : "The report cannot be written to standard output (error" +
+                                         platform::ErrorNumberAndWords(writeError) + ").");
+  }
+  // The worksheet says so in its last line; a script learns it from the status.
+  if (written.unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
+  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || written.unmatched) {
+    return kWrongData;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int RunMenuReport(const ReportSettings& settings, const ReportSubject& subject,
+                  const ReportWriter& write, BatchEnvironment& env) {
+  if (RefusedAsDataFile(settings.outFile, env.err)) return kWrongCommandLine;
+  auto opened = OpenData(env, settings.today, subject.prices);
+  if (const int* status = std::get_if<int>(&opened)) return *status;
+  OpenedData& data = std::get<OpenedData>(opened);
+  BatchFrontEnd frontEnd(data.clock, env.err);
+  frontEnd.UseDirectory(data.directory);
+  frontEnd.GivePrices(subject.price, std::move(data.prices));
+
+  std::optional<engine::InvestmentFile> investment;
+  if (const std::optional<int> status =
+          OpenSubject(subject, data.directory, investment, frontEnd, env.err)) {
+    return *status;
+  }
+  Result<records::RecordFile> output = OpenOutput(settings, env);
+  if (!output) {
+    frontEnd.Tell(
+        writers::ReportFailureText(writers::Destination::kFile, *settings.outFile, output.error()));
+    return kWrongData;
+  }
+  const auto destination = settings.form == ReportForm::kCsv ? writers::Destination::kFile
+                                                             : writers::Destination::kPrinter;
+  writers::ReportStream stream(std::move(*output), destination, frontEnd);
+
+  int32_t beginMask = settings.beginMask;
+  int32_t endMask = settings.endMask;
+  const engine::ReportDates dates = engine::DatesOfReport(beginMask, endMask, data.today);
+  const ReportSources sources{data.directory, investment, dates, {beginMask, endMask}};
+  return Conclude(settings, env, frontEnd, write(stream, sources));
+}
+
+}  // namespace kestra::batch

@@ -1,0 +1,61 @@
+// What several commands' options share: the values typed and how they are checked (a date mask,
+// today's date, a price, NAME=P, SYMBOL=NAME), and the options that more than one command takes.
+// A wrong value is told on standard error, after "kestra: ", once; the reading then gives
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace kestra::batch {
+
+// Pairs of a name as typed and what goes with it: NAME=P, SYMBOL=NAME.
+using NamedPrices = std::vector<std::pair<std::string, double>>;
+using NamedTargets = std::vector<std::pair<std::string, std::string>>;
+
+// Tells `message` on `err` and gives nothing, for a reading to return.
+std::nullopt_t Refuse(std::ostream& err, const std::string& message);
+
+// Digits only, 1 to 8 of them.
+bool AllDigits(std::string_view text);
+
+// `text` without its leading and trailing blanks.
+std::string Trimmed(std::string_view text);
+
+// A price as typed: a number.
+std::optional<double> ReadPrice(std::string_view text);
+
+// --begin or --end (`option`) when typed, into `mask`: a valid entry date MMDDYYYY, or 0 or
+// 99999999 for no bound; false once a wrong one is told.
+bool ReadMaskOption(std::string_view option, const std::string& text, int32_t& mask,
+                    std::ostream& err);
+
+// --today YYYYMMDD, when typed, into `today`; false once a wrong one is told.
+bool ReadTodayOption(const std::string& text, std::optional<int32_t>& today, std::ostream& err);
+
+// --price NAME=P, once for each investment, into `prices`; false once a wrong one is told.
+bool ReadNamedPrices(const std::vector<std::string>& texts, NamedPrices& prices, std::ostream& err);
+
+// --target KEY=NAME (KEY spelt as `form` says: SYMBOL=NAME, SECURITY=NAME), the key trimmed,
+// into `targets`; false once a wrong one is told.
+bool ReadTargets(const std::vector<std::string>& texts, std::string_view form,
+                 NamedTargets& targets, std::ostream& err);
+
+// An option that may be given again and again, each time with one value.
+void AddRepeatedOption(CLI::App& command, const std::string& name, std::vector<std::string>& texts,
+                       const std::string& help, const std::string& placeholder);
+
+// --csv, and --json that excludes it.
+void AddCsvAndJsonFlags(CLI::App& command, bool& csv, bool& json, const std::string& csvHelp,
+                        const std::string& jsonHelp);
+
+}  // namespace kestra::batch

@@ -1,0 +1,99 @@
+#include "batch/portfolio_figures.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "batch/batch_directory.h"
+#include "batch/batch_front_end.h"
+#include "platform/error_codes.h"
+#include "writers/holdings_forms.h"
+#include "writers/transaction_report.h"
+
+namespace kestra::batch {
+
+namespace {
+
+constexpr const char* kLotMethodHelp =
+    "How the lots are matched, in money: fifo (the oldest lot first, the default), lifo (the "
+    "newest first), hifo (the highest cost per share first), average (one running average cost "
+    "of all the shares)";
+
+// The investments as the batch reports open them, and the prices of --price by name key.
+class BatchSource final : public TypedPricesSource {
+ public:
+  BatchSource(BatchFrontEnd& frontEnd, const std::map<std::string, double>& prices)
+      : TypedPricesSource(prices), frontEnd_(frontEnd) {}
+
+  Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
+    return frontEnd_.OpenForPortfolio(entry);
+  }
+
+ private:
+  BatchFrontEnd& frontEnd_;
+};
+
+// Tells what went wrong in the walk and gives the exit status.
+int Conclude(const analysis::PortfolioProblems& problems, BatchFrontEnd& frontEnd) {
+  for (const analysis::LotProblem& problem : problems.lots) {
+    frontEnd.Tell(writers::LotProblemText(problem) + ": its lots cannot be worked out.");
+  }
+  if (problems.refusedFiles != 0 || !problems.lots.empty()) return kWrongData;
+  return kDone;
+}
+
+}  // namespace
+
+std::optional<double> TypedPricesSource::GivenPrice(std::string_view nameKey) const {
+  const auto given = prices_.find(std::string(nameKey));
+  if (given == prices_.end()) return std::nullopt;
+  return given->second;
+}
+
+void LotTexts::AddTo(CLI::App& command) {
+  command.add_option("--method", method, kLotMethodHelp)->type_name("fifo|lifo|hifo|average");
+  AddCsvAndJsonFlags(command, csv, json,
+                     "Comma-separated lines for a spreadsheet (default: a table)",
+                     "A JSON document");
+}
+
+bool LotTexts::Read(engine::LotMethod& lotMethod, FiguresForm& form, std::ostream& err) const {
+  form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;
+  if (method.empty()) return true;
+  const std::optional<engine::LotMethod> read = engine::LotMethodOfWord(method);
+  if (!read) {
+    Refuse(err, "--method " + method + " is not fifo, lifo, hifo or average.");
+    return false;
+  }
+  lotMethod = *read;
+  return true;
+}
+
+int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
+                        const NamedPrices& prices, const FiguresWriter& write) {
+  auto opened = OpenData(env, today, prices);
+  if (const int* status = std::get_if<int>(&opened)) return *status;
+  OpenedData& data = std::get<OpenedData>(opened);
+  BatchFrontEnd frontEnd(data.clock, env.err);
+  frontEnd.UseDirectory(data.directory);
+  BatchSource source(frontEnd, data.prices);
+
+  analysis::PortfolioProblems problems;
+  const std::string text = write(data.directory, data.today, source, problems);
+  if (problems.readError != 0) {
+    frontEnd.Tell(
+        writers::ReadFailureText(writers::MessageName(problems.failedNameKey), problems.readError));
+    return kWrongData;
+  }
+  env.out << text;
+  env.out.flush();
+  if (!env.out) {
+    frontEnd.Tell("The report cannot be written to standard output (error" +
+                  platform::ErrorNumberAndWords(platform::kDeviceIoError) + ").");
+    return kWrongData;
+  }
+  return Conclude(problems, frontEnd);
+}
+
+}  // namespace kestra::batch

@@ -1,0 +1,74 @@
+// What kestra holdings and kestra gains share: the lot method and the form as typed, and the
+// run: the portfolio's investments opened read-only as Combined IRR opens them (sample files
+// left out, a file of another version refused and told), the figures computed by src/analysis
+// and written to standard output in the form asked for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "analysis/holdings.h"
+#include "batch/batch_run.h"
+#include "batch/option_reading.h"
+#include "engine/data_directory.h"
+#include "engine/lot_ledger.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kestra::batch {
+
+enum class FiguresForm { kTable, kCsv, kJson };
+
+// The figures in the form asked for, by the writers of each form.
+template <typename Figures>
+std::string InForm(FiguresForm form, const Figures& figures, std::string (*csv)(const Figures&),
+                   std::string (*json)(const Figures&), std::string (*table)(const Figures&)) {
+  switch (form) {
+    case FiguresForm::kCsv:
+      return csv(figures);
+    case FiguresForm::kJson:
+      return json(figures);
+    case FiguresForm::kTable:
+      break;
+  }
+  return table(figures);
+}
+
+// --method and --csv or --json, as typed.
+struct LotTexts {
+  std::string method;
+  bool csv = false;
+  bool json = false;
+
+  void AddTo(CLI::App& command);
+  bool Read(engine::LotMethod& lotMethod, FiguresForm& form, std::ostream& err) const;
+};
+
+// A source of the portfolio's investments whose prices are those of --price NAME=P, by name key.
+class TypedPricesSource : public analysis::InvestmentSource {
+ public:
+  explicit TypedPricesSource(const std::map<std::string, double>& prices) : prices_(prices) {}
+  std::optional<double> GivenPrice(std::string_view nameKey) const override;
+
+ private:
+  const std::map<std::string, double>& prices_;
+};
+
+// The figures of the portfolio's investments as text, their problems into `problems`.
+using FiguresWriter = std::function<std::string(const engine::DataDirectory& directory,
+                                                int32_t today, analysis::InvestmentSource& source,
+                                                analysis::PortfolioProblems& problems)>;
+
+// Writes the figures on standard output. A file of another version is skipped and told, a cost
+// basis the lots cannot give is told; either makes the status kWrongData after the output.
+int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
+                        const NamedPrices& prices, const FiguresWriter& write);
+
+}  // namespace kestra::batch

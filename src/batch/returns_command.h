@@ -1,0 +1,49 @@
+// kestra returns [NAME...] [--periods ytd,1y,3y,5y,10y,all] [--today YYYYMMDD]
+//                [--price NAME=P]... [--csv|--json]
+// The returns over periods of the investments asked (or of every one but the sample files, and
+// of the portfolio) as a table, comma-separated rows or JSON on standard output. An investment
+// that cannot be opened is told and left out, and the status is then kWrongData.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "batch/option_reading.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kestra::batch {
+
+enum class ReturnsForm { kText, kCsv, kJson };
+
+struct ReturnsRequest {
+  std::vector<std::string> names;  // as typed; none: every one, and the portfolio
+  std::string periods;             // checked
+  std::optional<int32_t> today;    // stored date YYYYMMDD
+  NamedPrices prices;
+  ReturnsForm form = ReturnsForm::kText;
+};
+
+struct ReturnsOptions {
+  using Request = ReturnsRequest;
+  std::vector<std::string> names;
+  std::string periods;
+  std::string today;
+  std::vector<std::string> prices;
+  bool csv = false;
+  bool json = false;
+
+  ReturnsOptions();
+  void AddTo(CLI::App& command);
+  std::optional<ReturnsRequest> Read(std::ostream& err) const;
+};
+
+int RunReturns(const ReturnsRequest& request, BatchEnvironment& env);
+
+}  // namespace kestra::batch

@@ -1,0 +1,73 @@
+#include "batch/returns_run.h"
+
+#include <CLI/CLI.hpp>
+
+#include "batch/option_reading.h"
+#include "engine/rate_inputs.h"
+#include "values/dates.h"
+#include "writers/transaction_report.h"
+
+namespace kestra::batch {
+
+void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::string>& prices) {
+  command
+      .add_option("--today", today, "Today's date, the end of every period (default: the clock's)")
+      ->type_name("YYYYMMDD");
+  AddRepeatedOption(command, "--price", prices,
+                    "Today's share price of an investment; once for each (default: its last "
+                    "share price)",
+                    "NAME=P");
+}
+
+std::variant<performance::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
+                                                              const std::vector<std::string>& names,
+                                                              std::string_view periods,
+                                                              std::ostream& err) {
+  performance::ReturnsAsked asked;
+  asked.today = data.today;
+  asked.periods = *performance::ReadPeriods(periods);
+  asked.prices = data.prices;
+  if (names.empty()) {
+    for (const engine::IndexEntry& entry : data.directory.index()) {
+      if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
+        asked.investments.push_back(entry);
+      }
+    }
+    asked.portfolio = true;
+  } else {
+    for (const std::string& name : names) {
+      const auto found = FindInvestment(data.directory, name, err);
+      if (const int* status = std::get_if<int>(&found)) return *status;
+      asked.investments.push_back(std::get<engine::IndexEntry>(found));
+    }
+  }
+
+  performance::ReturnsOutcome outcome = performance::RunReturns(data.directory, asked);
+  for (const engine::DirectoryError& refused : outcome.refused) {
+    Tell(err, InvestmentRefusalText(refused));
+  }
+  if (outcome.readError != 0) {
+    Tell(err,
+         writers::ReadFailureText(writers::MessageName(outcome.failedNameKey), outcome.readError));
+    return kWrongData;
+  }
+  // A sale beyond the shares held makes every figure of that holding unsound: named, and the
+  // command ends with the status of wrong data, as holdings and gains do.
+  for (const performance::Holding& holding : outcome.oversold) {
+    Tell(err, writers::MessageName(holding.entry.name) + ": a record of " +
+                  values::IsoDateText(holding.history.oversoldOn()) +
+                  " takes more shares than are held: its returns cannot be worked out.");
+  }
+  return outcome;
+}
+
+int FinishReturns(BatchEnvironment& env, const performance::ReturnsOutcome& outcome, bool unsound) {
+  env.out.flush();
+  if (!env.out) {
+    Tell(env.err, "The returns cannot be written to standard output.");
+    return kWrongData;
+  }
+  return outcome.refused.empty() && !unsound ? kDone : kWrongData;
+}
+
+}  // namespace kestra::batch
