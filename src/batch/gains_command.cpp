@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/realized_gains.h"
+#include "figures/realized_gains.h"
 #include "writers/gains_forms.h"
 
 namespace kestra::batch {
@@ -32,10 +32,10 @@ std::optional<GainsRequest> GainsOptions::Read(std::ostream& err) const {
 
 int RunGains(const GainsRequest& request, BatchEnvironment& env) {
   const auto write = [&request](const engine::DataDirectory& directory, int32_t,
-                                analysis::InvestmentSource& source,
-                                analysis::PortfolioProblems& problems) {
-    const analysis::RealizedGains gains =
-        analysis::ComputeRealizedGains(directory.index(), request.year, request.method, source);
+                                figures::InvestmentSource& source,
+                                figures::PortfolioProblems& problems) {
+    const figures::RealizedGains gains =
+        figures::ComputeRealizedGains(directory.index(), request.year, request.method, source);
     problems = gains.problems;
     return InForm(request.form, gains, writers::GainsCsv, writers::GainsJson, writers::GainsText);
   };

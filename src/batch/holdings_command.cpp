@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/holdings.h"
+#include "figures/holdings.h"
 #include "writers/holdings_forms.h"
 
 namespace kestra::batch {
@@ -42,10 +42,10 @@ std::optional<HoldingsRequest> HoldingsOptions::Read(std::ostream& err) const {
 
 int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env) {
   const auto write = [&request](const engine::DataDirectory& directory, int32_t today,
-                                analysis::InvestmentSource& source,
-                                analysis::PortfolioProblems& problems) {
-    const analysis::Holdings holdings =
-        analysis::ComputeHoldings(directory.index(), today, request.method, source);
+                                figures::InvestmentSource& source,
+                                figures::PortfolioProblems& problems) {
+    const figures::Holdings holdings =
+        figures::ComputeHoldings(directory.index(), today, request.method, source);
     problems = holdings.problems;
     return InForm(request.form, holdings, writers::HoldingsCsv, writers::HoldingsJson,
                   writers::HoldingsText);

@@ -42,13 +42,13 @@ std::string Money(double x) {
   return text;
 }
 
-std::string ReturnsTableHtml(const std::vector<performance::ReturnsRow>& rows) {
+std::string ReturnsTableHtml(const std::vector<figures::ReturnsRow>& rows) {
   std::string out =
       "<table id=\"returns\"><thead><tr><th>Investment</th><th>Period</th><th>From</th>"
       "<th>Money-weighted</th><th>Time-weighted</th><th>Note</th></tr></thead><tbody>\n";
-  for (const performance::ReturnsRow& row : rows) {
-    for (const performance::PeriodFigures& f : row.periods) {
-      const bool covered = f.coverage == performance::Coverage::kCovered;
+  for (const figures::ReturnsRow& row : rows) {
+    for (const figures::PeriodFigures& f : row.periods) {
+      const bool covered = f.coverage == figures::Coverage::kCovered;
       out += row.portfolio ? "<tr class=\"portfolio\">" : "<tr>";
       out += "<td>" + HtmlEscaped(RowName(row)) + "</td><td>" + HtmlEscaped(f.period.name) +
              "</td><td>" + (covered ? values::IsoDateText(f.beginDate) : "") +
@@ -153,11 +153,11 @@ std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines
   return svg + "</svg>\n";
 }
 
-std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& holdings,
+std::vector<ChartLine> PortfolioLines(const std::vector<figures::Holding>& holdings,
                                       int32_t todayDay) {
   std::vector<int32_t> days;
-  for (const performance::Holding& h : holdings) {
-    for (const performance::HoldingDay& d : h.history.days()) days.push_back(d.day);
+  for (const figures::Holding& h : holdings) {
+    for (const figures::HoldingDay& d : h.history.days()) days.push_back(d.day);
   }
   if (days.empty()) return {};
   days.push_back(std::max(todayDay, *std::max_element(days.begin(), days.end())));
@@ -169,7 +169,7 @@ std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& h
   double putIn = 0;
   for (const int32_t day : days) {
     double total = 0;
-    for (const performance::Holding& h : holdings) {
+    for (const figures::Holding& h : holdings) {
       total += h.history.On(day).value();
       putIn += h.history.FlowOn(day);
     }
@@ -179,9 +179,9 @@ std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& h
   return {value, money};
 }
 
-std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
+std::string HoldingsTableHtml(const figures::Holdings& holdings) {
   const auto cell = [](const std::string& text) { return "<td class=\"n\">" + text + "</td>"; };
-  const auto rate = [](const std::optional<analysis::Rate>& r) -> std::string {
+  const auto rate = [](const std::optional<figures::Rate>& r) -> std::string {
     if (!r) return "-";
     if (r->failed) return "Overflow";
     return writers::Percent(static_cast<double>(r->perYear));
@@ -190,7 +190,7 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
       "<table id=\"holdings\"><thead><tr><th>Investment</th><th>Shares</th><th>Price</th>"
       "<th>Price date</th><th>Value</th><th>Cost basis</th><th>Unrealized gain</th>"
       "<th>Oldest lot</th><th>Long term</th><th>IRR</th></tr></thead><tbody>\n";
-  for (const analysis::HoldingRow& row : holdings.rows) {
+  for (const figures::HoldingRow& row : holdings.rows) {
     char shares[32];
     std::snprintf(shares, sizeof shares, "%.3f", row.shares);
     const std::string longTerm =
@@ -203,7 +203,7 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
            (row.oldestLot != 0 ? values::IsoDateText(row.oldestLot) : "") + "</td>" +
            cell(longTerm) + cell(rate(row.rate)) + "</tr>\n";
   }
-  const analysis::HoldingsTotals& t = holdings.totals;
+  const figures::HoldingsTotals& t = holdings.totals;
   out += "<tr class=\"portfolio\"><td>Total</td><td></td><td></td><td></td>" +
          cell(Money(t.value)) + cell(Money(t.costBasis)) + cell(Money(t.unrealizedGain)) + "<td>" +
          (t.oldestLot != 0 ? values::IsoDateText(t.oldestLot) : "") + "</td><td></td>" +
@@ -211,8 +211,8 @@ std::string HoldingsTableHtml(const analysis::Holdings& holdings) {
   return out + "</tbody></table>\n";
 }
 
-std::string HtmlReport(const analysis::Holdings& holdings,
-                       const performance::ReturnsOutcome& outcome, int32_t today) {
+std::string HtmlReport(const figures::Holdings& holdings, const figures::ReturnsOutcome& outcome,
+                       int32_t today) {
   const int32_t todayDay = values::DayNumber(today);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -235,15 +235,15 @@ std::string HtmlReport(const analysis::Holdings& holdings,
 
   page += "<h2>The portfolio's value and the money put in</h2>\n<figure id=\"portfolio-chart\">";
   int32_t firstDate = today;
-  for (const performance::Holding& h : outcome.holdings) {
+  for (const figures::Holding& h : outcome.holdings) {
     if (!h.history.empty()) firstDate = std::min(firstDate, h.history.firstDate());
   }
   page += SvgChart("Portfolio", PortfolioLines(outcome.holdings, todayDay),
                    values::IsoDateText(firstDate), values::IsoDateText(today));
   page += "</figure>\n<h2>Each investment's value</h2>\n";
-  for (const performance::Holding& h : outcome.holdings) {
+  for (const figures::Holding& h : outcome.holdings) {
     ChartLine line{values::TrimRight(h.entry.name), "#1f7f4f", {}};
-    for (const performance::HoldingDay& d : h.history.days()) {
+    for (const figures::HoldingDay& d : h.history.days()) {
       line.points.emplace_back(d.day, d.value());
     }
     if (!line.points.empty() && line.points.back().first < todayDay) {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/holdings.h"
-#include "performance/period_returns.h"
+#include "figures/holdings.h"
+#include "figures/period_returns.h"
 
 namespace kestra::batch {
 
@@ -33,13 +33,13 @@ std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines
 
 // The portfolio's value and the money put in so far (purchases and charges less sales and cash
 // dividends), on each day any of its holdings had a transaction, and today.
-std::vector<ChartLine> PortfolioLines(const std::vector<performance::Holding>& holdings,
+std::vector<ChartLine> PortfolioLines(const std::vector<figures::Holding>& holdings,
                                       int32_t todayDay);
 
 // The holdings table: a row per investment and the portfolio's totals.
-std::string HoldingsTableHtml(const analysis::Holdings& holdings);
+std::string HoldingsTableHtml(const figures::Holdings& holdings);
 
-std::string HtmlReport(const analysis::Holdings& holdings,
-                       const performance::ReturnsOutcome& outcome, int32_t today);
+std::string HtmlReport(const figures::Holdings& holdings, const figures::ReturnsOutcome& outcome,
+                       int32_t today);
 
 }  // namespace kestra::batch

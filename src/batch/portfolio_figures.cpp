@@ -21,22 +21,9 @@ constexpr const char* kLotMethodHelp =
     "of all the shares)";
 
 // The investments as the batch reports open them, and the prices of --price by name key.
-class BatchSource final : public TypedPricesSource {
- public:
-  BatchSource(BatchFrontEnd& frontEnd, const std::map<std::string, double>& prices)
-      : TypedPricesSource(prices), frontEnd_(frontEnd) {}
-
-  Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override {
-    return frontEnd_.OpenForPortfolio(entry);
-  }
-
- private:
-  BatchFrontEnd& frontEnd_;
-};
-
 // Tells what went wrong in the walk and gives the exit status.
-int Conclude(const analysis::PortfolioProblems& problems, BatchFrontEnd& frontEnd) {
-  for (const analysis::LotProblem& problem : problems.lots) {
+int Conclude(const figures::PortfolioProblems& problems, BatchFrontEnd& frontEnd) {
+  for (const figures::LotProblem& problem : problems.lots) {
     frontEnd.Tell(writers::LotProblemText(problem) + ": its lots cannot be worked out.");
   }
   if (problems.refusedFiles != 0 || !problems.lots.empty()) return kWrongData;
@@ -44,6 +31,11 @@ int Conclude(const analysis::PortfolioProblems& problems, BatchFrontEnd& frontEn
 }
 
 }  // namespace
+
+Result<std::optional<engine::InvestmentReading>> BatchSource::Open(
+    const engine::IndexEntry& entry) {
+  return frontEnd_.OpenForPortfolio(entry);
+}
 
 std::optional<double> TypedPricesSource::GivenPrice(std::string_view nameKey) const {
   const auto given = prices_.find(std::string(nameKey));
@@ -79,7 +71,7 @@ int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
   frontEnd.UseDirectory(data.directory);
   BatchSource source(frontEnd, data.prices);
 
-  analysis::PortfolioProblems problems;
+  figures::PortfolioProblems problems;
   const std::string text = write(data.directory, data.today, source, problems);
   if (problems.readError != 0) {
     frontEnd.Tell(

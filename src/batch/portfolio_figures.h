@@ -12,11 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/holdings.h"
+#include "batch/batch_front_end.h"
 #include "batch/batch_run.h"
 #include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "engine/lot_ledger.h"
+#include "figures/holdings.h"
 
 namespace CLI {
 class App;
@@ -52,7 +53,7 @@ struct LotTexts {
 };
 
 // A source of the portfolio's investments whose prices are those of --price NAME=P, by name key.
-class TypedPricesSource : public analysis::InvestmentSource {
+class TypedPricesSource : public figures::InvestmentSource {
  public:
   explicit TypedPricesSource(const std::map<std::string, double>& prices) : prices_(prices) {}
   std::optional<double> GivenPrice(std::string_view nameKey) const override;
@@ -61,10 +62,22 @@ class TypedPricesSource : public analysis::InvestmentSource {
   const std::map<std::string, double>& prices_;
 };
 
+// The investments opened through the batch front end, which tells each refusal, and priced
+// today at the prices typed.
+class BatchSource final : public TypedPricesSource {
+ public:
+  BatchSource(BatchFrontEnd& frontEnd, const std::map<std::string, double>& prices)
+      : TypedPricesSource(prices), frontEnd_(frontEnd) {}
+  Result<std::optional<engine::InvestmentReading>> Open(const engine::IndexEntry& entry) override;
+
+ private:
+  BatchFrontEnd& frontEnd_;
+};
+
 // The figures of the portfolio's investments as text, their problems into `problems`.
 using FiguresWriter = std::function<std::string(const engine::DataDirectory& directory,
-                                                int32_t today, analysis::InvestmentSource& source,
-                                                analysis::PortfolioProblems& problems)>;
+                                                int32_t today, figures::InvestmentSource& source,
+                                                figures::PortfolioProblems& problems)>;
 
 // Writes the figures on standard output. A file of another version is skipped and told, a cost
 // basis the lots cannot give is told; either makes the status kWrongData after the output.

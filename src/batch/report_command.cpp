@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <map>
 
-#include "analysis/holdings.h"
 #include "batch/html_report.h"
 #include "batch/portfolio_figures.h"
 #include "batch/returns_run.h"
-#include "performance/periods.h"
+#include "figures/holdings.h"
+#include "figures/periods.h"
 #include "platform/error_codes.h"
 #include "writers/holdings_forms.h"
 
@@ -75,17 +75,17 @@ int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
   auto opened = OpenData(env, request.today, request.prices);
   if (const int* status = std::get_if<int>(&opened)) return *status;
   OpenedData& data = std::get<OpenedData>(opened);
-  const auto worked = WorkOutReturns(data, {}, performance::kDefaultPeriods, env.err);
+  const auto worked = WorkOutReturns(data, {}, figures::kDefaultPeriods, env.err);
   if (const int* status = std::get_if<int>(&worked)) return *status;
-  const auto& outcome = std::get<performance::ReturnsOutcome>(worked);
+  const auto& outcome = std::get<figures::ReturnsOutcome>(worked);
 
   DirectorySource source(data.directory, data.prices);
-  const analysis::Holdings holdings = analysis::ComputeHoldings(data.directory.index(), data.today,
-                                                                engine::LotMethod::kFifo, source);
-  for (const analysis::LotProblem& problem : holdings.problems.lots) {
+  const figures::Holdings holdings = figures::ComputeHoldings(data.directory.index(), data.today,
+                                                              engine::LotMethod::kFifo, source);
+  for (const figures::LotProblem& problem : holdings.problems.lots) {
     const bool told = std::any_of(
         outcome.oversold.begin(), outcome.oversold.end(),
-        [&problem](const performance::Holding& h) { return h.entry.name == problem.nameKey; });
+        [&problem](const figures::Holding& h) { return h.entry.name == problem.nameKey; });
     if (!told) Tell(env.err, writers::LotProblemText(problem) + ": its cost basis is n/a.");
   }
   const std::string page = HtmlReport(holdings, outcome, data.today);

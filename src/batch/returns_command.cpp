@@ -4,11 +4,11 @@
 
 #include "batch/returns_output.h"
 #include "batch/returns_run.h"
-#include "performance/periods.h"
+#include "figures/periods.h"
 
 namespace kestra::batch {
 
-ReturnsOptions::ReturnsOptions() : periods(performance::kDefaultPeriods) {}
+ReturnsOptions::ReturnsOptions() : periods(figures::kDefaultPeriods) {}
 
 void ReturnsOptions::AddTo(CLI::App& command) {
   command.add_option("NAME", names,
@@ -35,7 +35,7 @@ void ReturnsOptions::AddTo(CLI::App& command) {
 std::optional<ReturnsRequest> ReturnsOptions::Read(std::ostream& err) const {
   ReturnsRequest request;
   request.names = names;
-  if (!performance::ReadPeriods(periods)) {
+  if (!figures::ReadPeriods(periods)) {
     return Refuse(
         err, "--periods " + periods + " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
   }
@@ -55,7 +55,7 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   OpenedData& data = std::get<OpenedData>(opened);
   const auto worked = WorkOutReturns(data, request.names, request.periods, env.err);
   if (const int* status = std::get_if<int>(&worked)) return *status;
-  const auto& outcome = std::get<performance::ReturnsOutcome>(worked);
+  const auto& outcome = std::get<figures::ReturnsOutcome>(worked);
   switch (request.form) {
     case ReturnsForm::kCsv:
       env.out << ReturnsCsv(outcome.rows);

@@ -13,9 +13,9 @@ namespace kestra::batch {
 
 namespace {
 
-using performance::Coverage;
-using performance::PeriodFigures;
-using performance::ReturnsRow;
+using figures::Coverage;
+using figures::PeriodFigures;
+using figures::ReturnsRow;
 
 std::string Fraction(double fraction) {
   char text[32];

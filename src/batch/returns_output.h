@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "performance/period_returns.h"
+#include "figures/period_returns.h"
 
 namespace kestra::batch {
 
 // The row's name as shown: the investment's name, or "Portfolio".
-std::string RowName(const performance::ReturnsRow& row);
+std::string RowName(const figures::ReturnsRow& row);
 
 // Why a period has no figure, or what qualifies one ("" when nothing needs saying).
-std::string PeriodNote(const performance::PeriodFigures& f);
+std::string PeriodNote(const figures::PeriodFigures& f);
 
 // A return as a percentage with two decimals, "-" when there is none ("Overflow" for a rate
 // that was not found).
-std::string MoneyWeightedText(const performance::PeriodFigures& f);
-std::string TimeWeightedText(const performance::PeriodFigures& f);
+std::string MoneyWeightedText(const figures::PeriodFigures& f);
+std::string TimeWeightedText(const figures::PeriodFigures& f);
 
-std::string ReturnsTable(const std::vector<performance::ReturnsRow>& rows, int32_t today);
-std::string ReturnsCsv(const std::vector<performance::ReturnsRow>& rows);
-std::string ReturnsJson(const std::vector<performance::ReturnsRow>& rows, int32_t today);
+std::string ReturnsTable(const std::vector<figures::ReturnsRow>& rows, int32_t today);
+std::string ReturnsCsv(const std::vector<figures::ReturnsRow>& rows);
+std::string ReturnsJson(const std::vector<figures::ReturnsRow>& rows, int32_t today);
 
 }  // namespace kestra::batch

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "batch/batch_front_end.h"
 #include "batch/option_reading.h"
+#include "batch/portfolio_figures.h"
 #include "engine/rate_inputs.h"
 #include "values/dates.h"
 #include "writers/transaction_report.h"
@@ -19,14 +21,13 @@ void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::s
                     "NAME=P");
 }
 
-std::variant<performance::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
-                                                              const std::vector<std::string>& names,
-                                                              std::string_view periods,
-                                                              std::ostream& err) {
-  performance::ReturnsAsked asked;
+std::variant<figures::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
+                                                          const std::vector<std::string>& names,
+                                                          std::string_view periods,
+                                                          std::ostream& err) {
+  figures::ReturnsAsked asked;
   asked.today = data.today;
-  asked.periods = *performance::ReadPeriods(periods);
-  asked.prices = data.prices;
+  asked.periods = *figures::ReadPeriods(periods);
   if (names.empty()) {
     for (const engine::IndexEntry& entry : data.directory.index()) {
       if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
@@ -42,10 +43,10 @@ std::variant<performance::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
     }
   }
 
-  performance::ReturnsOutcome outcome = performance::RunReturns(data.directory, asked);
-  for (const engine::DirectoryError& refused : outcome.refused) {
-    Tell(err, InvestmentRefusalText(refused));
-  }
+  BatchFrontEnd frontEnd(data.clock, err);
+  frontEnd.UseDirectory(data.directory);
+  BatchSource source(frontEnd, data.prices);
+  figures::ReturnsOutcome outcome = figures::RunReturns(data.directory.index(), asked, source);
   if (outcome.readError != 0) {
     Tell(err,
          writers::ReadFailureText(writers::MessageName(outcome.failedNameKey), outcome.readError));
@@ -53,7 +54,7 @@ std::variant<performance::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
   }
   // A sale beyond the shares held makes every figure of that holding unsound: named, and the
   // command ends with the status of wrong data, as holdings and gains do.
-  for (const performance::Holding& holding : outcome.oversold) {
+  for (const figures::Holding& holding : outcome.oversold) {
     Tell(err, writers::MessageName(holding.entry.name) + ": a record of " +
                   values::IsoDateText(holding.history.oversoldOn()) +
                   " takes more shares than are held: its returns cannot be worked out.");
@@ -61,13 +62,13 @@ std::variant<performance::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
   return outcome;
 }
 
-int FinishReturns(BatchEnvironment& env, const performance::ReturnsOutcome& outcome, bool unsound) {
+int FinishReturns(BatchEnvironment& env, const figures::ReturnsOutcome& outcome, bool unsound) {
   env.out.flush();
   if (!env.out) {
     Tell(env.err, "The returns cannot be written to standard output.");
     return kWrongData;
   }
-  return outcome.refused.empty() && !unsound ? kDone : kWrongData;
+  return outcome.refusedFiles == 0 && !unsound ? kDone : kWrongData;
 }
 
 }  // namespace kestra::batch

@@ -14,9 +14,9 @@ namespace kestra::writers {
 
 namespace {
 
-using analysis::GainsRow;
-using analysis::GainsTotals;
-using analysis::TermTotals;
+using figures::GainsRow;
+using figures::GainsTotals;
+using figures::TermTotals;
 
 constexpr std::string_view kLong = "Long";
 constexpr std::string_view kShort = "Short";
@@ -78,13 +78,13 @@ constexpr int kPerShareDecimals = 4;
 
 }  // namespace
 
-std::string GainsText(const analysis::RealizedGains& gains) {
+std::string GainsText(const figures::RealizedGains& gains) {
   std::string text = "Realized gains of " + std::to_string(gains.year) + ", cost basis by " +
                      LotMethodTitle(gains.method);
   text += kLineEnd;
   std::vector<std::string> titles;
   for (const Column& column : kColumns) titles.emplace_back(column.title);
-  for (const analysis::InvestmentGains& investment : gains.investments) {
+  for (const figures::InvestmentGains& investment : gains.investments) {
     text += kLineEnd;
     text += values::TrimRight(values::Padded(investment.nameKey, 10) + investment.description);
     text += kLineEnd;
@@ -108,18 +108,18 @@ std::string GainsText(const analysis::RealizedGains& gains) {
   text += kLineEnd;
   text += SumLines(gains.totals);
   if (!gains.problems.lots.empty()) text += kLineEnd;
-  for (const analysis::LotProblem& problem : gains.problems.lots) {
+  for (const figures::LotProblem& problem : gains.problems.lots) {
     text += "Left out: " + LotProblemText(problem) + ".";
     text += kLineEnd;
   }
   return text;
 }
 
-std::string GainsCsv(const analysis::RealizedGains& gains) {
+std::string GainsCsv(const figures::RealizedGains& gains) {
   std::string text = CsvLine({Quoted("Name"), Quoted("Sold"), Quoted("Description"), Quoted("Kind"),
                               Quoted("Acquired"), Quoted("Shares"), Quoted("Basis/share"),
                               Quoted("Term"), Quoted("Proceeds"), Quoted("Basis"), Quoted("Gain")});
-  for (const analysis::InvestmentGains& investment : gains.investments) {
+  for (const figures::InvestmentGains& investment : gains.investments) {
     const std::string name = values::TrimRight(investment.nameKey);
     for (const GainsRow& row : investment.rows) {
       text += CsvLine({Quoted(name), Plain(IsoDate(row.saleDate)),
@@ -157,9 +157,9 @@ std::string Utf8(const std::string& cp437) {
 
 }  // namespace
 
-std::string GainsJson(const analysis::RealizedGains& gains) {
+std::string GainsJson(const figures::RealizedGains& gains) {
   nlohmann::ordered_json investments = nlohmann::ordered_json::array();
-  for (const analysis::InvestmentGains& investment : gains.investments) {
+  for (const figures::InvestmentGains& investment : gains.investments) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const GainsRow& row : investment.rows) {
       rows.push_back({{"sold", IsoDate(row.saleDate)},
@@ -178,7 +178,7 @@ std::string GainsJson(const analysis::RealizedGains& gains) {
                            {"totals", JsonSums(investment.totals)}});
   }
   nlohmann::ordered_json leftOut = nlohmann::ordered_json::array();
-  for (const analysis::LotProblem& problem : gains.problems.lots) {
+  for (const figures::LotProblem& problem : gains.problems.lots) {
     leftOut.push_back({{"name", Utf8(problem.nameKey)},
                        {"reason", values::Cp437ToUtf8(LotProblemText(problem))}});
   }

@@ -14,12 +14,12 @@
 
 #include <string>
 
-#include "analysis/realized_gains.h"
+#include "figures/realized_gains.h"
 
 namespace kestra::writers {
 
-std::string GainsText(const analysis::RealizedGains& gains);
-std::string GainsCsv(const analysis::RealizedGains& gains);
-std::string GainsJson(const analysis::RealizedGains& gains);
+std::string GainsText(const figures::RealizedGains& gains);
+std::string GainsCsv(const figures::RealizedGains& gains);
+std::string GainsJson(const figures::RealizedGains& gains);
 
 }  // namespace kestra::writers

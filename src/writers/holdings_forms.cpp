@@ -11,8 +11,8 @@ namespace kestra::writers {
 
 namespace {
 
-using analysis::HoldingRow;
-using analysis::Rate;
+using figures::HoldingRow;
+using figures::Rate;
 
 constexpr std::string_view kUnknown = "-";
 constexpr std::string_view kNoBasis = "n/a";
@@ -55,7 +55,7 @@ std::vector<std::string> RowCells(const HoldingRow& row) {
           RateCell(row.rate)};
 }
 
-std::string Heading(const analysis::Holdings& holdings) {
+std::string Heading(const figures::Holdings& holdings) {
   return "Holdings on " + IsoDate(holdings.today) + ", cost basis by " +
          LotMethodTitle(holdings.method);
 }
@@ -96,7 +96,7 @@ std::string LotMethodTitle(engine::LotMethod method) {
   return "average cost";
 }
 
-std::string LotProblemText(const analysis::LotProblem& problem) {
+std::string LotProblemText(const figures::LotProblem& problem) {
   const engine::LotError& e = problem.error;
   std::string text = values::TrimRight(problem.nameKey) + ": the record \"" +
                      values::TrimRight(e.description) + "\" of " + IsoDate(e.date);
@@ -107,7 +107,7 @@ std::string LotProblemText(const analysis::LotProblem& problem) {
          " are held";
 }
 
-std::string HoldingsText(const analysis::Holdings& holdings) {
+std::string HoldingsText(const figures::Holdings& holdings) {
   std::string text = Heading(holdings);
   text += kLineEnd;
   text += kLineEnd;
@@ -119,13 +119,13 @@ std::string HoldingsText(const analysis::Holdings& holdings) {
     text += TableLine(RowCells(row));
     basisMissing = basisMissing || !row.costBasis;
   }
-  const analysis::HoldingsTotals& t = holdings.totals;
+  const figures::HoldingsTotals& t = holdings.totals;
   text += TableLine({"Total", "", "", "", Grouped(t.value, 2), Grouped(t.costBasis, 2),
                      Grouped(t.unrealizedGain, 2), OrUnknown(IsoDate(t.oldestLot)), "",
                      RateCell(t.rate)});
   if (basisMissing) {
     text += kLineEnd;
-    for (const analysis::LotProblem& problem : holdings.problems.lots) {
+    for (const figures::LotProblem& problem : holdings.problems.lots) {
       text += "n/a: " + LotProblemText(problem) + "; the totals leave its basis out.";
       text += kLineEnd;
     }
@@ -133,7 +133,7 @@ std::string HoldingsText(const analysis::Holdings& holdings) {
   return text;
 }
 
-std::string HoldingsCsv(const analysis::Holdings& holdings) {
+std::string HoldingsCsv(const figures::Holdings& holdings) {
   std::string text =
       CsvLine({Quoted("Name"), Quoted("Description"), Quoted("Shares"), Quoted("Price"),
                Quoted("Price date"), Quoted("Value"), Quoted("Cost basis"),
@@ -157,7 +157,7 @@ std::string HoldingsCsv(const analysis::Holdings& holdings) {
                  Plain(IsoDate(row.oldestLot)), Plain(Fixed(row.longTermShares, 3)),
                  optional(row.longTermFraction, kFractionDecimals), rate(row.rate)});
   }
-  const analysis::HoldingsTotals& t = holdings.totals;
+  const figures::HoldingsTotals& t = holdings.totals;
   text += CsvLine({Quoted("Total"), Quoted(""), Plain(""), Plain(""), Plain(""),
                    Plain(Fixed(t.value, 2)), Plain(Fixed(t.costBasis, 2)),
                    Plain(Fixed(t.unrealizedGain, 2)), Plain(IsoDate(t.oldestLot)), Plain(""),
@@ -165,7 +165,7 @@ std::string HoldingsCsv(const analysis::Holdings& holdings) {
   return text;
 }
 
-std::string HoldingsJson(const analysis::Holdings& holdings) {
+std::string HoldingsJson(const figures::Holdings& holdings) {
   nlohmann::ordered_json investments = nlohmann::ordered_json::array();
   for (const HoldingRow& row : holdings.rows) {
     const bool priced = row.priceDate != 0;
@@ -184,7 +184,7 @@ std::string HoldingsJson(const analysis::Holdings& holdings) {
         {"irr", JsonRate(row.rate)},
     });
   }
-  const analysis::HoldingsTotals& t = holdings.totals;
+  const figures::HoldingsTotals& t = holdings.totals;
   const nlohmann::ordered_json document = {
       {"today", IsoDate(holdings.today)},
       {"method", std::string(engine::LotMethodWord(holdings.method))},

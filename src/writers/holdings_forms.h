@@ -15,19 +15,19 @@
 
 #include <string>
 
-#include "analysis/holdings.h"
+#include "figures/holdings.h"
 
 namespace kestra::writers {
 
-std::string HoldingsText(const analysis::Holdings& holdings);
-std::string HoldingsCsv(const analysis::Holdings& holdings);
-std::string HoldingsJson(const analysis::Holdings& holdings);
+std::string HoldingsText(const figures::Holdings& holdings);
+std::string HoldingsCsv(const figures::Holdings& holdings);
+std::string HoldingsJson(const figures::Holdings& holdings);
 
 // The method as a heading names it: FIFO, LIFO, HIFO, average cost.
 std::string LotMethodTitle(engine::LotMethod method);
 
 // Why an investment's lots could not follow its history, in words, naming it and the record:
 // `FUND: the record "SALE" of 1995-02-01 takes 20.000 shares where 10.000 are held`.
-std::string LotProblemText(const analysis::LotProblem& problem);
+std::string LotProblemText(const figures::LotProblem& problem);
 
 }  // namespace kestra::writers

@@ -1,9 +1,9 @@
-#include "performance/money_weighted.h"
+#include "figures/money_weighted.h"
 
 #include <cmath>
 #include <vector>
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<double> MoneyWeighted(double openingValue, std::span<const DatedFl
   return cumulative;
 }
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

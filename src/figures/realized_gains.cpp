@@ -1,4 +1,4 @@
-#include "analysis/realized_gains.h"
+#include "figures/realized_gains.h"
 
 #include <optional>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "engine/history_walk.h"
 #include "engine/rate_inputs.h"
 
-namespace kestra::analysis {
+namespace kestra::figures {
 
 namespace {
 
@@ -127,4 +127,4 @@ RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, in
   return result;
 }
 
-}  // namespace kestra::analysis
+}  // namespace kestra::figures

@@ -1,15 +1,15 @@
 // The time-weighted return against published examples, and the periods it is asked over.
-#include "performance/time_weighted.h"
+#include "figures/time_weighted.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "performance/periods.h"
+#include "figures/periods.h"
 #include "values/dates.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 namespace {
 
 TEST(TimeWeighted, ReproducesPublishedExamples) {
@@ -111,4 +111,4 @@ TEST(Periods, BeginAtTheEndOfTheSameDayBeforeAndAnnualizeOnlyBeyondAYear) {
 }
 
 }  // namespace
-}  // namespace kestra::performance
+}  // namespace kestra::figures

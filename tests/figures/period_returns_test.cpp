@@ -2,7 +2,7 @@
 // shares, a reinvestment, a flow on a day with a price update and a portfolio that moves money
 // between its investments. The money-weighted figures were solved by hand (bisection of the
 // balance of money in and out, in Python) from the equations in the comments.
-#include "performance/period_returns.h"
+#include "figures/period_returns.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_directory.h"
 #include "platform/file_services.h"
 #include "reports/portfolio_files.h"
 #include "support/temp_dir.h"
 #include "values/dates.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 namespace {
 
 using reports::Investment;
@@ -34,9 +35,34 @@ class PeriodReturnsTest : public ::testing::Test {
     asked.portfolio = true;
     asked.periods = *ReadPeriods(periods);
     asked.today = today;
-    asked.prices = std::move(prices);
-    return RunReturns(*directory, asked);
+    TestSource source(*directory, prices);
+    return RunReturns(directory->index(), asked, source);
   }
+
+  // Opens each investment from the directory, priced today at `prices`.
+  class TestSource final : public InvestmentSource {
+   public:
+    TestSource(engine::DataDirectory& directory, const std::map<std::string, double>& prices)
+        : directory_(directory), prices_(prices) {}
+    Result<std::optional<engine::InvestmentReading>> Open(
+        const engine::IndexEntry& entry) override {
+      auto opened = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
+      if (!opened) return std::optional<engine::InvestmentReading>();
+      open_.emplace(std::move(*opened));
+      const Result<engine::InvestmentReading> reading = open_->LoadKeys();
+      if (!reading) return Failure{reading.error()};
+      return std::optional<engine::InvestmentReading>(*reading);
+    }
+    std::optional<double> GivenPrice(std::string_view nameKey) const override {
+      const auto given = prices_.find(std::string(nameKey));
+      return given == prices_.end() ? std::nullopt : std::optional<double>(given->second);
+    }
+
+   private:
+    engine::DataDirectory& directory_;
+    const std::map<std::string, double>& prices_;
+    std::optional<engine::InvestmentFile> open_;
+  };
 
   testing::TempDir dir;
   platform::LocalFiles files{dir.path()};
@@ -227,4 +253,4 @@ TEST_F(PeriodReturnsTest, AHoldingSoldBeyondItsSharesHasNoFigures) {
 }
 
 }  // namespace
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -12,7 +12,7 @@
 #include "engine/tables.h"
 #include "values/result.h"
 
-namespace kestra::analysis {
+namespace kestra::figures {
 
 class InvestmentSource {
  public:
@@ -40,4 +40,4 @@ struct PortfolioProblems {
   std::vector<LotProblem> lots;  // in name order
 };
 
-}  // namespace kestra::analysis
+}  // namespace kestra::figures

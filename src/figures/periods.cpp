@@ -1,11 +1,11 @@
-#include "performance/periods.h"
+#include "figures/periods.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "values/dates.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool LongerThanAYear(int32_t beginDay, int32_t today) {
   return beginDay < values::DayNumber(YearsBefore(today, 1));
 }
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/investment_source.h"
 #include "engine/lot_ledger.h"
 #include "engine/tables.h"
 #include "engine/transaction_kind.h"
+#include "figures/investment_source.h"
 
-namespace kestra::analysis {
+namespace kestra::figures {
 
 // Money figures are whole cents, held as dollars.
 struct GainsRow {
@@ -71,4 +71,4 @@ struct RealizedGains {
 RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, int year,
                                    engine::LotMethod method, InvestmentSource& source);
 
-}  // namespace kestra::analysis
+}  // namespace kestra::figures

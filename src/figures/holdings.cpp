@@ -1,4 +1,4 @@
-#include "analysis/holdings.h"
+#include "figures/holdings.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@
 #include "engine/rate_inputs.h"
 #include "values/dates.h"
 
-namespace kestra::analysis {
+namespace kestra::figures {
 
 namespace {
 
@@ -169,4 +169,4 @@ Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t toda
   return holdings;
 }
 
-}  // namespace kestra::analysis
+}  // namespace kestra::figures

@@ -16,7 +16,7 @@
 #include "engine/investment_reading.h"
 #include "values/result.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 struct HoldingDay {
   int32_t date = 0;   // stored date YYYYMMDD
@@ -62,4 +62,4 @@ class HoldingHistory {
 Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& investment,
                                           int32_t today);
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -1,8 +1,8 @@
-#include "performance/time_weighted.h"
+#include "figures/time_weighted.h"
 
 #include <cmath>
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 std::optional<ChainedReturn> ChainTimeWeighted(double openingValue,
                                                std::span<const ValuedDay> days) {
@@ -28,4 +28,4 @@ double PerYear(double cumulative, int32_t days) {
   return std::pow(1 + cumulative, 365.25 / static_cast<double>(days)) - 1;
 }
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -21,7 +21,7 @@
 #include <optional>
 #include <span>
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 // The end of one day of the period: the value held then and the money that moved that day.
 struct ValuedDay {
@@ -44,4 +44,4 @@ std::optional<ChainedReturn> ChainTimeWeighted(double openingValue,
 // A period's return expressed per year of 365.25 days: (1 + R) ^ (365.25 / days) - 1.
 double PerYear(double cumulative, int32_t days);
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

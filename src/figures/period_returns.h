@@ -22,19 +22,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "engine/data_directory.h"
 #include "engine/tables.h"
-#include "performance/holding_history.h"
-#include "performance/periods.h"
-#include "performance/time_weighted.h"
+#include "figures/holding_history.h"
+#include "figures/investment_source.h"
+#include "figures/periods.h"
+#include "figures/time_weighted.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 enum class Coverage {
   kCovered,         // figures worked out
@@ -74,20 +73,23 @@ struct ReturnsAsked {
   std::vector<engine::IndexEntry> investments;  // in the order asked
   bool portfolio = false;                       // and the portfolio row
   std::vector<Period> periods;
-  int32_t today = 0;                     // stored date
-  std::map<std::string, double> prices;  // today's prices by name key (default: the last price)
+  int32_t today = 0;  // stored date
 };
 
 struct ReturnsOutcome {
   std::vector<ReturnsRow> rows;
-  std::vector<Holding> holdings;                // the histories read (the portfolio's when asked)
-  std::vector<engine::DirectoryError> refused;  // investments that could not be opened
-  std::vector<Holding> oversold;                // read, and with a sale beyond their shares
-  int readError = 0;                            // a file that could not be read ended the run
+  std::vector<Holding> holdings;  // the histories read (the portfolio's when asked)
+  int refusedFiles = 0;           // investments the source refused
+  std::vector<Holding> oversold;  // read, and with a sale beyond their shares
+  int readError = 0;              // a file that could not be read ended the run
   std::string failedNameKey;
 };
 
-ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& asked);
+// The returns asked, the investments opened through `source` (the portfolio's being the live
+// entries of `index` that are not sample files), each valued today at the source's given price
+// or else its last one.
+ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const ReturnsAsked& asked,
+                          InvestmentSource& source);
 
 // The cumulative time-weighted return of a set of holdings from the end of `beginDay` to the end
 // of `endDay`, or nothing when no sub-period held anything.
@@ -100,4 +102,4 @@ std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_
 std::optional<double> MoneyWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
                                         int32_t endDay, bool fromFirstDay);
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 struct Period {
   std::string name;  // as asked: "ytd", "1y", "all"
@@ -34,4 +34,4 @@ int32_t BeginDate(const Period& period, int32_t today);
 // that is longer than a year: it begins before the same day a year before today.
 bool LongerThanAYear(int32_t beginDay, int32_t today);
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

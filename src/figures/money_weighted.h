@@ -17,7 +17,7 @@
 #include <optional>
 #include <span>
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 // Money put in (+) or taken out (-) at the end of a day.
 struct DatedFlow {
@@ -32,4 +32,4 @@ struct DatedFlow {
 std::optional<double> MoneyWeighted(double openingValue, std::span<const DatedFlow> flows,
                                     double closingValue, int32_t beginDay, int32_t endDay);
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

@@ -1,11 +1,11 @@
-#include "performance/holding_history.h"
+#include "figures/holding_history.h"
 
 #include <algorithm>
 
 #include "engine/history_walk.h"
 #include "values/dates.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 HoldingDay HoldingHistory::On(int32_t day) const {
   const auto after = std::upper_bound(days_.begin(), days_.end(), day,
@@ -56,4 +56,4 @@ Result<HoldingHistory> ReadHoldingHistory(const engine::InvestmentReading& inves
   return history;
 }
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures

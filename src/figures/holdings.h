@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/investment_source.h"
 #include "engine/lot_ledger.h"
 #include "engine/tables.h"
+#include "figures/investment_source.h"
 
-namespace kestra::analysis {
+namespace kestra::figures {
 
 // An internal rate of return: a fraction a year (0.185 is 18.5 %), or the iteration's failure
 // ("Overflow").
@@ -75,4 +75,4 @@ struct Holdings {
 Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t today,
                          engine::LotMethod method, InvestmentSource& source);
 
-}  // namespace kestra::analysis
+}  // namespace kestra::figures

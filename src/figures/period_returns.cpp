@@ -1,21 +1,15 @@
-#include "performance/period_returns.h"
+#include "figures/period_returns.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "engine/rate_inputs.h"
-#include "performance/money_weighted.h"
+#include "figures/money_weighted.h"
 #include "values/dates.h"
 
-namespace kestra::performance {
+namespace kestra::figures {
 
 namespace {
-
-std::optional<double> PriceOf(const ReturnsAsked& asked, const std::string& nameKey) {
-  const auto given = asked.prices.find(nameKey);
-  if (given == asked.prices.end()) return std::nullopt;
-  return given->second;
-}
 
 // The figures of one period for a set of holdings.
 PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, int32_t today) {
@@ -102,26 +96,26 @@ std::optional<double> MoneyWeightedOver(std::span<const Holding> holdings, int32
   return MoneyWeighted(opening, flows, closing, beginDay, endDay);
 }
 
-ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& asked) {
+ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const ReturnsAsked& asked,
+                          InvestmentSource& source) {
   ReturnsOutcome outcome;
   const int32_t todayDay = values::DayNumber(asked.today);
 
   // Reads a holding's history and, while its file is open, its row.
   const auto readHolding = [&](const engine::IndexEntry& entry, bool withRow) {
-    auto opened = directory.OpenInvestment(entry, engine::Access::kReadOnly);
-    if (!opened) {
-      outcome.refused.push_back(opened.failure());
+    const Result<std::optional<engine::InvestmentReading>> reading = source.Open(entry);
+    if (reading && !reading->has_value()) {
+      ++outcome.refusedFiles;
       return true;
     }
-    const Result<engine::InvestmentReading> reading = opened->LoadKeys();
-    Result<HoldingHistory> history = reading ? ReadHoldingHistory(*reading, asked.today)
+    Result<HoldingHistory> history = reading ? ReadHoldingHistory(**reading, asked.today)
                                              : Result<HoldingHistory>(Failure{reading.error()});
     if (!history) {
       outcome.readError = history.error();
       outcome.failedNameKey = entry.name;
       return false;
     }
-    const std::optional<double> price = PriceOf(asked, entry.name);
+    const std::optional<double> price = source.GivenPrice(entry.name);
     if (price) history->PriceToday(asked.today, todayDay, *price);
     Holding holding{entry, std::move(*history)};
     if (holding.history.oversoldOn() != 0) outcome.oversold.push_back(holding);
@@ -142,7 +136,7 @@ ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& 
   if (!asked.portfolio) return outcome;
 
   std::vector<Holding> portfolio;
-  for (const engine::IndexEntry& entry : directory.index()) {
+  for (const engine::IndexEntry& entry : index) {
     if (entry.recordNumber == 0) break;
     if (engine::IsSampleFile(entry.name)) continue;
     const auto read = std::find_if(outcome.holdings.begin(), outcome.holdings.end(),
@@ -164,4 +158,4 @@ ReturnsOutcome RunReturns(engine::DataDirectory& directory, const ReturnsAsked& 
   return outcome;
 }
 
-}  // namespace kestra::performance
+}  // namespace kestra::figures
