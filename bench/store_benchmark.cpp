@@ -51,7 +51,7 @@ void WriteFile(const char* name) {
   table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
                        records::kTransactionRecordLength);
   for (int i = 0; i < kTransactions; ++i) {
-    auto n = records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+    auto n = records::AllocateRecord(*table.File(records::kInvestmentSlot), records::kFileVersion);
     const auto bytes = SampleRecord(i);
     if (!n || !table.WriteRecord(records::kInvestmentSlot, *n, bytes)) std::abort();
   }
@@ -116,7 +116,7 @@ const char* KeysFileName(bool shuffled) {
       records::FileTable table(files);
       table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
                            records::kTransactionRecordLength);
-      (void)records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+      (void)records::AllocateRecord(*table.File(records::kInvestmentSlot), records::kFileVersion);
       for (int i = 0; i < kTransactions; ++i) {
         const int k = order[static_cast<size_t>(i)];
         records::TransactionRecord t;

@@ -392,7 +392,7 @@ bool WriteRecordFile(kestra::records::FileTable& table, const std::string& name,
   table.OpenRecordFile(kIndexSlot, name, "R", "RW", "", recordLength);
   if (!table.IsOpen(kIndexSlot)) return Fail("cannot create " + name);
   for (const std::vector<char>& bytes : records) {
-    const auto number = AllocateRecord(table, kIndexSlot, kFileVersion);
+    const auto number = AllocateRecord(*table.File(kIndexSlot), kFileVersion);
     if (!number || !table.WriteRecord(kIndexSlot, *number, bytes)) {
       return Fail("cannot write " + name);
     }

@@ -63,6 +63,12 @@ DirectoryResult<DataDirectory> DataDirectory::Open(platform::FileServices& files
   return directory;
 }
 
+DataDirectory DataDirectory::OverIndex(platform::FileServices& files, records::RecordFile index) {
+  DataDirectory directory(files);
+  directory.indexFile_.emplace(std::move(index));
+  return directory;
+}
+
 Status DataDirectory::ReadIndex() {
   if (!indexFile_) return Failure{platform::kBadFileMode};
   auto entries = LoadIndexEntries(*indexFile_);
@@ -97,20 +103,32 @@ DirectoryResult<IndexEntry> DataDirectory::Create(std::string_view nameKey,
   if (Status checked = records::CheckBeforeWriting(*indexFile_); !checked) {
     return CannotRead(checked.error(), kIndexFileName);
   }
-  // The file first (1. above): opening it so never empties one that is there.
-  {
-    auto file = records::RecordFile::Open(*files_, records::InvestmentFileName(key),
-                                          records::FileMode::kRecords, platform::Access::kReadWrite,
-                                          records::kTransactionRecordLength,
-                                          platform::Disposition::kCreate);
+  // The file first (1. above), made only when there is none: one that is there is taken as it
+  // is, never opened for writing here. A file made here that gets no entry is removed again
+  // while it is still empty, so a refusal leaves nothing behind.
+  const std::string fileName = records::InvestmentFileName(key);
+  std::optional<records::RecordFile> made;
+  if (!files_->Exists(fileName)) {
+    auto file = records::RecordFile::Open(
+        *files_, fileName, records::FileMode::kRecords, platform::Access::kReadWrite,
+        records::kTransactionRecordLength, platform::Disposition::kCreate);
     if (!file) return CannotRead(file.error(), key);
+    made.emplace(std::move(*file));
   }
+  const auto refuse = [&](int code) -> DirectoryResult<IndexEntry> {
+    if (made) {
+      const Result<uint64_t> length = made->Length();
+      made.reset();
+      if (length && *length == 0) (void)files_->Delete(fileName);
+    }
+    return CannotRead(code, kIndexFileName);
+  };
   const Result<int32_t> number = records::AllocateRecord(*indexFile_, records::kFileVersion);
-  if (!number) return CannotRead(number.error(), kIndexFileName);
+  if (!number) return refuse(number.error());
   const records::IndexBytes bytes = records::EncodeIndexRecord(
       records::IndexRecord{records::kFileVersion, key, entry.description});
   if (Status written = indexFile_->WriteRecord(*number, bytes); !written) {
-    return CannotRead(written.error(), kIndexFileName);
+    return refuse(written.error());
   }
   entry.recordNumber = *number;
   index_.insert(std::lower_bound(index_.begin(), index_.end(), entry, byName), entry);

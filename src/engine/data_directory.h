@@ -16,9 +16,10 @@
 //
 // The order of the writes, so that a stop between any two leaves a directory the program reads
 // as it is and no stored byte lost:
-//  1. Create makes the investment file (an existing one is taken as it is, never emptied), and
-//     only then writes its index entry: a stop in between leaves a file the index does not name,
-//     which the next Create of that name takes up.
+//  1. Create makes the investment file when there is none (one that is there is taken as it is),
+//     and only then writes its index entry: a stop in between leaves an empty file the index does
+//     not name, which the next Create of that name takes up. (An entry that cannot be written
+//     has the file just made removed again, while it is still empty.)
 //  2. Delete frees the index entry, and only then deletes the file: a stop in between leaves
 //     the same unnamed file, never an entry without its file.
 //  3. Describe rewrites one index record in one write.
@@ -92,6 +93,9 @@ class InvestmentFile {
 class DataDirectory {
  public:
   static DirectoryResult<DataDirectory> Open(platform::FileServices& files, Access access);
+  // Read-write over kestra.dat that the caller has opened for reading and writing and found of
+  // this version (the menus' start-up, which makes a missing one).
+  static DataDirectory OverIndex(platform::FileServices& files, records::RecordFile index);
 
   // The live entries in name order (read-write: as the last ReadIndex found them, and followed
   // by this directory's own writes).
@@ -100,13 +104,13 @@ class DataDirectory {
   // Read-write: reads the live entries (again).
   Status ReadIndex();
 
-  // Read-write: a new investment, its file made first (an existing file taken as it is) and then
-  // its entry written (a free record reused, or one added at the end). `nameKey` is a name key
-  // (kIllegalName otherwise; kInIndex when the index has it, read first if it was not);
-  // `description` is cut or padded to 52 characters. kestra.dat is checked before it is written to:
-  // a damaged one is refused with kCannotRead and the code kDamagedFile (IndexDamage says what is
-  // wrong), and nothing is made. A failure to make the file names the investment, any other the
-  // index.
+  // Read-write: a new investment, its file made first when there is none (one that is there is
+  // taken as it is, unopened: OpenInvestment then checks it) and then its entry written (a free
+  // record reused, or one added at the end). `nameKey` is a name key (kIllegalName otherwise;
+  // kInIndex when the index has it, read first if it was not); `description` is cut or padded to 52
+  // characters. kestra.dat is checked before it is written to: a damaged one is refused with
+  // kCannotRead and the code kDamagedFile (IndexDamage says what is wrong), and nothing is made. A
+  // failure to make the file names the investment, any other the index.
   DirectoryResult<IndexEntry> Create(std::string_view nameKey, std::string_view description);
 
   // Read-write: writes `entry`'s new description (cut or padded to 52 characters) over the

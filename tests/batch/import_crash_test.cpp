@@ -91,7 +91,7 @@ void ExpectSound(const testing::TempDir& dir) {
   platform::LocalFiles files(dir.path());
   records::FileTable table(files);
   table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-  auto damage = records::FindDamage(table, records::kInvestmentSlot);
+  auto damage = records::FindDamage(*table.File(records::kInvestmentSlot));
   ASSERT_TRUE(damage.ok());
   EXPECT_FALSE(damage->has_value());
 }
@@ -149,7 +149,7 @@ class ImportCrashTest : public store::StoreCommandTest {
     ASSERT_EQ(now.substr(0, original.size()), original);
     records::FileTable table(files);
     table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-    auto damage = records::FindDamage(table, records::kInvestmentSlot);
+    auto damage = records::FindDamage(*table.File(records::kInvestmentSlot));
     ASSERT_TRUE(damage.ok());
     EXPECT_FALSE(damage->has_value()) << **damage;
   }

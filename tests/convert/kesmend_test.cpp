@@ -151,7 +151,7 @@ TEST_F(KesmendTest, ConvertedFilesTakeNewRecordsAfterTheirLast) {
     SCOPED_TRACE(name);
     table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "", length);
     ASSERT_TRUE(table.IsOpen(records::kInvestmentSlot));
-    auto allocated = records::AllocateRecord(table, records::kInvestmentSlot, 5);
+    auto allocated = records::AllocateRecord(*table.File(records::kInvestmentSlot), 5);
     ASSERT_TRUE(allocated.ok());
     EXPECT_EQ(*allocated, next);
     ASSERT_TRUE(table.Close(records::kInvestmentSlot).ok());
