@@ -153,6 +153,17 @@ TEST_F(DirectoryWritingTest, CreateTakesAnExistingFileAsItIsAndRefusesWhatItMust
   EXPECT_EQ(dir.Names(),
             (std::vector<std::string>{"BOND.dat", "Fund.DAT", "STOCK.dat", "kestra.dat"}));
 
+  // An entry that cannot be written takes back the file just made for it (still empty).
+  platform::FaultyFiles faulty(files);
+  DataDirectory failing = OpenForWriting(faulty);
+  faulty.Plan({platform::FaultKind::kFailOnce, 2});  // the file made, then the index's first write
+  auto unwritten = failing.Create(records::NameKey("cash"), "x");
+  ASSERT_FALSE(unwritten.ok());
+  EXPECT_EQ(unwritten.failure().file, kIndexFileName);
+  EXPECT_TRUE(faulty.triggered());
+  EXPECT_EQ(dir.Read("kestra.dat"), index);
+  EXPECT_FALSE(dir.Has("CASH.dat"));
+
   // Read-write opening refuses a missing index: it is made only by start-up and init.
   testing::TempDir empty;
   platform::LocalFiles nothing(empty.path());
