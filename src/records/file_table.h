@@ -26,10 +26,6 @@
 namespace kestra::records {
 
 inline constexpr int kSlotCount = 5;
-inline constexpr int kIndexSlot = 1;
-inline constexpr int kInvestmentSlot = 2;
-inline constexpr int kReportSlot = 3;
-inline constexpr int kSequentialSlot = 5;
 
 class FileTable {
  public:
