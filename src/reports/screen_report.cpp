@@ -16,8 +16,6 @@ namespace kestra::reports {
 
 namespace {
 
-constexpr const char* kIndexMessageName = "Kestra.dat";
-
 void ShowReadFailure(shell::Program& program, std::string_view file, int error) {
   shell::ShowAlert(program, writers::ReadFailureText(file, error));
 }
@@ -37,10 +35,7 @@ bool OpenForReport(shell::Program& program, const engine::IndexEntry& entry) {
       shell::ShowAlert(program, records::WrongVersionMessage(name));
       break;
     default:
-      ShowReadFailure(
-          program,
-          refused->file == engine::kIndexFileName ? kIndexMessageName : writers::MessageName(name),
-          refused->code);
+      ShowReadFailure(program, writers::MessageName(name), refused->code);
       break;
   }
   return false;

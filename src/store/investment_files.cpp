@@ -105,19 +105,15 @@ FileOpening OpenChosen(Program& program, const engine::IndexEntry& entry) {
 }
 
 // A new investment, made through the directory (its file when there is none, then its index
-// entry), then opened.
-// Until the entry is written the investment open before stays the current one, so that its
-// transactions are never shown or stored under the new name.
+// entry), then opened. Until the entry is written the investment open before stays the current
+// one, so that its transactions are never shown or stored under the new name.
 void CreateAndOpen(Program& program, const std::string& key, std::string_view description) {
   auto created = program.session.directory->Create(key, description);
   if (!created) {
     const engine::DirectoryError& error = created.failure();
-    if (error.file == engine::kIndexFileName) {
-      ShowFileError(program, kIndexName, error.code);
-    } else {
-      program.session.investment.reset();
-      ShowFileError(program, TrimRight(key) + ".dat", error.code);
-    }
+    ShowFileError(program,
+                  error.file == engine::kIndexFileName ? kIndexName : TrimRight(key) + ".dat",
+                  error.code);
     return;
   }
   (void)OpenChosen(program, *created);
@@ -152,8 +148,9 @@ Status StoreDescription(Program& program, size_t n, std::string_view description
     return written;
   }
   entry.description = Padded(description, records::kIndexDescriptionLength);
-  if (IsOpenInvestment(program, entry))
+  if (IsOpenInvestment(program, entry)) {
     program.session.investment->SetDescription(entry.description);
+  }
   return {};
 }
 
