@@ -11,9 +11,10 @@
 
 #include "console/display.h"
 #include "console/headless_console.h"
+#include "engine/data_directory.h"
+#include "engine/index_creation.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
-#include "records/file_table.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
 #include "shell/program.h"
@@ -35,10 +36,12 @@ std::string WriteFile() {
   for (int i = 0; i < kTransactions; ++i) order[static_cast<size_t>(i)] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(7));
   platform::LocalFiles files(dir);
-  records::FileTable table(files);
-  table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "",
-                       records::kTransactionRecordLength);
-  (void)records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+  if (!engine::CreateEmptyIndex(files)) std::abort();
+  auto file =
+      records::RecordFile::Open(files, "FUND.dat", records::FileMode::kRecords,
+                                platform::Access::kReadWrite, records::kTransactionRecordLength);
+  if (!file) std::abort();
+  (void)records::AllocateRecord(*file, records::kFileVersion);
   for (int i = 0; i < kTransactions; ++i) {
     const int k = order[static_cast<size_t>(i)];
     records::TransactionRecord t;
@@ -48,11 +51,8 @@ std::string WriteFile() {
     t.amount = 100.0 + k;
     t.price = 10.25;
     t.shares = t.amount / t.price;
-    if (!table.WriteRecord(records::kInvestmentSlot, i + 2, records::EncodeTransactionRecord(t))) {
-      std::abort();
-    }
+    if (!file->WriteRecord(i + 2, records::EncodeTransactionRecord(t))) std::abort();
   }
-  (void)table.Close(records::kInvestmentSlot);
   return dir;
 }
 
@@ -64,8 +64,13 @@ void BM_BuildChangeList(benchmark::State& state) {
   console::Display display(headless);
   toolbox::Ui ui(display);
   shell::Program program(clock, files, ui);
-  program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "",
-                                       records::kTransactionRecordLength);
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadWrite);
+  if (!directory) std::abort();
+  program.session.directory.emplace(std::move(*directory));
+  auto fund = program.session.directory->OpenInvestment(
+      engine::IndexEntry{records::NameKey("fund"), "", 0}, engine::Access::kReadWrite);
+  if (!fund) std::abort();
+  program.session.investment.emplace(std::move(*fund));
   for (auto _ : state) {
     if (!store::LoadTransactionKeys(program)) std::abort();
     auto lines = transactions::BuildChangeList(program);
@@ -73,7 +78,8 @@ void BM_BuildChangeList(benchmark::State& state) {
     benchmark::DoNotOptimize(lines->data());
   }
   state.SetItemsProcessed(state.iterations() * kTransactions);
-  (void)program.session.table.CloseAll();
+  program.session.investment.reset();
+  program.session.directory.reset();
   std::filesystem::remove_all(dir);
 }
 

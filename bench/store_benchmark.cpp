@@ -23,6 +23,7 @@ namespace {
 using namespace kestra;
 
 constexpr int kTransactions = 1'000'000;
+constexpr int kSlot = 2;  // the file table's slot the file is open in
 
 const std::string& Directory() {
   static const std::string dir = [] {
@@ -48,14 +49,13 @@ void WriteFile(const char* name) {
   platform::LocalFiles files(Directory());
   (void)files.Delete(name);
   records::FileTable table(files);
-  table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
-                       records::kTransactionRecordLength);
+  table.OpenRecordFile(kSlot, name, "R", "RW", "", records::kTransactionRecordLength);
   for (int i = 0; i < kTransactions; ++i) {
-    auto n = records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+    auto n = records::AllocateRecord(*table.File(kSlot), records::kFileVersion);
     const auto bytes = SampleRecord(i);
-    if (!n || !table.WriteRecord(records::kInvestmentSlot, *n, bytes)) std::abort();
+    if (!n || !table.WriteRecord(kSlot, *n, bytes)) std::abort();
   }
-  (void)table.Close(records::kInvestmentSlot);
+  (void)table.Close(kSlot);
 }
 
 void BM_WriteThroughAllocateRecord(benchmark::State& state) {
@@ -74,12 +74,11 @@ void BM_ReadRecordsThroughTheStore(benchmark::State& state) {
   platform::LocalFiles files(Directory());
   for (auto _ : state) {
     records::FileTable table(files);
-    table.OpenRecordFile(records::kInvestmentSlot, name, "R", "R", "",
-                         records::kTransactionRecordLength);
-    const int32_t count = *table.RecordCount(records::kInvestmentSlot);
+    table.OpenRecordFile(kSlot, name, "R", "R", "", records::kTransactionRecordLength);
+    const int32_t count = *table.RecordCount(kSlot);
     std::vector<records::TransactionBytes> all(static_cast<size_t>(count));
     for (int32_t n = 1; n <= count; ++n) {
-      if (!table.ReadRecord(records::kInvestmentSlot, n, all[static_cast<size_t>(n - 1)])) {
+      if (!table.ReadRecord(kSlot, n, all[static_cast<size_t>(n - 1)])) {
         std::abort();
       }
     }
@@ -114,20 +113,18 @@ const char* KeysFileName(bool shuffled) {
     for (const char* name : {"inorder.dat", "shuffled.dat"}) {
       platform::LocalFiles files(Directory());
       records::FileTable table(files);
-      table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "",
-                           records::kTransactionRecordLength);
-      (void)records::AllocateRecord(table, records::kInvestmentSlot, records::kFileVersion);
+      table.OpenRecordFile(kSlot, name, "R", "RW", "", records::kTransactionRecordLength);
+      (void)records::AllocateRecord(*table.File(kSlot), records::kFileVersion);
       for (int i = 0; i < kTransactions; ++i) {
         const int k = order[static_cast<size_t>(i)];
         records::TransactionRecord t;
         t.date = 19000101 + k / 3;
         t.sequence = static_cast<int16_t>(k % 3);
-        if (!table.WriteRecord(records::kInvestmentSlot, i + 2,
-                               records::EncodeTransactionRecord(t))) {
+        if (!table.WriteRecord(kSlot, i + 2, records::EncodeTransactionRecord(t))) {
           std::abort();
         }
       }
-      (void)table.Close(records::kInvestmentSlot);
+      (void)table.Close(kSlot);
       std::shuffle(order.begin(), order.end(), random);
     }
     return true;

@@ -32,6 +32,10 @@
 
 namespace {
 
+// The file table's slots the sample's files are written through.
+constexpr int kRecordSlot = 1;
+constexpr int kTextSlot = 5;
+
 using kestra::values::DayNumber;
 using kestra::values::RoundTo;
 using kestra::values::StoredDate;
@@ -389,15 +393,15 @@ bool WriteRecordFile(kestra::records::FileTable& table, const std::string& name,
                      const std::vector<std::vector<char>>& records, int recordLength) {
   using namespace kestra::records;
   (void)table.files().Delete(name);
-  table.OpenRecordFile(kIndexSlot, name, "R", "RW", "", recordLength);
-  if (!table.IsOpen(kIndexSlot)) return Fail("cannot create " + name);
+  table.OpenRecordFile(kRecordSlot, name, "R", "RW", "", recordLength);
+  if (!table.IsOpen(kRecordSlot)) return Fail("cannot create " + name);
   for (const std::vector<char>& bytes : records) {
-    const auto number = AllocateRecord(table, kIndexSlot, kFileVersion);
-    if (!number || !table.WriteRecord(kIndexSlot, *number, bytes)) {
+    const auto number = AllocateRecord(*table.File(kRecordSlot), kFileVersion);
+    if (!number || !table.WriteRecord(kRecordSlot, *number, bytes)) {
       return Fail("cannot write " + name);
     }
   }
-  if (!table.Close(kIndexSlot)) return Fail("cannot write " + name);
+  if (!table.Close(kRecordSlot)) return Fail("cannot write " + name);
   return true;
 }
 
@@ -456,9 +460,8 @@ int main(int argc, char** argv) {
   };
   for (const auto& [name, text] : texts) {
     (void)files.Delete(name);
-    table.OpenRecordFile(kSequentialSlot, name, "O", "W", "", kSequentialBufferSize);
-    if (!table.IsOpen(kSequentialSlot) || !table.WriteText(kSequentialSlot, text) ||
-        !table.Close(kSequentialSlot)) {
+    table.OpenRecordFile(kTextSlot, name, "O", "W", "", kSequentialBufferSize);
+    if (!table.IsOpen(kTextSlot) || !table.WriteText(kTextSlot, text) || !table.Close(kTextSlot)) {
       Fail(std::string("cannot write ") + name);
       return 2;
     }

@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   console.Press(console::kEscape).Press(console::CtrlKey('x'));
   (void)shell::RunKestra(program, "");
-  (void)program.session.table.CloseAll();
 
   console.Press(console::kEscape);
   shell::ChangeScreenColors(program);

@@ -29,8 +29,7 @@ MenuItemState Always(const Program&) {
 }
 
 MenuItemState WithInvestmentOpen(const Program& program) {
-  return program.session.table.IsOpen(records::kInvestmentSlot) ? toolbox::kItemEnabled
-                                                                : toolbox::kItemDisabled;
+  return program.session.investment ? toolbox::kItemEnabled : toolbox::kItemDisabled;
 }
 
 MenuItemState OnColourDisplay(const Program& program) {

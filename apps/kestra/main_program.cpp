@@ -23,7 +23,8 @@ void SetToday(Program& program) {
 
 // The exit sequence: every file closed, plain colours; the screen is left as it is.
 int ExitProgram(Program& program, int status) {
-  (void)program.session.table.CloseAll();
+  program.session.investment.reset();
+  program.session.directory.reset();
   program.ui.windows().CloseAll();
   console::Screen& screen = program.screen();
   screen.SetColor(7, 0);
@@ -77,7 +78,7 @@ int RunKestra(Program& program, std::string_view commandLine) {
   }
   program.settings.graphicsMode = switches.graphicsMode;
 
-  if (OpenIndexAtStartup(program.session.table, sink) != IndexStartup::kReady) {
+  if (OpenIndexAtStartup(program.files, sink, program.session.directory) != IndexStartup::kReady) {
     return ExitProgram(program, 1);
   }
   program.startDirectory = GetCurrentDirectory("");

@@ -18,8 +18,10 @@ namespace kestra::convert {
 
 enum class FileKind { kIndex, kInvestment };
 
-// Slot 2 holds the old file being read.
-inline constexpr int kOldSlot = records::kInvestmentSlot;
+// Slot 1 holds the new file being written (or, while the version is found out, the index); slot 2
+// the old file being read.
+inline constexpr int kNewSlot = 1;
+inline constexpr int kOldSlot = 2;
 
 // Receives each piece of the new file in order: record 1 whole, then each carried-over record.
 using NewBytesSink = std::function<Status(std::span<const char>)>;

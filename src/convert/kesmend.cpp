@@ -100,15 +100,14 @@ class Kesmend {
       if (auto version = OldVersionOf(kIndexBackup)) return Convert(*version, true);
       return Aborting("Kestra.dat is not available in the current directory.  Aborting.");
     }
-    auto handle =
-        OpenRecordFile(table_, records::kIndexSlot, kIndexName, "R", "R", kIndexRecordLength30);
+    auto handle = OpenRecordFile(table_, kNewSlot, kIndexName, "R", "R", kIndexRecordLength30);
     if (!handle) return Fail(handle.error(), kIndexName);
     if (*handle == kNotFoundHandle) return Fail(platform::kFileNotFound, kIndexName);
-    auto length = table_.Length(records::kIndexSlot);
+    auto length = table_.Length(kNewSlot);
     if (!length) return Fail(length.error(), kIndexName);
     if (*length == 0) return Aborting("No data in Kestra.dat!  Aborting.");
     std::vector<char> header(kIndexRecordLength30);
-    if (Status read = table_.ReadRecord(records::kIndexSlot, 1, header); !read) {
+    if (Status read = table_.ReadRecord(kNewSlot, 1, header); !read) {
       return Fail(read.error(), kIndexName);
     }
     switch (ClassifyVersion(records::GetInt16(header, 0))) {

@@ -1,8 +1,12 @@
 #include "engine/data_directory.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/loaders.h"
+#include "platform/error_codes.h"
+#include "records/free_list.h"
+#include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/text.h"
 
@@ -16,7 +20,7 @@ DirectoryError CannotRead(int code, std::string file) {
   return DirectoryError{Problem::kCannotRead, code, std::move(file)};
 }
 
-// Reading never creates a file.
+// Reading never creates an investment file.
 platform::Disposition DispositionFor(Access access) {
   return access == Access::kReadOnly ? platform::Disposition::kExisting
                                      : platform::Disposition::kCreate;
@@ -35,13 +39,12 @@ Result<int16_t> ReadFileVersion(records::RecordFile& file) {
 }
 
 DirectoryResult<DataDirectory> DataDirectory::Open(platform::FileServices& files, Access access) {
-  if (access == Access::kReadOnly && !files.Exists(kIndexFileName)) {
-    return DirectoryError{Problem::kNoIndex, 0, kIndexFileName};
-  }
-  const platform::Access how =
-      access == Access::kReadOnly ? platform::Access::kRead : platform::Access::kReadWrite;
-  auto index = records::RecordFile::Open(files, kIndexFileName, records::FileMode::kRecords, how,
-                                         records::kIndexRecordLength, DispositionFor(access));
+  if (!files.Exists(kIndexFileName)) return DirectoryError{Problem::kNoIndex, 0, kIndexFileName};
+  const bool readOnly = access == Access::kReadOnly;
+  auto index =
+      records::RecordFile::Open(files, kIndexFileName, records::FileMode::kRecords,
+                                readOnly ? platform::Access::kRead : platform::Access::kReadWrite,
+                                records::kIndexRecordLength, platform::Disposition::kExisting);
   if (!index) return CannotRead(index.error(), kIndexFileName);
   const Result<int16_t> version = ReadFileVersion(*index);
   if (!version) return CannotRead(version.error(), kIndexFileName);
@@ -49,10 +52,117 @@ DirectoryResult<DataDirectory> DataDirectory::Open(platform::FileServices& files
     return DirectoryError{Problem::kWrongVersion, 0, kIndexFileName};
   }
   DataDirectory directory(files);
+  if (!readOnly) {
+    directory.indexFile_.emplace(std::move(*index));
+    return directory;
+  }
   auto entries = LoadIndexEntries(*index);
   if (!entries) return CannotRead(entries.error(), kIndexFileName);
   directory.index_ = std::move(*entries);
+  directory.indexRead_ = true;
   return directory;
+}
+
+DataDirectory DataDirectory::OverIndex(platform::FileServices& files, records::RecordFile index) {
+  DataDirectory directory(files);
+  directory.indexFile_.emplace(std::move(index));
+  return directory;
+}
+
+Status DataDirectory::ReadIndex() {
+  if (!indexFile_) return Failure{platform::kBadFileMode};
+  auto entries = LoadIndexEntries(*indexFile_);
+  if (!entries) return Failure{entries.error()};
+  index_ = std::move(*entries);
+  indexRead_ = true;
+  return {};
+}
+
+std::string DataDirectory::IndexDamage() const {
+  return indexFile_ ? indexFile_->damage() : std::string();
+}
+
+DirectoryResult<IndexEntry> DataDirectory::Create(std::string_view nameKey,
+                                                  std::string_view description) {
+  const std::string key(nameKey);
+  if (key.size() != static_cast<size_t>(records::kNameLength) ||
+      FaultOfNameKey(key) != NameFault::kNone) {
+    return DirectoryError{Problem::kIllegalName, 0, key};
+  }
+  if (!indexFile_) return CannotRead(platform::kBadFileMode, kIndexFileName);
+  if (!indexRead_) {
+    if (Status read = ReadIndex(); !read) return CannotRead(read.error(), kIndexFileName);
+  }
+  const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
+  IndexEntry entry{key,
+                   values::Padded(description.substr(0, records::kIndexDescriptionLength),
+                                  records::kIndexDescriptionLength),
+                   0};
+  const auto at = std::lower_bound(index_.begin(), index_.end(), entry, byName);
+  if (at != index_.end() && at->name == key) return DirectoryError{Problem::kInIndex, 0, key};
+  if (Status checked = records::CheckBeforeWriting(*indexFile_); !checked) {
+    return CannotRead(checked.error(), kIndexFileName);
+  }
+  // The file first (1. above), made only when there is none: one that is there is taken as it
+  // is, never opened for writing here. A file made here that gets no entry is removed again
+  // while it is still empty, so a refusal leaves nothing behind.
+  const std::string fileName = records::InvestmentFileName(key);
+  std::optional<records::RecordFile> made;
+  if (!files_->Exists(fileName)) {
+    auto file = records::RecordFile::Open(
+        *files_, fileName, records::FileMode::kRecords, platform::Access::kReadWrite,
+        records::kTransactionRecordLength, platform::Disposition::kCreate);
+    if (!file) return CannotRead(file.error(), key);
+    made.emplace(std::move(*file));
+  }
+  const auto refuse = [&](int code) -> DirectoryResult<IndexEntry> {
+    if (made) {
+      const Result<uint64_t> length = made->Length();
+      made.reset();
+      if (length && *length == 0) (void)files_->Delete(fileName);
+    }
+    return CannotRead(code, kIndexFileName);
+  };
+  const Result<int32_t> number = records::AllocateRecord(*indexFile_, records::kFileVersion);
+  if (!number) return refuse(number.error());
+  const records::IndexBytes bytes = records::EncodeIndexRecord(
+      records::IndexRecord{records::kFileVersion, key, entry.description});
+  if (Status written = indexFile_->WriteRecord(*number, bytes); !written) {
+    return refuse(written.error());
+  }
+  entry.recordNumber = *number;
+  index_.insert(std::lower_bound(index_.begin(), index_.end(), entry, byName), entry);
+  return entry;
+}
+
+Status DataDirectory::Describe(const IndexEntry& entry, std::string_view description) {
+  if (!indexFile_) return Failure{platform::kBadFileMode};
+  std::array<char, records::kIndexRecordLength> bytes;
+  if (Status read = indexFile_->ReadRecord(entry.recordNumber, bytes); !read) return read;
+  records::IndexRecord record = records::DecodeIndexRecord(bytes);
+  record.description = values::Padded(description.substr(0, records::kIndexDescriptionLength),
+                                      records::kIndexDescriptionLength);
+  if (Status checked = records::CheckBeforeWriting(*indexFile_); !checked) return checked;
+  const records::IndexBytes written = records::EncodeIndexRecord(record);
+  if (Status stored = indexFile_->WriteRecord(entry.recordNumber, written); !stored) return stored;
+  for (IndexEntry& e : index_) {
+    if (e.recordNumber == entry.recordNumber) e.description = record.description;
+  }
+  return {};
+}
+
+Status DataDirectory::Delete(const IndexEntry& chosen) {
+  if (!indexFile_) return Failure{platform::kBadFileMode};
+  const IndexEntry entry = chosen;  // `chosen` may be one of index_, which changes below
+  auto freed = records::FreeRecord(*indexFile_, entry.recordNumber);
+  if (!freed) return Failure{freed.error()};
+  if (*freed != entry.recordNumber) return {};  // not an entry of the file: its file is kept
+  std::erase_if(index_, [&](const IndexEntry& e) { return e.recordNumber == entry.recordNumber; });
+  // A name from a damaged index never names a file outside the directory.
+  if (records::IsSafeName(values::TrimRight(entry.name))) {
+    (void)files_->Delete(values::TrimRight(entry.name) + ".DAT");
+  }
+  return {};
 }
 
 NameFault FaultOfNameKey(std::string_view key) {

@@ -6,12 +6,10 @@
 
 #include "engine/quotation_import.h"
 #include "platform/error_codes.h"
-#include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
-#include "store/investment_files.h"
 
 namespace kestra::import {
 
@@ -121,8 +119,11 @@ void ImportData(Program& program, ImportSettings& settings) {
       const engine::ImportOptions options{dialog.IsChecked(kCisBox),
                                           dialog.IsChecked(kDuplicatesBox)};
       DialogDecider decider(program);
-      const engine::InvestmentLookup lookup = [&program](std::string& name) {
-        return store::FindInvestment(program, name) >= 1;
+      // The index as it is now: the import looks names up before it writes anything.
+      const bool indexRead = program.session.directory && program.session.directory->ReadIndex();
+      const engine::InvestmentLookup lookup = [&program, indexRead](std::string& name) {
+        name = records::NameKey(name);
+        return indexRead && program.session.directory->Find(name).ok();
       };
       const engine::ImportOutcome outcome =
           engine::ImportQuotations(program.files, lookup, settings.sourceName, options, decider);
@@ -140,8 +141,7 @@ void ImportData(Program& program, ImportSettings& settings) {
       break;
     }
   }
-  (void)program.session.table.Close(records::kSequentialSlot);
-  (void)program.session.table.Close(records::kInvestmentSlot);
+  program.session.investment.reset();
   program.ui.windows().CloseAll();
 }
 

@@ -4,35 +4,34 @@
 #include <string>
 
 #include "engine/data_directory.h"
-#include "records/free_list.h"
-#include "records/record_file.h"
-#include "records/record_file_check.h"
+#include "platform/error_codes.h"
 #include "records/record_layouts.h"
 #include "values/text.h"
 
 namespace kestra::ingest {
 
+namespace {
+
+int CodeOf(const engine::DirectoryError& error) {
+  switch (error.problem) {
+    case engine::Problem::kNoIndex:
+      return platform::kFileNotFound;
+    case engine::Problem::kCannotRead:
+      return error.code;
+    default:
+      return platform::kBadFileName;
+  }
+}
+
+}  // namespace
+
 Status CreateInvestment(platform::FileServices& files, std::string_view nameKey,
                         std::string_view description) {
-  Result<records::RecordFile> index = records::RecordFile::Open(
-      files, engine::kIndexFileName, records::FileMode::kRecords, platform::Access::kReadWrite,
-      records::kIndexRecordLength, platform::Disposition::kExisting);
-  if (!index) return Failure{index.error()};
-  if (Status checked = records::CheckBeforeWriting(*index); !checked) return checked;
-  records::IndexRecord entry;
-  entry.name = values::Padded(nameKey, records::kNameLength);
-  entry.description = values::Padded(description.substr(0, records::kIndexDescriptionLength),
-                                     records::kIndexDescriptionLength);
-  // The file first: an entry is never left naming a file that could not be made.
-  Result<records::RecordFile> file =
-      records::RecordFile::Open(files, records::InvestmentFileName(entry.name),
-                                records::FileMode::kRecords, platform::Access::kReadWrite,
-                                records::kTransactionRecordLength, platform::Disposition::kCreate);
-  if (!file) return Failure{file.error()};
-  const Result<int32_t> number = records::AllocateRecord(*index, records::kFileVersion);
-  if (!number) return Failure{number.error()};
-  const records::IndexBytes bytes = records::EncodeIndexRecord(entry);
-  return index->WriteRecord(*number, bytes);
+  auto directory = engine::DataDirectory::Open(files, engine::Access::kReadWrite);
+  if (!directory) return Failure{CodeOf(directory.failure())};
+  auto created = directory->Create(values::Padded(nameKey, records::kNameLength), description);
+  if (!created) return Failure{CodeOf(created.failure())};
+  return {};
 }
 
 std::string NameFromTicker(std::string_view ticker) {

@@ -1,6 +1,7 @@
-// A new investment as File/Open makes one: its entry in kestra.dat (a free record reused, or one
-// added at the end) and its file NAME.dat, empty. An existing file of that name is taken as it
-// is. kestra.dat is checked before it is written to.
+// A new investment as File/Open makes one, through the directory's one index writer
+// (engine::DataDirectory::Create): its file NAME.dat, empty, then its entry in kestra.dat (a free
+// record reused, or one added at the end). An existing file of that name is taken as it is.
+// kestra.dat is checked before it is written to.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,8 @@
 namespace kestra::ingest {
 
 // `nameKey` a legal name key not yet in the index; `description` cut to 52 characters.
-// Failures: the index's error (kDamagedFile for a damaged one) or the new file's.
+// Failures: the index's error (kDamagedFile for a damaged one, kFileNotFound for none), the new
+// file's, or kBadFileName for a name that cannot be made.
 Status CreateInvestment(platform::FileServices& files, std::string_view nameKey,
                         std::string_view description);
 

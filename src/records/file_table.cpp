@@ -140,24 +140,6 @@ void FileTable::AttachDevice(int slot, std::unique_ptr<platform::File> device, i
   s->handle = NextFreeHandle();
 }
 
-bool FileTable::KnownSound(int slot) const {
-  const Slot* s = SlotAt(slot);
-  return s != nullptr && s->handle > 0 && s->file && s->file->knownSound();
-}
-
-void FileTable::NoteSound(int slot) {
-  if (RecordFile* f = File(slot)) f->NoteSound();
-}
-
-void FileTable::NoteDamage(int slot, std::string what) {
-  if (RecordFile* f = File(slot)) f->NoteDamage(std::move(what));
-}
-
-std::string FileTable::Damage(int slot) const {
-  const Slot* s = SlotAt(slot);
-  return s != nullptr && s->handle > 0 && s->file ? s->file->damage() : std::string();
-}
-
 Status FileTable::Close(int slot) {
   Slot* s = SlotAt(slot);
   if (s == nullptr) return {};

@@ -1,8 +1,9 @@
-// The file table: five numbered slots through which the program opens and addresses its files.
-// Slot 1 the index file, 2 the open investment file, 3 report output, 4 unused, 5 short-lived
-// sequential files. Each slot holds the file's handle (a positive file number when open, the
-// negated error code after a failed open, 0 when never used or released) and the record length
-// given to its last open.
+// The file table: five numbered slots through which the converter (kesmend) opens and addresses
+// its files, as the old program's table had them: slot 1 the index file, 2 the open investment
+// file, 3 report output, 4 unused, 5 short-lived sequential files. The menus, the engine and the
+// batch commands open RecordFile objects instead. Each slot holds the file's handle (a positive
+// file number when open, the negated error code after a failed open, 0 when never used or released)
+// and the record length given to its last open.
 //
 // Invariants:
 //  1. A file is open in at most one slot at a time; its cached length and read window are kept
@@ -25,10 +26,6 @@
 namespace kestra::records {
 
 inline constexpr int kSlotCount = 5;
-inline constexpr int kIndexSlot = 1;
-inline constexpr int kInvestmentSlot = 2;
-inline constexpr int kReportSlot = 3;
-inline constexpr int kSequentialSlot = 5;
 
 class FileTable {
  public:
@@ -65,14 +62,6 @@ class FileTable {
   // Releases the slot (handle 0); a failure to write buffered output is returned.
   Status Close(int slot);
   Status CloseAll();
-
-  // What the checks before writing (record_file_check.h) found in the file of `slot` since it
-  // was opened: a file found sound stays so under this table's own writes.
-  bool KnownSound(int slot) const;
-  void NoteSound(int slot);
-  void NoteDamage(int slot, std::string what);
-  // The damage found, empty when none was.
-  std::string Damage(int slot) const;
 
   // Set for the rest of the run once the system refuses access words (error 73).
   bool accessClausesUnsupported() const { return accessClausesUnsupported_; }

@@ -103,29 +103,4 @@ Result<int32_t> FreeRecord(RecordFile& file, int32_t record) {
   return record;
 }
 
-// The same on a slot of the file table.
-Result<RecordHeader> ReadRecordHeader(FileTable& table, int slot, int32_t record) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return ReadRecordHeader(*file, record);
-}
-
-Status WriteRecordHeader(FileTable& table, int slot, int32_t record, const RecordHeader& header) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return WriteRecordHeader(*file, record, header);
-}
-
-Result<int32_t> AllocateRecord(FileTable& table, int slot, int16_t version) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return AllocateRecord(*file, version);
-}
-
-Result<int32_t> FreeRecord(FileTable& table, int slot, int32_t record) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return FreeRecord(*file, record);
-}
-
 }  // namespace kestra::records

@@ -1,5 +1,4 @@
-// Allocating and releasing records of a record file (each routine also takes a slot of the file
-// table, failing with kBadFileMode when nothing is open there).
+// Allocating and releasing records of a record file.
 //
 // The free list is a chain through the record headers: record 1's link is the first free
 // record, each free record's link the next, -1 ends it. Invariants kept here:
@@ -11,7 +10,7 @@
 
 #include <cstdint>
 
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "records/record_layouts.h"
 #include "values/result.h"
 
@@ -22,21 +21,17 @@ inline constexpr int32_t kAlreadyFree = -1;
 inline constexpr int32_t kBeyondEnd = -2;
 
 Result<RecordHeader> ReadRecordHeader(RecordFile& file, int32_t record);
-Result<RecordHeader> ReadRecordHeader(FileTable& table, int slot, int32_t record);
 // Rewrites the first 6 bytes of a record; the rest of it is left as it was.
 Status WriteRecordHeader(RecordFile& file, int32_t record, const RecordHeader& header);
-Status WriteRecordHeader(FileTable& table, int slot, int32_t record, const RecordHeader& header);
 
 // The record number for a new record: the head of the free list, or the record just past the
 // end. In an empty file the header record is written first and 2 is returned. The caller then
 // writes its whole record there with the status word set to the version. A damaged file
 // (record_file_check.h) is refused with kDamagedFile and left as it was.
 Result<int32_t> AllocateRecord(RecordFile& file, int16_t version);
-Result<int32_t> AllocateRecord(FileTable& table, int slot, int16_t version);
 
 // Frees a data record (2 or more): returns its number, or kAlreadyFree / kBeyondEnd without
 // changing the file. A damaged file is refused with kDamagedFile and left as it was.
 Result<int32_t> FreeRecord(RecordFile& file, int32_t record);
-Result<int32_t> FreeRecord(FileTable& table, int slot, int32_t record);
 
 }  // namespace kestra::records

@@ -1,10 +1,12 @@
 #include "records/pack.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/error_codes.h"
 #include "records/block_writer.h"
+#include "records/record_file.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/number_text.h"
@@ -19,42 +21,43 @@ std::string PackingName(std::string_view name) {
 
 }  // namespace
 
-Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink, int slot,
+Result<PackOutcome> PackRecordFile(platform::FileServices& files, platform::MessageSink& sink,
                                    std::string_view name, int recordLength) {
   sink.Write("Rebuilding ");
   sink.Write(name);
 
-  table.OpenRecordFile(slot, name, "I", "R", "", kSequentialBufferSize);
-  const bool exists = table.IsOpen(slot);
-  (void)table.Close(slot);
+  const bool exists = RecordFile::Open(files, name, FileMode::kInput, platform::Access::kRead,
+                                       kSequentialBufferSize)
+                          .ok();
   if (!exists) {
     sink.WriteLine(" The pathname does not exist.");
     return PackOutcome{PackOutcome::Kind::kMissing, 0, 0, {}};
   }
 
   const std::string packing = PackingName(name);
-  platform::FileServices& files = table.files();
+  std::optional<RecordFile> file;
   auto failWith = [&](int code) -> Result<PackOutcome> {
-    (void)table.Close(slot);
+    file.reset();
     (void)files.Delete(packing);
     sink.WriteLine(" Not rebuilt (error" + platform::ErrorNumberAndWords(code) +
                    "); the file is unchanged.");
     return Failure{code};
   };
 
-  table.OpenRecordFile(slot, name, "R", "RW", "", recordLength);
-  if (!table.IsOpen(slot)) return failWith(-table.Handle(slot));
-  auto count = table.RecordCount(slot);
-  auto length = table.Length(slot);
+  auto opened =
+      RecordFile::Open(files, name, FileMode::kRecords, platform::Access::kReadWrite, recordLength);
+  if (!opened) return failWith(opened.error());
+  file.emplace(std::move(*opened));
+  auto count = file->RecordCount();
+  auto length = file->Length();
   if (!count || !length) return failWith(!count ? count.error() : length.error());
   if (*length == 0) {
     sink.WriteLine(" There is nothing in the file.");
-    (void)table.Close(slot);
     return PackOutcome{PackOutcome::Kind::kEmpty, 0, 0, {}};
   }
 
   PackOutcome outcome{PackOutcome::Kind::kPacked, 1, 1, {}};
-  auto damage = FindDamage(table, slot);
+  auto damage = FindDamage(*file);
   if (!damage) return failWith(damage.error());
   const auto whole = static_cast<uint64_t>(recordLength);
   if (*length < whole) {
@@ -75,13 +78,13 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
 
   // Record 1 keeps its version and other bytes; only its free-list head is cleared.
   std::vector<char> record(static_cast<size_t>(recordLength));
-  if (Status read = table.ReadRecord(slot, 1, record); !read) return failWith(read.error());
+  if (Status read = file->ReadRecord(1, record); !read) return failWith(read.error());
   PutInt32(record, 2, kEndOfChain);
   if (Status written = writer.Append(record); !written) return failWith(written.error());
 
   for (int32_t r = 2; r <= *count; ++r) {
     sink.Write(".");
-    if (Status read = table.ReadRecord(slot, r, record); !read) return failWith(read.error());
+    if (Status read = file->ReadRecord(r, record); !read) return failWith(read.error());
     ++outcome.recordsIn;
     if (GetInt16(record, 0) != 0) {
       if (Status written = writer.Append(record); !written) return failWith(written.error());
@@ -91,7 +94,7 @@ Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink
   if (Status written = writer.Flush(); !written) return failWith(written.error());
   if (Status synced = (*copy)->Sync(); !synced) return failWith(synced.error());
   copy->reset();
-  (void)table.Close(slot);
+  file.reset();
   if (Status replaced = files.Replace(packing, name); !replaced) return failWith(replaced.error());
 
   sink.WriteLine(values::PrintedNumber(outcome.recordsIn, values::Precision::kDouble) + "Recs In " +

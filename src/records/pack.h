@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_services.h"
 #include "platform/message_sink.h"
-#include "records/file_table.h"
 #include "values/result.h"
 
 namespace kestra::records {
@@ -21,17 +21,16 @@ struct PackOutcome {
   std::vector<std::string> repairs;  // what the pack mended in a damaged file, a line each
 };
 
-// Packs the file `name`, using `slot` of the table (left closed afterwards) and reporting its
-// progress to `sink`: "Rebuilding NAME", a dot per data record, then the counts. The packed
-// copy is built beside the file and then put in its place in one atomic step, so an
-// interruption leaves either the old file or the packed one. A failure to read or write is
-// returned, with the file unchanged.
+// Packs the file `name` (left closed afterwards), reporting its progress to `sink`: "Rebuilding
+// NAME", a dot per data record, then the counts. The packed copy is built beside the file and then
+// put in its place in one atomic step, so an interruption leaves either the old file or the packed
+// one. A failure to read or write is returned, with the file unchanged.
 //
 // A damaged file comes out sound: its free chain is rebuilt from the status words alone (that is,
 // emptied, as every free record is dropped), a partial record at the end is dropped and a header
 // cut short is completed with zeros. Each such repair is reported on a line of its own after the
 // counts; a sound file gets none.
-Result<PackOutcome> PackRecordFile(FileTable& table, platform::MessageSink& sink, int slot,
+Result<PackOutcome> PackRecordFile(platform::FileServices& files, platform::MessageSink& sink,
                                    std::string_view name, int recordLength);
 
 }  // namespace kestra::records

@@ -87,17 +87,4 @@ Status CheckBeforeWriting(RecordFile& file) {
   return {};
 }
 
-// The same on a slot of the file table.
-Result<std::optional<std::string>> FindDamage(FileTable& table, int slot) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return FindDamage(*file);
-}
-
-Status CheckBeforeWriting(FileTable& table, int slot) {
-  RecordFile* file = table.File(slot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
-  return CheckBeforeWriting(*file);
-}
-
 }  // namespace kestra::records

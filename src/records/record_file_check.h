@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "values/result.h"
 
 namespace kestra::records {
@@ -24,12 +24,10 @@ namespace kestra::records {
 // What is wrong with a record file, or nothing when it is sound. A failure to read it is
 // returned as such.
 Result<std::optional<std::string>> FindDamage(RecordFile& file);
-Result<std::optional<std::string>> FindDamage(FileTable& table, int slot);
 
 // Checks a file once per open: kDamagedFile when it is damaged (the file then holds the
 // description, RecordFile::damage), a read failure as such.
 Status CheckBeforeWriting(RecordFile& file);
-Status CheckBeforeWriting(FileTable& table, int slot);
 
 // What a person is told of a damaged file: its name, what is wrong, that nothing was written
 // and how to repair it.

@@ -26,7 +26,7 @@ void BasisWorksheet(shell::Program& program) {
   // again.
   program.session.indexTable.reset();
   const writers::WorksheetOutcome outcome = writers::WriteBasisWorksheet(
-      out, ReadCurrentInvestment(program), program.session.currentInvestment.name, method, dates);
+      out, ReadCurrentInvestment(program), CurrentName(program), method, dates);
   if (outcome.readError != 0) {
     shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));
   } else if (outcome.writeError != 0) {

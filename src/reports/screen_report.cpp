@@ -2,7 +2,6 @@
 
 #include "engine/data_directory.h"
 #include "platform/error_codes.h"
-#include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "reports/report_choices.h"
@@ -17,26 +16,29 @@ namespace kestra::reports {
 
 namespace {
 
-using records::kInvestmentSlot;
-
-constexpr const char* kIndexMessageName = "Kestra.dat";
-
 void ShowReadFailure(shell::Program& program, std::string_view file, int error) {
   shell::ShowAlert(program, writers::ReadFailureText(file, error));
 }
 
-// Opens an investment file as the report is about to open it and reads the version in its
-// header record, so that a file that cannot be used is refused before slot 2 is given up. The
-// read-write opening creates a missing file, as the report's own opening would.
-Result<int16_t> ProbeVersion(platform::FileServices& files, const std::string& file,
-                             bool readOnly) {
-  auto opened = records::RecordFile::Open(
-      files, file, records::FileMode::kRecords,
-      readOnly ? platform::Access::kRead : platform::Access::kReadWrite,
-      records::kTransactionRecordLength,
-      readOnly ? platform::Disposition::kExisting : platform::Disposition::kCreate);
-  if (!opened) return Failure{opened.error()};
-  return engine::ReadFileVersion(*opened);
+// Makes a portfolio's entry the current investment. A file that cannot be used is told in an
+// alert (a file of another version with the alert File/Open shows) and leaves the current
+// investment open and as it was.
+bool OpenForReport(shell::Program& program, const engine::IndexEntry& entry) {
+  const std::optional<engine::DirectoryError> refused = store::OpenAsCurrent(program, entry);
+  if (!refused) return true;
+  const std::string name = values::TrimRight(entry.name);
+  switch (refused->problem) {
+    case engine::Problem::kIllegalName:  // a damaged index
+      shell::ShowAlert(program, "Illegal filename");
+      break;
+    case engine::Problem::kWrongVersion:
+      shell::ShowAlert(program, records::WrongVersionMessage(name));
+      break;
+    default:
+      ShowReadFailure(program, writers::MessageName(name), refused->code);
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ double ScreenFrontEnd::TodaysPrice(const engine::PriceQuestion& /*question*/) {
 
 Result<std::optional<engine::InvestmentReading>> ScreenFrontEnd::OpenForPortfolio(
     const engine::IndexEntry& entry) {
-  if (!OpenReportInvestment(program_, entry, access_)) {
+  if (!OpenForReport(program_, entry)) {
     return std::optional<engine::InvestmentReading>();
   }
   Result<engine::InvestmentReading> reading = ReadCurrentInvestment(program_);
@@ -108,59 +110,20 @@ void ScreenFrontEnd::ShowWorkingMessage(std::string_view text) {
   working_.emplace(program_, text);
 }
 
-bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& entry,
-                          InvestmentAccess access) {
-  const std::string name = values::TrimRight(entry.name);
-  if (!records::IsSafeName(name)) {  // a damaged index
-    shell::ShowAlert(program, "Illegal filename");
-    return false;
-  }
-  const std::string file = records::InvestmentFileName(entry.name);
-  const bool readOnly = access == InvestmentAccess::kExistingReadOnly;
-  if (Status read = store::ReadIndexRecord(program, entry.recordNumber); !read) {
-    ShowReadFailure(program, kIndexMessageName, read.error());
-    return false;
-  }
-  // The file is tried before slot 2 is given up, so a refused file leaves it as it was.
-  const Result<int16_t> version = ProbeVersion(program.files, file, readOnly);
-  if (!version) {
-    ShowReadFailure(program, writers::MessageName(name), version.error());
-    return false;
-  }
-  if (*version != records::kFileVersion) {
-    // The alert File/Open shows for such a file.
-    shell::ShowAlert(program, records::WrongVersionMessage(name));
-    return false;
-  }
-
-  records::FileTable& table = program.session.table;
-  (void)table.Close(kInvestmentSlot);
-  if (Status opened = table.Open(kInvestmentSlot, file, records::FileMode::kRecords,
-                                 readOnly ? platform::Access::kRead : platform::Access::kReadWrite,
-                                 records::kTransactionRecordLength);
-      !opened) {
-    ShowReadFailure(program, writers::MessageName(name), opened.error());
-    return false;
-  }
-  program.session.currentInvestment.name = entry.name;
-  program.session.currentInvestment.description = program.session.indexRecord.description;
-  program.session.fileNameLine = "Filename: " + name + ".DAT";
-  program.session.descriptionLine =
-      values::TrimRight(program.session.currentInvestment.description);
-  return true;
+std::string CurrentName(const shell::Program& program) {
+  return program.session.investment ? program.session.investment->entry().name
+                                    : std::string(records::kNameLength, ' ');
 }
 
 Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program) {
   if (Status loaded = store::LoadTransactionKeys(program); !loaded) {
     return Failure{loaded.error()};
   }
-  records::RecordFile* file = program.session.table.File(kInvestmentSlot);
-  if (file == nullptr) return Failure{platform::kBadFileMode};
   (void)engine::ApplyDateMasks(reports::Remembered(program).beginDateMask,
                                reports::Remembered(program).endDateMask);
-  return engine::InvestmentReading{*file, *program.session.transactionKeys,
-                                   program.session.currentInvestment.name,
-                                   program.session.currentInvestment.description};
+  engine::InvestmentFile& open = *program.session.investment;  // the keys' loading checked it
+  return engine::InvestmentReading{open.file(), *program.session.transactionKeys, open.entry().name,
+                                   open.entry().description};
 }
 
 engine::ReportDates ReportDatesOf(shell::Program& program) {

@@ -1,9 +1,10 @@
 // A report run from the menus: the writers' questions answered on the screen (prompts, alerts,
 // key waits, the "Printing..." window while a report goes elsewhere), and the investments of a
-// portfolio opened one after another as the current investment in file slot 2.
+// portfolio opened one after another as the current investment.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/date_range.h"
@@ -17,17 +18,9 @@
 
 namespace kestra::reports {
 
-// How a report opens the investment files it lists.
-enum class InvestmentAccess {
-  kReadWrite,         // as the menus do: read and write, a missing file is created empty
-  kExistingReadOnly,  // read only, a missing file is refused
-};
-
 class ScreenFrontEnd final : public writers::ReportFrontEnd {
  public:
-  explicit ScreenFrontEnd(shell::Program& program,
-                          InvestmentAccess access = InvestmentAccess::kReadWrite)
-      : program_(program), access_(access) {}
+  explicit ScreenFrontEnd(shell::Program& program) : program_(program) {}
 
   console::Screen* screen() override { return &program_.screen(); }
   writers::ReportColors colors() const override;
@@ -50,7 +43,6 @@ class ScreenFrontEnd final : public writers::ReportFrontEnd {
 
  private:
   shell::Program& program_;
-  InvestmentAccess access_;
   std::optional<shell::WorkingMessage> working_;
 };
 
@@ -69,14 +61,10 @@ class ScreenReport {
   writers::ReportStream stream_;
 };
 
-// Makes an index entry the current investment for a report, open in slot 2 with the header
-// lines naming it. Refused, with an alert, when its name could leave the directory, when the
-// file is of another version (the alert File/Open shows), or when it cannot be opened or read;
-// a refused file leaves slot 2 and the current investment as they were.
-[[nodiscard]] bool OpenReportInvestment(shell::Program& program, const engine::IndexEntry& entry,
-                                        InvestmentAccess access);
+// The current investment's name key; blanks when none is open.
+std::string CurrentName(const shell::Program& program);
 
-// The current investment (slot 2) with its keys loaded, or the failure to load them. The date
+// The current investment with its keys loaded, or the failure to load them. The date
 // masks are then made good (ApplyDateMasks), as a listing does.
 Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program);
 

@@ -34,7 +34,7 @@ void TransactionReport(shell::Program& program, bool combined) {
     outcome = writers::WritePortfolioReport(out, LoadIndex(program), dates, masks);
   } else {
     outcome = writers::WriteInvestmentReport(out, ReadCurrentInvestment(program),
-                                             program.session.currentInvestment.name, dates, masks);
+                                             CurrentName(program), dates, masks);
   }
   if (outcome.readError != 0) {
     shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));

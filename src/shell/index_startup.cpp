@@ -10,12 +10,10 @@
 namespace kestra::shell {
 
 using records::kFileVersion;
-using records::kIndexSlot;
 
 namespace {
 
-IndexStartup CannotOpen(records::FileTable& table, platform::MessageSink& sink, int code) {
-  (void)table.Close(kIndexSlot);
+IndexStartup CannotOpen(platform::MessageSink& sink, int code) {
   sink.WriteLine("The file 'Kestra.dat' cannot be opened or written (error" +
                  platform::ErrorNumberAndWords(code) + ").");
   return IndexStartup::kCannotOpen;
@@ -23,31 +21,30 @@ IndexStartup CannotOpen(records::FileTable& table, platform::MessageSink& sink, 
 
 }  // namespace
 
-IndexStartup OpenIndexAtStartup(records::FileTable& table, platform::MessageSink& sink) {
-  if (Status opened = table.Open(kIndexSlot, kIndexFileName, records::FileMode::kRecords,
-                                 platform::Access::kReadWrite, records::kIndexRecordLength);
-      !opened) {
-    return CannotOpen(table, sink, opened.error());
-  }
-
-  auto length = table.Length(kIndexSlot);
-  if (!length) return CannotOpen(table, sink, length.error());
+IndexStartup OpenIndexAtStartup(platform::FileServices& files, platform::MessageSink& sink,
+                                std::optional<engine::DataDirectory>& directory) {
+  directory.reset();
+  auto index = records::RecordFile::Open(files, kIndexFileName, records::FileMode::kRecords,
+                                         platform::Access::kReadWrite, records::kIndexRecordLength);
+  if (!index) return CannotOpen(sink, index.error());
+  auto length = index->Length();
+  if (!length) return CannotOpen(sink, length.error());
   if (*length > 0) {
     sink.WriteLine("Reading Kestra.dat");
-    auto header = records::ReadRecordHeader(table, kIndexSlot, 1);
-    if (!header) return CannotOpen(table, sink, header.error());
+    auto header = records::ReadRecordHeader(*index, 1);
+    if (!header) return CannotOpen(sink, header.error());
     if (header->status != kFileVersion) {
-      (void)table.Close(kIndexSlot);
       const std::string version = values::NumberText(kFileVersion, values::Precision::kSingle);
       sink.WriteLine("The file 'Kestra.dat' is the wrong format.  Convert your data files to");
       sink.WriteLine("version" + version + ", using KESMEND.EXE, then try again.");
       return IndexStartup::kWrongVersion;
     }
-    return IndexStartup::kReady;
+  } else {
+    // A new index gets its header record: allocating from an empty file writes it.
+    auto first = records::AllocateRecord(*index, kFileVersion);
+    if (!first) return CannotOpen(sink, first.error());
   }
-  // A new index gets its header record: allocating from an empty file writes it.
-  auto first = records::AllocateRecord(table, kIndexSlot, kFileVersion);
-  if (!first) return CannotOpen(table, sink, first.error());
+  directory.emplace(engine::DataDirectory::OverIndex(files, std::move(*index)));
   return IndexStartup::kReady;
 }
 

@@ -59,10 +59,10 @@ void RedrawMainScreen(Program& program) {
   screen.SetVisiblePage(0);
   if (screen.lines() != program.settings.screenLines)
     (void)program.display().SetLines(program.settings.screenLines);
-  if (program.session.table.IsOpen(records::kInvestmentSlot)) {
-    program.session.fileNameLine =
-        "Filename: " + TrimRight(program.session.currentInvestment.name) + ".DAT";
-    program.session.descriptionLine = TrimRight(program.session.currentInvestment.description);
+  if (program.session.investment) {
+    const engine::IndexEntry& open = program.session.investment->entry();
+    program.session.fileNameLine = "Filename: " + TrimRight(open.name) + ".DAT";
+    program.session.descriptionLine = TrimRight(open.description);
   } else {
     program.session.fileNameLine.clear();
     program.session.descriptionLine.clear();

@@ -1,8 +1,7 @@
 // What a run of the menus' program holds, split by owner:
 //   Settings   the screen and sound settings (colours, lines, sound, graphics mode)
-//   Session    the data directory open in the run: its file table, today, the current
-//              investment and the header lines naming it, the tables loaded from the files and
-//              the record buffers
+//   Session    the data directory open in the run, today, the current investment and the
+//              header lines naming it, the tables loaded from the files and the record buffer
 //   memory     each command's remembered choices, of a type the command defines and owns
 //              (report masks and file name, the Graphs choices, the manual's text ...)
 // with the services every command uses (clock, files, the windows) and the menu bar. There is
@@ -18,10 +17,10 @@
 #include <vector>
 
 #include "console/display.h"
+#include "engine/data_directory.h"
 #include "engine/tables.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/colors.h"
 #include "toolbox/menu_bar.h"
@@ -42,14 +41,12 @@ struct Settings {
   int16_t graphicsMode = -1;  // -1: detect when first needed
 };
 
-// The file slots are the old program's: slot 1 the index, 2 the current investment, 3 reports,
-// 5 short-lived sequential files. Only the menus' commands use them, as File/Open leaves the
-// current investment open in slot 2 for Add, Change, List and the worksheet; the engine and the
-// batch commands open files as objects.
+// The data directory is open read-write for the run (from start-up to the exit, but for a
+// Rebuild), as the one writer of its index; File/Open leaves the current investment open for
+// Add, Change, List and the worksheet, and Combined IRR leaves the last one it listed open.
 struct Session {
-  explicit Session(platform::FileServices& files) : table(files) {}
-
-  records::FileTable table;
+  std::optional<engine::DataDirectory> directory;
+  std::optional<engine::InvestmentFile> investment;  // the current investment, read and write
 
   // Today as a stored date and as a day number, fixed at start-up.
   int32_t today = 0;
@@ -63,14 +60,8 @@ struct Session {
   engine::Table<engine::IndexEntry> indexTable;
   engine::Table<engine::TransactionKey> transactionKeys;
 
-  // The investment open in slot 2: its name key and description.
-  records::IndexRecord currentInvestment;
-
-  // The record buffers the menus' commands read and write index and transaction records
-  // through, with the number of the record last read (a read of record 0 reads the one after
-  // it).
-  records::IndexRecord indexRecord;
-  int32_t lastIndexRecord = 1;
+  // The record buffer the menus' commands read and write transactions through, with the number
+  // of the record last read (a read of record 0 reads the one after it).
   records::TransactionRecord transaction;
   int32_t lastTransactionRecord = 1;
 };
@@ -102,7 +93,7 @@ class CommandMemory {
 
 struct Program {
   Program(platform::Clock& clockIn, platform::FileServices& filesIn, toolbox::Ui& uiIn)
-      : clock(clockIn), files(filesIn), ui(uiIn), session(filesIn) {}
+      : clock(clockIn), files(filesIn), ui(uiIn) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

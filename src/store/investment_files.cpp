@@ -5,7 +5,6 @@
 #include "console/keys.h"
 #include "engine/data_directory.h"
 #include "platform/error_codes.h"
-#include "records/free_list.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "shell/messages.h"
@@ -20,8 +19,6 @@ namespace kestra::store {
 using values::Padded;
 using values::TrimRight;
 
-using records::kIndexSlot;
-using records::kInvestmentSlot;
 using shell::Program;
 
 namespace {
@@ -33,7 +30,7 @@ constexpr const char* kIndexName = "Kestra.dat";
 void ShowFileError(Program& program, std::string_view file, int code) {
   if (code == platform::kDamagedFile && file == kIndexName) {
     shell::ShowAlert(program,
-                     records::DamageMessage(file, program.session.table.Damage(kIndexSlot)));
+                     records::DamageMessage(file, program.session.directory->IndexDamage()));
     return;
   }
   shell::ShowAlert(program, "The file " + std::string(file) + " cannot be read or written (error" +
@@ -67,69 +64,59 @@ toolbox::ListRequest ListOf(const Program& program, std::string title) {
 }
 
 bool IsOpenInvestment(Program& program, const engine::IndexEntry& entry) {
-  return program.session.table.IsOpen(kInvestmentSlot) &&
-         program.session.currentInvestment.name == entry.name;
+  return program.session.investment && program.session.investment->entry().name == entry.name;
+}
+
+// The position (from 1) in the index table of a typed name's entry: kIllegalName for a blank
+// name, the index's own name or one that is not a plain file name, else kNotInIndex when there is
+// none; the failure holds the name key.
+engine::DirectoryResult<size_t> FindTyped(const Program& program, std::string_view typed) {
+  const std::string key = records::NameKey(typed);
+  if (engine::FaultOfNameKey(key) != engine::NameFault::kNone) {
+    return engine::DirectoryError{engine::Problem::kIllegalName, 0, key};
+  }
+  const std::vector<engine::IndexEntry>& entries = *program.session.indexTable;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == key) return i + 1;
+  }
+  return engine::DirectoryError{engine::Problem::kNotInIndex, 0, key};
 }
 
 enum class FileOpening { kOpen, kRefused };
 
-// Makes the current investment's file the one open in slot 2 (created empty when missing). A
-// file of another version is refused with the conversion message and nothing is left open.
-FileOpening OpenInvestmentFile(Program& program) {
-  records::FileTable& table = program.session.table;
-  (void)table.Close(kInvestmentSlot);
-  const std::string name = TrimRight(program.session.currentInvestment.name);
-  const std::string file = name + ".dat";
-  if (!records::IsSafeName(name)) {  // a damaged index
-    shell::ShowAlert(program, "Illegal filename");
-    return FileOpening::kRefused;
+// Makes an entry the current investment. A refused file is told, and leaves no investment open.
+FileOpening OpenChosen(Program& program, const engine::IndexEntry& entry) {
+  const std::optional<engine::DirectoryError> refused = OpenAsCurrent(program, entry);
+  if (!refused) return FileOpening::kOpen;
+  program.session.investment.reset();
+  const std::string name = TrimRight(entry.name);
+  switch (refused->problem) {
+    case engine::Problem::kIllegalName:  // a damaged index
+      shell::ShowAlert(program, "Illegal filename");
+      break;
+    case engine::Problem::kWrongVersion:
+      shell::ShowAlert(program, records::WrongVersionMessage(name));
+      break;
+    default:
+      ShowFileError(program, name + ".dat", refused->code);
+      break;
   }
-  if (Status opened = table.Open(kInvestmentSlot, file, records::FileMode::kRecords,
-                                 platform::Access::kReadWrite, records::kTransactionRecordLength);
-      !opened) {
-    ShowFileError(program, file, opened.error());
-    return FileOpening::kRefused;
-  }
-  auto length = table.Length(kInvestmentSlot);
-  if (!length) {
-    (void)table.Close(kInvestmentSlot);
-    ShowFileError(program, file, length.error());
-    return FileOpening::kRefused;
-  }
-  if (*length == 0) return FileOpening::kOpen;
-  auto header = records::ReadRecordHeader(table, kInvestmentSlot, 1);
-  if (!header) {
-    (void)table.Close(kInvestmentSlot);
-    ShowFileError(program, file, header.error());
-    return FileOpening::kRefused;
-  }
-  if (header->status != records::kFileVersion) {
-    (void)table.Close(kInvestmentSlot);
-    shell::ShowAlert(program, records::WrongVersionMessage(name));
-    return FileOpening::kRefused;
-  }
-  return FileOpening::kOpen;
+  return FileOpening::kRefused;
 }
 
-// Writes the index entry of a new investment, which then becomes the current one. Until the
-// entry is written the investment open before stays the current one, so that its transactions
-// are never shown or stored under the new name.
-bool CreateIndexEntry(Program& program, const std::string& key, std::string_view description) {
-  const records::IndexRecord entry{records::kFileVersion, key,
-                                   Padded(description, records::kIndexDescriptionLength)};
-  auto number = records::AllocateRecord(program.session.table, kIndexSlot, records::kFileVersion);
-  if (!number) {
-    ShowFileError(program, kIndexName, number.error());
-    return false;
+// A new investment, made through the directory (its file when there is none, then its index
+// entry), then opened. Until the entry is written the investment open before stays the current
+// one, so that its transactions are never shown or stored under the new name.
+void CreateAndOpen(Program& program, const std::string& key, std::string_view description) {
+  auto created = program.session.directory->Create(key, description);
+  if (!created) {
+    const engine::DirectoryError& error = created.failure();
+    ShowFileError(program,
+                  error.file == engine::kIndexFileName ? kIndexName : TrimRight(key) + ".dat",
+                  error.code);
+    return;
   }
-  program.session.indexRecord = entry;
-  const records::IndexBytes bytes = records::EncodeIndexRecord(program.session.indexRecord);
-  if (Status written = program.session.table.WriteRecord(kIndexSlot, *number, bytes); !written) {
-    ShowFileError(program, kIndexName, written.error());
-    return false;
-  }
-  program.session.currentInvestment = entry;
-  return true;
+  (void)OpenChosen(program, *created);
 }
 
 // No investments yet: the name is typed in the description dialog, and asked for again while
@@ -143,12 +130,12 @@ void OpenFirstInvestment(Program& program) {
         kFileOk) {
       return;
     }
-    std::string key = name;
-    if (FindInvestment(program, key) < kNoSuchInvestment) {
+    const auto found = FindTyped(program, name);
+    if (!found && found.failure().problem == engine::Problem::kIllegalName) {
       shell::ShowAlert(program, "Illegal filename");
       continue;
     }
-    if (CreateIndexEntry(program, key, description)) (void)OpenInvestmentFile(program);
+    CreateAndOpen(program, records::NameKey(name), description);
     return;
   }
 }
@@ -157,33 +144,21 @@ void OpenFirstInvestment(Program& program) {
 // shows, and writes again, what was stored rather than what the index held before.
 Status StoreDescription(Program& program, size_t n, std::string_view description) {
   engine::IndexEntry& entry = (*program.session.indexTable)[n - 1];
-  if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) return read;
-  program.session.indexRecord.description = Padded(description, records::kIndexDescriptionLength);
-  if (Status checked = records::CheckBeforeWriting(program.session.table, kIndexSlot); !checked) {
-    return checked;
-  }
-  const records::IndexBytes bytes = records::EncodeIndexRecord(program.session.indexRecord);
-  if (Status written = program.session.table.WriteRecord(kIndexSlot, entry.recordNumber, bytes);
-      !written) {
+  if (Status written = program.session.directory->Describe(entry, description); !written) {
     return written;
   }
-  entry.description = program.session.indexRecord.description;
+  entry.description = Padded(description, records::kIndexDescriptionLength);
   if (IsOpenInvestment(program, entry)) {
-    program.session.currentInvestment.description = program.session.indexRecord.description;
+    program.session.investment->SetDescription(entry.description);
   }
   return {};
 }
 
 // The index record goes to the free list, then the file is deleted (quietly: it may be missing
-// already). A record that cannot be freed keeps its file.
+// already). A record that cannot be freed keeps its file, and stays open if it was.
 Status DeleteInvestment(Program& program, const engine::IndexEntry& entry) {
-  auto freed = records::FreeRecord(program.session.table, kIndexSlot, entry.recordNumber);
-  if (!freed) return Failure{freed.error()};
-  if (IsOpenInvestment(program, entry)) (void)program.session.table.Close(kInvestmentSlot);
-  // A name from a damaged index never names a file outside the directory.
-  if (records::IsSafeName(entry.name)) {
-    shell::DeleteFileQuietly(program, TrimRight(entry.name) + ".DAT");
-  }
+  if (Status deleted = program.session.directory->Delete(entry); !deleted) return deleted;
+  if (IsOpenInvestment(program, entry)) program.session.investment.reset();
   return {};
 }
 
@@ -222,35 +197,6 @@ bool ChangeEntries(Program& program, size_t n) {
 }
 
 }  // namespace
-
-int FindInvestment(Program& program, std::string& name) {
-  name = records::NameKey(name);
-  switch (engine::FaultOfNameKey(name)) {
-    case engine::NameFault::kReserved:
-      return kReservedName;
-    case engine::NameFault::kBlank:
-      return kBlankName;
-    case engine::NameFault::kUnsafe:
-      return kIllegalName;
-    case engine::NameFault::kNone:
-      break;
-  }
-  if (IndexTableMissing(program) == 0) {
-    const std::vector<engine::IndexEntry>& entries = *program.session.indexTable;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].name == name) return static_cast<int>(i + 1);
-    }
-    return kNoSuchInvestment;
-  }
-  auto count = program.session.table.RecordCount(kIndexSlot);
-  if (!count) return kNoSuchInvestment;
-  for (int32_t record = 2; record <= *count; ++record) {
-    if (!ReadIndexRecord(program, record)) return kNoSuchInvestment;
-    if (program.session.indexRecord.status != 0 && program.session.indexRecord.name == name)
-      return record - 1;
-  }
-  return kNoSuchInvestment;
-}
 
 FileDescriptionWindow::FileDescriptionWindow() = default;
 FileDescriptionWindow::~FileDescriptionWindow() = default;
@@ -373,31 +319,25 @@ void OpenInvestmentCommand(Program& program) {
     int chosen = list.Run(program.ui, request);
     if (chosen == 0) break;
     if (chosen == toolbox::kListTypedName) {
-      std::string name = list.typedName();
-      chosen = FindInvestment(program, name);
-      if (chosen < kNoSuchInvestment) {
+      const auto found = FindTyped(program, list.typedName());
+      if (!found && found.failure().problem == engine::Problem::kIllegalName) {
         shell::ShowAlert(program, "Illegal filename");
         continue;
       }
-      if (chosen == kNoSuchInvestment) {
+      if (!found) {
+        std::string name = found.failure().file;  // the name key
         FileDescriptionWindow window;
         if (FileDescriptionDialog(program, window, false, "Open a New File", name, description) !=
             kFileOk) {
           continue;
         }
-        if (CreateIndexEntry(program, name, description)) (void)OpenInvestmentFile(program);
+        CreateAndOpen(program, found.failure().file, description);
         break;
       }
+      chosen = static_cast<int>(*found);
     }
-    const engine::IndexEntry& entry =
-        (*program.session.indexTable)[static_cast<size_t>(chosen - 1)];
-    if (Status read = ReadIndexRecord(program, entry.recordNumber); !read) {
-      ShowFileError(program, kIndexName, read.error());
-      break;  // the investment open before stays open and current
-    }
-    program.session.currentInvestment.name = entry.name;
-    program.session.currentInvestment.description = program.session.indexRecord.description;
-    if (OpenInvestmentFile(program) == FileOpening::kOpen) break;
+    const engine::IndexEntry entry = (*program.session.indexTable)[static_cast<size_t>(chosen - 1)];
+    if (OpenChosen(program, entry) == FileOpening::kOpen) break;
   }
   program.ui.windows().CloseAll();
 }
@@ -420,13 +360,13 @@ void ChangeInvestmentsCommand(Program& program) {
     int chosen = list.Run(program.ui, request);
     if (chosen == 0) break;
     if (chosen == toolbox::kListTypedName) {
-      std::string name = list.typedName();
-      chosen = FindInvestment(program, name);
-      if (chosen < 1) {
-        shell::ShowAlert(program,
-                         "No entry for " + TrimRight(name) + ".dat can be found in Kestra.dat");
+      const auto found = FindTyped(program, list.typedName());
+      if (!found) {
+        shell::ShowAlert(program, "No entry for " + TrimRight(found.failure().file) +
+                                      ".dat can be found in Kestra.dat");
         continue;
       }
+      chosen = static_cast<int>(*found);
     }
     reload = ChangeEntries(program, static_cast<size_t>(chosen));
     // Back to the list as it stands, with the descriptions just written.

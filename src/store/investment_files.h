@@ -1,10 +1,11 @@
 // The File menu's Open and Change: choosing, creating, describing and deleting investments.
 //
-// An investment is an index record in kestra.dat (slot 1) naming its file <name>.dat, which Open
-// makes the current one in slot 2. Open creates the index entry when the name is new (an
-// existing file of that name on disk is picked up as it is) and refuses a file of another
-// version. Change edits descriptions, steps through the entries with Page Up and Page Down, and
-// deletes investments: the index record goes to the free list and the file is deleted.
+// An investment is an index record in kestra.dat naming its file <name>.dat, which Open makes the
+// current one. Open creates the investment when the name is new (an existing file of that name on
+// disk is picked up as it is) and refuses a file of another version. Change edits descriptions,
+// steps through the entries with Page Up and Page Down, and deletes investments: the index record
+// goes to the free list and the file is deleted. Every write of kestra.dat goes through the
+// session's data directory, its one writer.
 #pragma once
 
 #include <memory>
@@ -18,19 +19,6 @@ class Dialog;
 }
 
 namespace kestra::store {
-
-// Results of FindInvestment below 1: refusals and "not in the index".
-inline constexpr int kNoSuchInvestment = -1;
-inline constexpr int kReservedName = -2;  // the index file's own name, KESTRA
-inline constexpr int kBlankName = -3;
-// A name that would leave the current directory or that DOS could not hold: a path separator,
-// a drive colon or a control character. Refused as the reserved name is.
-inline constexpr int kIllegalName = -4;
-
-// Replaces `name` by its name key and looks it up: the (1-based) position of the entry in the
-// index table, or one of the values above. Without a loaded index table the index file is
-// scanned instead, and the result counts the records read from record 2 on.
-int FindInvestment(shell::Program& program, std::string& name);
 
 // Results of FileDescriptionDialog.
 enum FileDialogResult {

@@ -6,6 +6,7 @@
 #include "engine/sort_table.h"
 #include "platform/error_codes.h"
 #include "shell/messages.h"
+#include "values/text.h"
 
 namespace kestra::store {
 
@@ -13,11 +14,9 @@ Status LoadIndexTable(shell::Program& program) {
   shell::WorkingMessage reading(program, "Reading...");
   program.session.transactionKeys.reset();
   program.session.indexTable.reset();
-  records::RecordFile* index = program.session.table.File(records::kIndexSlot);
-  if (index == nullptr) return Failure{platform::kBadFileMode};
-  auto entries = engine::LoadIndexEntries(*index);
-  if (!entries) return Failure{entries.error()};
-  program.session.indexTable = std::move(*entries);
+  if (!program.session.directory) return Failure{platform::kBadFileMode};
+  if (Status read = program.session.directory->ReadIndex(); !read) return read;
+  program.session.indexTable = program.session.directory->index();
   SortTable(program, 1);
   return {};
 }
@@ -25,9 +24,8 @@ Status LoadIndexTable(shell::Program& program) {
 Status LoadTransactionKeys(shell::Program& program) {
   shell::WorkingMessage reading(program, "Reading...");
   program.session.transactionKeys.reset();
-  records::RecordFile* investment = program.session.table.File(records::kInvestmentSlot);
-  if (investment == nullptr) return Failure{platform::kBadFileMode};
-  auto keys = engine::LoadTransactionKeys(*investment);
+  if (!program.session.investment) return Failure{platform::kBadFileMode};
+  auto keys = engine::LoadTransactionKeys(program.session.investment->file());
   if (!keys) return Failure{keys.error()};
   program.session.transactionKeys = std::move(*keys);
   SortTable(program, 2);
@@ -38,25 +36,27 @@ int IndexTableMissing(const shell::Program& program) {
   return program.session.indexTable ? 0 : -1;
 }
 
-Status ReadIndexRecord(shell::Program& program, int32_t recordNumber) {
-  const int32_t n = recordNumber == 0 ? program.session.lastIndexRecord + 1 : recordNumber;
-  std::array<char, records::kIndexRecordLength> bytes;
-  if (Status read = program.session.table.ReadRecord(records::kIndexSlot, n, bytes); !read)
-    return read;
-  program.session.indexRecord = records::DecodeIndexRecord(bytes);
-  program.session.lastIndexRecord = n;
-  return {};
-}
-
 Status ReadTransactionRecord(shell::Program& program, int32_t recordNumber) {
   const int32_t n = recordNumber == 0 ? program.session.lastTransactionRecord + 1 : recordNumber;
   std::array<char, records::kTransactionRecordLength> bytes;
-  if (Status read = program.session.table.ReadRecord(records::kInvestmentSlot, n, bytes); !read) {
-    return read;
-  }
+  if (!program.session.investment) return Failure{platform::kBadFileMode};
+  if (Status read = program.session.investment->file().ReadRecord(n, bytes); !read) return read;
   program.session.transaction = records::DecodeTransactionRecord(bytes);
   program.session.lastTransactionRecord = n;
   return {};
+}
+
+std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
+                                                    const engine::IndexEntry& entry) {
+  if (!program.session.directory) {
+    return engine::DirectoryError{engine::Problem::kCannotRead, platform::kBadFileMode, entry.name};
+  }
+  auto opened = program.session.directory->OpenInvestment(entry, engine::Access::kReadWrite);
+  if (!opened) return opened.failure();
+  program.session.investment.emplace(std::move(*opened));
+  program.session.fileNameLine = "Filename: " + values::TrimRight(entry.name) + ".DAT";
+  program.session.descriptionLine = values::TrimRight(entry.description);
+  return std::nullopt;
 }
 
 void SortTable(shell::Program& program, int mode) {

@@ -17,9 +17,6 @@ namespace kestra::store {
 
 using values::TrimRight;
 
-using records::kIndexSlot;
-using records::kInvestmentSlot;
-
 namespace {
 
 constexpr const char* kQuestion =
@@ -31,22 +28,28 @@ std::string ErrorText(int code) {
   return " (error" + platform::ErrorNumberAndWords(code) + ").";
 }
 
-// Opens the packed index again in slot 1. An index that was not there is created anew with its
-// header, as at start-up: the investment files stay on disk and can be opened again by name.
+// Opens the packed index again as the session's directory. An index that was not there is
+// created anew with its header, as at start-up: the investment files stay on disk and can be
+// opened again by name.
 bool ReopenIndex(shell::Program& program, platform::MessageSink& sink, bool missing) {
   if (missing) {
-    if (shell::OpenIndexAtStartup(program.session.table, sink) != shell::IndexStartup::kReady) {
+    if (shell::OpenIndexAtStartup(program.files, sink, program.session.directory) !=
+        shell::IndexStartup::kReady) {
       return false;
     }
     sink.WriteLine("A new, empty KESTRA.DAT has been created.");
     return true;
   }
-  const Status opened =
-      program.session.table.Open(kIndexSlot, shell::kIndexFileName, records::FileMode::kRecords,
-                                 platform::Access::kReadWrite, records::kIndexRecordLength);
-  if (opened) return true;
-  sink.WriteLine("KESTRA.DAT cannot be opened" + ErrorText(opened.error()));
-  return false;
+  auto opened =
+      records::RecordFile::Open(program.files, shell::kIndexFileName, records::FileMode::kRecords,
+                                platform::Access::kReadWrite, records::kIndexRecordLength);
+  if (!opened) {
+    sink.WriteLine("KESTRA.DAT cannot be opened" + ErrorText(opened.error()));
+    return false;
+  }
+  program.session.directory.emplace(
+      engine::DataDirectory::OverIndex(program.files, std::move(*opened)));
+  return true;
 }
 
 }  // namespace
@@ -61,11 +64,11 @@ void RebuildCommand(shell::Program& program) {
   shell::DrawScreenHeader(program);
   screen.SetTextWindow(screen.cursorRow(), screen.lines());
 
-  (void)program.session.table.Close(kIndexSlot);
+  program.session.directory.reset();
   screen.SetColor(colors.intense, colors.back);
   shell::ScreenSink sink(program.display());
-  auto index = records::PackRecordFile(program.session.table, sink, kIndexSlot, "KESTRA.DAT",
-                                       records::kIndexRecordLength);
+  auto index =
+      records::PackRecordFile(program.files, sink, "KESTRA.DAT", records::kIndexRecordLength);
   const bool missing = index && index->kind == records::PackOutcome::Kind::kMissing;
 
   bool loaded = false;
@@ -82,7 +85,7 @@ void RebuildCommand(shell::Program& program) {
   }
 
   // Record numbers are about to change under the open file.
-  (void)program.session.table.Close(kInvestmentSlot);
+  program.session.investment.reset();
   if (loaded) {
     for (const engine::IndexEntry& entry : *program.session.indexTable) {
       const std::string file = TrimRight(entry.name) + ".DAT";
@@ -90,11 +93,9 @@ void RebuildCommand(shell::Program& program) {
         sink.WriteLine("Rebuilding " + file + " Illegal filename");
         continue;
       }
-      (void)records::PackRecordFile(program.session.table, sink, kInvestmentSlot, file,
-                                    records::kTransactionRecordLength);
+      (void)records::PackRecordFile(program.files, sink, file, records::kTransactionRecordLength);
     }
   }
-  (void)program.session.table.Close(kInvestmentSlot);
 
   shell::PlayCompletionTune(program);
   screen.NewLine();

@@ -19,28 +19,33 @@
 namespace kestra::transactions {
 namespace {
 
-using records::kInvestmentSlot;
-
 // A file that cannot be read or written ends the command with this message.
 constexpr std::string_view kFileError = "An error has occured";
 
+// The current investment's file, or nothing when none is open.
+records::RecordFile* OpenFile(shell::Program& program) {
+  return program.session.investment ? &program.session.investment->file() : nullptr;
+}
+
+Status CheckOpenFile(shell::Program& program) {
+  records::RecordFile* file = OpenFile(program);
+  if (file == nullptr) return Failure{platform::kBadFileMode};
+  return records::CheckBeforeWriting(*file);
+}
+
 Status WriteTransaction(shell::Program& program, int32_t recordNumber) {
-  if (Status checked = records::CheckBeforeWriting(program.session.table, kInvestmentSlot);
-      !checked) {
-    return checked;
-  }
+  if (Status checked = CheckOpenFile(program); !checked) return checked;
   const records::TransactionBytes bytes =
       records::EncodeTransactionRecord(program.session.transaction);
-  return program.session.table.WriteRecord(kInvestmentSlot, recordNumber, bytes);
+  return OpenFile(program)->WriteRecord(recordNumber, bytes);
 }
 
 // The alert for a failed write: a damaged file is named with what is wrong with it.
 void ShowWriteError(shell::Program& program, int code) {
   if (code == platform::kDamagedFile) {
-    shell::ShowAlert(
-        program,
-        records::DamageMessage(records::InvestmentFileName(program.session.currentInvestment.name),
-                               program.session.table.Damage(kInvestmentSlot)));
+    engine::InvestmentFile& open = *program.session.investment;  // damage was found in it
+    shell::ShowAlert(program, records::DamageMessage(records::InvestmentFileName(open.entry().name),
+                                                     open.file().damage()));
   } else {
     shell::ShowAlert(program, kFileError);
   }
@@ -54,14 +59,14 @@ void EndWithError(shell::Program& program, int code = 0) {
 }  // namespace
 
 Result<int32_t> AppendTransaction(shell::Program& program, bool allowDuplicates) {
-  records::RecordFile* file = program.session.table.File(kInvestmentSlot);
+  records::RecordFile* file = OpenFile(program);
   if (file == nullptr) return Failure{platform::kBadFileMode};
   return engine::AppendTransaction(*file, program.session.transaction, allowDuplicates);
 }
 
 void AddTransactions(shell::Program& program) {
   // A damaged file is named before anything is typed for it.
-  if (Status checked = records::CheckBeforeWriting(program.session.table, kInvestmentSlot);
+  if (Status checked = CheckOpenFile(program);
       !checked && checked.error() == platform::kDamagedFile) {
     return ShowWriteError(program, checked.error());
   }
@@ -157,9 +162,7 @@ void ChangeTransactions(shell::Program& program) {
         int result = form.Run(false, true, kFormTitle);
         while (result == kFormDelete) {
           if (shell::ShowAlert(program, "Delete this record?", "OK", "Cancel", "", 23) == 1) {
-            if (auto freed =
-                    records::FreeRecord(program.session.table, kInvestmentSlot, recordNumber);
-                !freed) {
+            if (auto freed = records::FreeRecord(*OpenFile(program), recordNumber); !freed) {
               return EndWithError(program, freed.error());
             }
             break;

@@ -54,23 +54,20 @@ class BatchBasisTest : public reports::ReportTest {
 
   // The worksheet as the menus send it to the printer: File/Open, then the dialog.
   std::string MenuPrinted(const std::string& name, int method) {
-    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                         records::kIndexRecordLength);
+    shell::OpenDirectoryOf(program);
     EXPECT_TRUE(store::LoadIndexTable(program));
-    std::string key = name;
-    const int found = store::FindInvestment(program, key);
-    EXPECT_GE(found, 1);
-    if (found < 1) return "";
-    EXPECT_TRUE(reports::OpenReportInvestment(
-        program, (*program.session.indexTable)[static_cast<size_t>(found - 1)],
-        reports::InvestmentAccess::kReadWrite));
+    const auto found = program.session.directory->Find(name);
+    EXPECT_TRUE(found.ok());
+    if (!found) return "";
+    EXPECT_FALSE(store::OpenAsCurrent(program, *found).has_value());
     reports::Remembered(program).costBasisMethod = 1;
     console.Press(kDown).Press(kTab).Press(kTab).Press(kTab);
     for (int i = 1; i < method; ++i) console.Press(kDown);
     console.Press(kEnter).Press(kEnter);  // OK; the printer is ready
     reports::BasisWorksheet(program);
     EXPECT_EQ(console.pending(), 0u);
-    (void)program.session.table.CloseAll();
+    program.session.investment.reset();
+    program.session.directory.reset();
     const std::string printed = Printed();
     dir.Write("printer.out", "");
     return printed;

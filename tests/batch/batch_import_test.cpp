@@ -66,8 +66,7 @@ TEST_F(BatchImportTest, StoresTheSameBytesAsTheMenus) {
   // The menus: XYZ FUND to the offered XYZ_FUND, SKIPPED skipped, GROWTH typed as FUND; then
   // the same download again, duplicates refused.
   for (int run = 0; run < 2; ++run) {
-    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                         records::kIndexRecordLength);
+    shell::OpenDirectoryOf(program);
     kestra::import::ImportSettings settings;
     console.Press(kEnter).Type("quotes.txt").Press(kEnter);
     console.Press(kEnter);
@@ -76,7 +75,8 @@ TEST_F(BatchImportTest, StoresTheSameBytesAsTheMenus) {
     console.Type("fund").Press(kEnter);
     kestra::import::ImportData(program, settings);
     EXPECT_EQ(console.pending(), 0u);
-    (void)program.session.table.CloseAll();
+    program.session.investment.reset();
+    program.session.directory.reset();
   }
   const std::vector<std::string> menus = Investments();
   ASSERT_NE(menus, before);

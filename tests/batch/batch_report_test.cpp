@@ -63,17 +63,13 @@ class BatchReportTest : public reports::ReportTest {
     reports::Remembered(program).beginDateMask = 0;
     reports::Remembered(program).endDateMask = 0;
     std::remove((dir / "MENU.TXT").c_str());
-    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                         records::kIndexRecordLength);
+    shell::OpenDirectoryOf(program);
     if (!c.combined) {  // File/Open
       EXPECT_TRUE(store::LoadIndexTable(program));
-      std::string key = name;
-      const int found = store::FindInvestment(program, key);
-      EXPECT_GE(found, 1);
-      if (found < 1) return "";
-      EXPECT_TRUE(reports::OpenReportInvestment(
-          program, (*program.session.indexTable)[static_cast<size_t>(found - 1)],
-          reports::InvestmentAccess::kReadWrite));
+      const auto found = program.session.directory->Find(name);
+      EXPECT_TRUE(found.ok());
+      if (!found) return "";
+      EXPECT_FALSE(store::OpenAsCurrent(program, *found).has_value());
     }
     console.Press(kDown);
     if (c.csv) console.Press(kDown).Type("MENU.TXT");
@@ -89,7 +85,8 @@ class BatchReportTest : public reports::ReportTest {
     for (const std::string& price : c.typedPrices) console.Idle(milliseconds(1)).Type(price + "\r");
     reports::TransactionReport(program, c.combined);
     EXPECT_EQ(console.pending(), 0u) << c.what;
-    (void)program.session.table.CloseAll();
+    program.session.investment.reset();
+    program.session.directory.reset();
     const std::string bytes = c.csv ? dir.Read("MENU.TXT") : Printed();
     dir.Write("printer.out", "");
     return bytes;

@@ -16,7 +16,7 @@
 
 #include "batch/batch_run.h"
 #include "platform/faulty_files.h"
-#include "records/file_table.h"
+#include "records/record_file.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "store/store_command_fixture.h"
@@ -89,9 +89,10 @@ pid_t StartCsvImport(const testing::TempDir& dir) {
 // FUND.dat read as a record file has no damage.
 void ExpectSound(const testing::TempDir& dir) {
   platform::LocalFiles files(dir.path());
-  records::FileTable table(files);
-  table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-  auto damage = records::FindDamage(table, records::kInvestmentSlot);
+  auto file = records::RecordFile::Open(files, "FUND.dat", records::FileMode::kRecords,
+                                        platform::Access::kRead, 41);
+  ASSERT_TRUE(file.ok());
+  auto damage = records::FindDamage(*file);
   ASSERT_TRUE(damage.ok());
   EXPECT_FALSE(damage->has_value());
 }
@@ -147,9 +148,10 @@ class ImportCrashTest : public store::StoreCommandTest {
   void ExpectSoundWithTheOriginal() {
     const std::string now = dir.Read("FUND.dat");
     ASSERT_EQ(now.substr(0, original.size()), original);
-    records::FileTable table(files);
-    table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "R", "", 41);
-    auto damage = records::FindDamage(table, records::kInvestmentSlot);
+    auto file = records::RecordFile::Open(files, "FUND.dat", records::FileMode::kRecords,
+                                          platform::Access::kRead, 41);
+    ASSERT_TRUE(file.ok());
+    auto damage = records::FindDamage(*file);
     ASSERT_TRUE(damage.ok());
     EXPECT_FALSE(damage->has_value()) << **damage;
   }

@@ -12,8 +12,8 @@
 #include "platform/faulty_files.h"
 #include "platform/file_services.h"
 #include "platform/message_sink.h"
-#include "records/file_table.h"
 #include "records/free_list.h"
+#include "records/record_file.h"
 #include "scripted_keys.h"
 #include "support/temp_dir.h"
 
@@ -139,7 +139,6 @@ TEST_F(KesmendTest, ConvertedFilesTakeNewRecordsAfterTheirLast) {
   // overwrite the header.
   Put(Old30());
   ASSERT_EQ(Run('y'), kExitFinished);
-  records::FileTable table(local_);
   struct Case {
     const char* name;
     int length;
@@ -149,12 +148,12 @@ TEST_F(KesmendTest, ConvertedFilesTakeNewRecordsAfterTheirLast) {
        {Case{"FUND.dat", 41, 6}, Case{"OTHER.dat", 41, 2}, Case{"kestra.dat", 62, 5}}) {
     const auto& [name, length, next] = c;
     SCOPED_TRACE(name);
-    table.OpenRecordFile(records::kInvestmentSlot, name, "R", "RW", "", length);
-    ASSERT_TRUE(table.IsOpen(records::kInvestmentSlot));
-    auto allocated = records::AllocateRecord(table, records::kInvestmentSlot, 5);
+    auto file = records::RecordFile::Open(local_, name, records::FileMode::kRecords,
+                                          platform::Access::kReadWrite, length);
+    ASSERT_TRUE(file.ok());
+    auto allocated = records::AllocateRecord(*file, 5);
     ASSERT_TRUE(allocated.ok());
     EXPECT_EQ(*allocated, next);
-    ASSERT_TRUE(table.Close(records::kInvestmentSlot).ok());
   }
 }
 

@@ -15,6 +15,8 @@
 namespace kestra::engine {
 namespace {
 
+constexpr int kTextSlot = 5;  // the file table's slot for short-lived text files
+
 // A listing as List saves it, cut to its heading lines and two rows.
 constexpr const char* kListing =
     "\"12-31-1995  QUILLFUND 5.92  09:05:07\"\r\n"
@@ -107,9 +109,8 @@ TEST_F(SeriesReadingTest, TheChoicesPickTheColumnAndTheFileTableKeepsItsFiles) {
   };
   // A caller's table with a sequential file of its own open: the reading leaves it open.
   records::FileTable table(files);
-  table.OpenRecordFile(records::kSequentialSlot, "quotes.txt", "I", "R", "",
-                       records::kSequentialBufferSize);
-  ASSERT_TRUE(table.IsOpen(records::kSequentialSlot));
+  table.OpenRecordFile(kTextSlot, "quotes.txt", "I", "R", "", records::kSequentialBufferSize);
+  ASSERT_TRUE(table.IsOpen(kTextSlot));
   const std::vector<std::string> names = {"fund.csv"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices.element);
@@ -125,7 +126,7 @@ TEST_F(SeriesReadingTest, TheChoicesPickTheColumnAndTheFileTableKeepsItsFiles) {
     EXPECT_EQ(throughTable.series[0].x, data.series[0].x);
     EXPECT_EQ(throughTable.series[0].y, data.series[0].y);
   }
-  const auto line = table.ReadLine(records::kSequentialSlot);
+  const auto line = table.ReadLine(kTextSlot);
   ASSERT_TRUE(line.ok());
   EXPECT_EQ(line->value_or(""), "GROWTH,010395,10.00");
 }

@@ -9,7 +9,6 @@
 #include "console/golden.h"
 #include "console/keys.h"
 #include "import/import_dialogs.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/main_screen.h"
 #include "store/store_command_fixture.h"
@@ -229,7 +228,7 @@ TEST_F(ImportDataTest, CancellingTheFirstQuestionLeavesTheOpenInvestmentOpen) {
     console.Press(key);
     if (key == kTab) console.Press(kEnter);  // Cancel chosen
     ImportData(program, settings);
-    EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+    EXPECT_TRUE(program.session.investment.has_value());
     EXPECT_EQ(Dump(), before);
   }
 }
@@ -255,7 +254,7 @@ TEST_F(ImportDataTest, RefusedSourceNamesShowTheirMessageAndTheDialogAgain) {
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(settings.sourceName, "missing.txt");  // kept, trailing blanks removed
   EXPECT_TRUE(settings.cisMqdata);  // the boxes are kept only when a source was opened
-  EXPECT_FALSE(program.session.table.IsOpen(records::kInvestmentSlot));  // closed all the same
+  EXPECT_FALSE(program.session.investment.has_value());  // closed all the same
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -281,8 +280,7 @@ TEST_F(ImportDataTest, AWholeDownloadWithASkippedAndACancelledBlock) {
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960220, 0, "Sale imp.", -550, 11, 50));
   EXPECT_TRUE(dir.Has("quotes.txt"));  // cancelled: kept although deleting was asked for
   EXPECT_TRUE(settings.deleteSource);
-  EXPECT_FALSE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_FALSE(program.session.table.IsOpen(records::kSequentialSlot));
+  EXPECT_FALSE(program.session.investment.has_value());
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/faulty_files.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "store/investment_files.h"
 #include "store/store_command_fixture.h"
@@ -85,7 +84,9 @@ std::vector<std::string> AllCounts(const engine::ImportOutcome& outcome) {
 
 // The index of a program as the import looks investments up in it.
 engine::InvestmentLookup LookupOf(shell::Program& program) {
-  return [&program](std::string& name) { return store::FindInvestment(program, name) >= 1; };
+  shell::OpenDirectoryOf(program);
+  EXPECT_TRUE(program.session.directory && program.session.directory->ReadIndex());
+  return engine::LookupIn(*program.session.directory);
 }
 
 // kestra.dat with the investments FUND, XYZ_FUND and OLD (a version 4 file).
@@ -229,8 +230,7 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
       const int count = 1 + pick(15);
       source += std::to_string(count) + (fund ? ",FUND\r\n" : ",XYZ FUND\r\n");
       decider.decisions.push_back(Import(fund ? "fund" : "xyz_fund"));
-      reference.session.table.OpenRecordFile(
-          records::kInvestmentSlot, fund ? "FUNDREF.dat" : "XYZREF.dat", "R", "RW", "", 41);
+      shell::OpenCurrentIn(reference, fund ? "fundref" : "xyzref");
       for (int n = 0; n < count; ++n) {
         const std::string line =
             std::to_string(960101 + pick(4)) + "," + std::to_string(1 + pick(3)) + "," +
@@ -245,7 +245,7 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
         reference.session.transaction.shares = record->shares;
         ASSERT_TRUE(transactions::AppendTransaction(reference, allowDuplicates).ok());
       }
-      (void)reference.session.table.Close(records::kInvestmentSlot);
+      reference.session.investment.reset();
     }
     const engine::ImportOutcome outcome =
         ImportSource(source, engine::ImportOptions{true, allowDuplicates});
@@ -259,6 +259,7 @@ TEST_F(QuotationImportTest, StoresWhatAppendTransactionStoresRecordByRecord) {
 TEST_F(QuotationImportTest, RefusedTargetsAreNamedAndAskedForAgain) {
   std::filesystem::create_directory(dir / "LOCKED.dat");  // a file that cannot be opened
   dir.Write("kestra.dat", dir.Read("kestra.dat") + Entry("locked", ""));
+  OpenDirectory();  // again, as start-up finds the index now
   decider.decisions = {Import("nosuch"), Import("kestra.dat"), Import("  "),
                        Import("old"),    Import("locked"),     Import("Fund.xyz")};
   const engine::ImportOutcome outcome =
@@ -301,7 +302,7 @@ TEST_F(QuotationImportTest, ASourceThatCannotBeOpenedChangesNothing) {
 TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
   platform::FaultyFiles faulty(files);
   shell::Program broken(clock, faulty, ui);
-  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  shell::OpenDirectoryOf(broken);
   dir.Write("quotes.txt", "Data Retrieval\r\n" + Lines({"3,FUND", "960105,10,1000,0",
                                                         "960106,10,0,0", "960107,10,0,0"}));
   // The file is created, its header and first record written; the next write fails.
@@ -319,7 +320,7 @@ TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
 TEST_F(QuotationImportTest, AWriteCutShortCountsTheRecordsThatReachedTheFileWhole) {
   platform::FaultyFiles faulty(files);
   shell::Program broken(clock, faulty, ui);
-  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  shell::OpenDirectoryOf(broken);
   // Ten prices and a line that cannot be stored. The file is created and its header written;
   // the records then go out one, two, four and the last three at a time, and the write of
   // those three stores its first half only: the eighth price whole, 20 bytes of the ninth.
@@ -362,8 +363,7 @@ TEST_F(QuotationImportTest, ALongBlockStoresWhatAppendTransactionStoresRecordByR
   dir.Write("FUND.dat", start);
   dir.Write("FUNDREF.dat", start);
   shell::Program reference(clock, files, ui);
-  reference.session.table.OpenRecordFile(records::kInvestmentSlot, "FUNDREF.dat", "R", "RW", "",
-                                         41);
+  shell::OpenCurrentIn(reference, "fundref");
   constexpr int kLines = 900;
   std::string source = "Data Retrieval\r\n" + std::to_string(kLines) + ",FUND\r\n";
   int expectedStored = 0;
@@ -385,7 +385,7 @@ TEST_F(QuotationImportTest, ALongBlockStoresWhatAppendTransactionStoresRecordByR
     ASSERT_TRUE(stored.ok());
     if (*stored != engine::kDuplicateRefused) ++expectedStored;
   }
-  (void)reference.session.table.Close(records::kInvestmentSlot);
+  reference.session.investment.reset();
   decider.decisions = {Import("fund")};
   const engine::ImportOutcome outcome = ImportSource(source);
   EXPECT_TRUE(outcome.Complete());

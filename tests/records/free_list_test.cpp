@@ -19,14 +19,14 @@ class FreeListTest : public RecordsTest {
  protected:
   // Adds a transaction the way the program does: allocate, then write the whole record.
   int32_t Add(int32_t date, double amount) {
-    auto n = AllocateRecord(table_, kInvestmentSlot, kFileVersion);
+    auto n = AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion);
     EXPECT_TRUE(n.ok());
     const std::string bytes = Transaction(kFileVersion, date, amount);
     EXPECT_TRUE(table_.WriteRecord(kInvestmentSlot, *n, {bytes.data(), bytes.size()}).ok());
     return *n;
   }
   int32_t Free(int32_t n) {
-    auto freed = FreeRecord(table_, kInvestmentSlot, n);
+    auto freed = FreeRecord(*table_.File(kInvestmentSlot), n);
     EXPECT_TRUE(freed.ok());
     return freed.ok() ? *freed : 0;
   }
@@ -40,14 +40,14 @@ class FreeListTest : public RecordsTest {
 
 TEST_F(FreeListTest, AllocatingInAnEmptyFileWritesOnlyTheHeaderAndReturnsTwo) {
   OpenTransactions();
-  auto n = AllocateRecord(table_, kInvestmentSlot, kFileVersion);
+  auto n = AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion);
   ASSERT_TRUE(n.ok());
   EXPECT_EQ(*n, 2);
   const std::string file = File();
   ASSERT_EQ(file.size(), 41u);
   EXPECT_EQ(ToHex(file.substr(0, 10)), "05 00 ff ff ff ff 00 00 00 00");
   // Nothing is written when the list is empty: the caller writes the new record itself.
-  EXPECT_EQ(*AllocateRecord(table_, kInvestmentSlot, kFileVersion), 2);
+  EXPECT_EQ(*AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion), 2);
   EXPECT_EQ(File().size(), 41u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(FreeListTest, AnInterruptedDeleteNeverChainsALiveRecord) {
                                Transaction(5, 19950102, 200) + Transaction(5, 19950103, 300));
     OpenTransactions();
     faulty_.Plan({platform::FaultKind::kCrash, at});
-    (void)FreeRecord(table_, kInvestmentSlot, 3);
+    (void)FreeRecord(*table_.File(kInvestmentSlot), 3);
     const bool interrupted = faulty_.triggered();
     faulty_.Plan({});
     // Walk the chain: every record on it must be free.
@@ -135,7 +135,7 @@ TEST_F(FreeListTest, AFailedWriteOfANewRecordLeavesTheLiveRecordsIntact) {
     dir_.Write("FUND.dat", original);
     OpenTransactions();
     faulty_.Plan({kind, 1});
-    auto n = AllocateRecord(table_, kInvestmentSlot, kFileVersion);
+    auto n = AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion);
     ASSERT_TRUE(n.ok());
     const std::string bytes = Transaction(5, 19960101, 1);
     EXPECT_FALSE(table_.WriteRecord(kInvestmentSlot, *n, {bytes.data(), bytes.size()}).ok());
@@ -173,12 +173,12 @@ TEST_F(FreeListTest, ADamagedFileIsRefusedWithWhatIsWrongAndLeftAsItWas) {
     SCOPED_TRACE(c.what);
     dir_.Write("FUND.dat", c.file);
     OpenTransactions();
-    auto allocated = AllocateRecord(table_, kInvestmentSlot, kFileVersion);
+    auto allocated = AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion);
     ASSERT_FALSE(allocated.ok());
     EXPECT_EQ(allocated.error(), platform::kDamagedFile);
-    EXPECT_EQ(table_.Damage(kInvestmentSlot), c.damage);
+    EXPECT_EQ(table_.File(kInvestmentSlot)->damage(), c.damage);
     if (c.file.size() >= 3 * 41u) {
-      auto freed = FreeRecord(table_, kInvestmentSlot, 3);
+      auto freed = FreeRecord(*table_.File(kInvestmentSlot), 3);
       ASSERT_FALSE(freed.ok());
       EXPECT_EQ(freed.error(), platform::kDamagedFile);
     }
@@ -203,16 +203,17 @@ TEST_F(FreeListTest, SoundFilesPassTheChecksAndTheHeaderIsNeverFreed) {
     SCOPED_TRACE(c.what);
     dir_.Write("FUND.dat", c.file);
     OpenTransactions();
-    auto damage = FindDamage(table_, kInvestmentSlot);
+    auto damage = FindDamage(*table_.File(kInvestmentSlot));
     ASSERT_TRUE(damage.ok());
     EXPECT_EQ(damage->value_or("sound"), "sound");
-    EXPECT_TRUE(AllocateRecord(table_, kInvestmentSlot, kFileVersion).ok());
+    EXPECT_TRUE(AllocateRecord(*table_.File(kInvestmentSlot), kFileVersion).ok());
     (void)table_.Close(kInvestmentSlot);
   }
   dir_.Write("FUND.dat", Header(-1) + Transaction(5, 19950101, 1));
   OpenTransactions();
   for (int32_t record : {1, 0, -1, std::numeric_limits<int32_t>::min()}) {
-    EXPECT_EQ(FreeRecord(table_, kInvestmentSlot, record).error(), platform::kBadRecordNumber);
+    EXPECT_EQ(FreeRecord(*table_.File(kInvestmentSlot), record).error(),
+              platform::kBadRecordNumber);
   }
   EXPECT_EQ(File(), Header(-1) + Transaction(5, 19950101, 1));
 }

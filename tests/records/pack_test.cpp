@@ -15,7 +15,7 @@ using testing::ToHex;
 class PackTest : public RecordsTest {
  protected:
   Result<PackOutcome> Pack(const char* name = "FUND.dat") {
-    return PackRecordFile(table_, sink_, kInvestmentSlot, name, kTransactionRecordLength);
+    return PackRecordFile(faulty_, sink_, name, kTransactionRecordLength);
   }
   // A free record: status 0 and a link, then leftover bytes.
   static std::string Free(int32_t link, double leftover) {
@@ -42,7 +42,6 @@ TEST_F(PackTest, RemovesFreeRecordsAndReportsTheCounts) {
   expectedHeader.replace(2, 4, FromHex("ff ff ff ff"));
   EXPECT_EQ(ToHex(dir_.Read("FUND.dat")), ToHex(expectedHeader + a + b));
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"FUND.dat"});  // no copy left behind
-  EXPECT_FALSE(table_.IsOpen(kInvestmentSlot));
 }
 
 TEST_F(PackTest, AFileWithoutFreeRecordsOnlyLosesItsFreeListHead) {
@@ -84,7 +83,7 @@ TEST_F(PackTest, ADamagedFileIsRepairedAndTheRepairsReported) {
     EXPECT_EQ(sink_.text(), c.report);
     EXPECT_EQ(ToHex(dir_.Read("FUND.dat")), ToHex(c.packed));
     OpenTransactions();
-    auto damage = FindDamage(table_, kInvestmentSlot);
+    auto damage = FindDamage(*table_.File(kInvestmentSlot));
     ASSERT_TRUE(damage.ok());
     EXPECT_FALSE(damage->has_value());
     (void)table_.Close(kInvestmentSlot);

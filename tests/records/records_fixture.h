@@ -15,6 +15,12 @@
 
 namespace kestra::records {
 
+// The file table's slots as the old program numbered them.
+inline constexpr int kIndexSlot = 1;
+inline constexpr int kInvestmentSlot = 2;
+inline constexpr int kReportSlot = 3;
+inline constexpr int kSequentialSlot = 5;
+
 class RecordsTest : public ::testing::Test {
  protected:
   RecordsTest() : local_(dir_.path()), faulty_(local_), table_(faulty_) {}

@@ -12,6 +12,7 @@
 #include "console/golden.h"
 #include "console/keys.h"
 #include "kestra/main_program.h"
+#include "platform/error_codes.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
 #include "reports/report_choices.h"
@@ -378,12 +379,12 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
   ExpectAllClosed();
 
   // An investment file that cannot be read: nothing is written, and the caller is told.
-  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
   ChooseFile("MANY.TXT", 1);
   const writers::WorksheetOutcome outcome = [&] {
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "Basis Worksheet");
     return writers::WriteBasisWorksheet(
-        out->stream(), ReadCurrentInvestment(program), program.session.currentInvestment.name,
+        out->stream(), Result<engine::InvestmentReading>(Failure{platform::kDeviceIoError}),
+        CurrentName(program),
         static_cast<engine::BasisMethod>(reports::Remembered(program).costBasisMethod),
         ReportDatesOf(program));
   }();
@@ -398,7 +399,8 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
 TEST_F(BasisWorksheetTest, TransactionsBasisWorksheetRunsFromTheMainMenu) {
   // FUND.dat and an index naming it, nothing open.
   OpenInvestment("FUND", "Growth fund, two years", kFund);
-  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
+  program.session.investment.reset();
+  program.session.directory.reset();
   std::string index(records::kIndexRecordLength, '\0');
   records::PutInt16({index.data(), index.size()}, 0, records::kFileVersion);
   records::PutInt32({index.data(), index.size()}, 2, records::kEndOfChain);

@@ -12,10 +12,11 @@
 #include "engine/rate_inputs.h"
 #include "platform/faulty_files.h"
 #include "portfolio_files.h"
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "report_fixture.h"
 #include "reports/transaction_report.h"
+#include "store/program_tables.h"
+#include "values/text.h"
 
 namespace kestra::reports {
 namespace {
@@ -25,21 +26,17 @@ using std::chrono::milliseconds;
 
 class CombinedReportTest : public ReportTest {
  protected:
-  // The portfolio's files, and the index opened in slot 1 as start-up does.
+  // The portfolio's files, and the directory opened as start-up opens it.
   void WritePortfolio(const std::vector<Investment>& investments) {
     WritePortfolioFiles(dir, investments);
-    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                         records::kIndexRecordLength);
+    OpenDirectory();
   }
 
   void ChoosePrinter() { console.Press(kDown).Press(kEnter).Press(kEnter); }
   void ChooseFile(const std::string& name) {
     console.Press(kDown).Press(kDown).Type(name).Press(kEnter);
   }
-  void ExpectAllClosed() {
-    EXPECT_FALSE(program.session.table.IsOpen(records::kReportSlot));
-    EXPECT_EQ(program.ui.windows().count(), 0u);
-  }
+  void ExpectAllClosed() { EXPECT_EQ(program.ui.windows().count(), 0u); }
 };
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -117,7 +114,7 @@ TEST_F(CombinedReportTest, OneFileBesideTheSamplesHasItsOwnRate) {
   const std::vector<std::string> combined = Lines(Printed());
 
   // FUNDA, left open, listed alone gives the same rate.
-  ASSERT_EQ(program.session.currentInvestment.name, "FUNDA   ");
+  ASSERT_EQ(program.session.investment->entry().name, "FUNDA   ");
   dir.Write("printer.out", "");
   ChoosePrinter();
   TransactionReport(program, false);
@@ -151,8 +148,8 @@ TEST_F(CombinedReportTest, SkipsAFileOfAnotherVersionWithTheWrongFormatAlert) {
   EXPECT_EQ(Lines(written)[Lines(written).size() - 2], "\"IRR:\",  +0.173,\" Cons.\",\"Portfol.\"");
   EXPECT_EQ(dir.Read("OLDFUND.dat"), oldBytes);
 
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.session.currentInvestment.name, "FUNDB   ");
+  EXPECT_TRUE(program.session.investment.has_value());
+  EXPECT_EQ(program.session.investment->entry().name, "FUNDB   ");
   EXPECT_EQ(program.session.fileNameLine, "Filename: FUNDB.DAT");
   ASSERT_TRUE(program.session.transactionKeys.has_value());
   EXPECT_EQ(program.session.transactionKeys->size(), 2u);
@@ -169,8 +166,7 @@ TEST_F(CombinedReportTest, AFileThatCannotBeCreatedIsSkippedAndTheLastListedStay
   shell::Program broken(clock, faulty, ui);
   broken.session.today = program.session.today;
   broken.session.todayDay = program.session.todayDay;
-  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                      records::kIndexRecordLength);
+  shell::OpenDirectoryOf(broken);
   faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + 1});
   console.Press(kEnter);  // on the screen, where nothing is written
   for (int i = 0; i < 8; ++i) console.Idle(milliseconds(1)).Capture().Press(kEnter);
@@ -183,9 +179,56 @@ TEST_F(CombinedReportTest, AFileThatCannotBeCreatedIsSkippedAndTheLastListedStay
   }
   EXPECT_TRUE(told);
   EXPECT_FALSE(dir.Has("ZFUND.dat"));
-  EXPECT_TRUE(broken.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(broken.session.currentInvestment.name, "FUNDB   ");
+  EXPECT_TRUE(broken.session.investment.has_value());
+  EXPECT_EQ(broken.session.investment->entry().name, "FUNDB   ");
   EXPECT_EQ(broken.session.fileNameLine, "Filename: FUNDB.DAT");
+}
+
+// Files the report cannot use are told and skipped, and leave the investment open before as it
+// was: a file of another version, and one that is missing and cannot be created.
+TEST_F(CombinedReportTest, RefusedFilesLeaveTheCurrentInvestmentOpenAndUnchanged) {
+  Investment old = kFundA;
+  old.name = "OLDFUND";
+  old.version = 4;
+  Investment missing = kFundB;
+  missing.name = "ZFUND";
+  WritePortfolio({old, missing});
+  std::filesystem::remove(dir / "ZFUND.dat");
+  OpenInvestment("MINE", "Mine", {{19950103, "PURCHASE", 1000, 10, 0}});
+  const std::string mine = dir.Read("MINE.dat");
+  const std::string oldBytes = dir.Read("OLDFUND.dat");
+  platform::FaultyFiles faulty(files);
+  shell::Program broken(clock, faulty, ui);
+  broken.session.today = program.session.today;
+  broken.session.todayDay = program.session.todayDay;
+  shell::OpenCurrentIn(broken, "mine", "Mine");
+  broken.session.fileNameLine = "Filename: MINE.DAT";
+  broken.session.descriptionLine = "Mine";
+  faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + 1});
+  console.Press(kEnter);  // on the screen, where nothing is written
+  for (int i = 0; i < 4; ++i) console.Idle(milliseconds(1)).Capture().Press(kEnter);
+  TransactionReport(broken, true);
+
+  bool wrongVersion = false, cannotRead = false;
+  for (const std::string& shown : console.captures()) {
+    wrongVersion =
+        wrongVersion || shown.find("OLDFUND.dat is the wrong format") != std::string::npos;
+    cannotRead =
+        cannotRead || shown.find("ZFUND.DAT cannot be read or written") != std::string::npos;
+  }
+  EXPECT_TRUE(wrongVersion);
+  EXPECT_TRUE(cannotRead);
+  ASSERT_TRUE(broken.session.investment.has_value());
+  EXPECT_EQ(broken.session.investment->entry().name, "MINE    ");
+  EXPECT_EQ(broken.session.investment->entry().description, values::Padded("Mine", 52));
+  EXPECT_EQ(broken.session.fileNameLine, "Filename: MINE.DAT");
+  EXPECT_EQ(broken.session.descriptionLine, "Mine");
+  EXPECT_EQ(dir.Read("MINE.dat"), mine);
+  EXPECT_EQ(dir.Read("OLDFUND.dat"), oldBytes);
+  EXPECT_FALSE(dir.Has("ZFUND.dat"));
+  faulty.Plan({});
+  ASSERT_TRUE(store::LoadTransactionKeys(broken).ok());  // still the file it was
+  EXPECT_EQ(broken.session.transactionKeys->size(), 1u);
 }
 
 TEST_F(CombinedReportTest, AHoldingWithoutCostInRangeIsValuedOnItsLastDay) {
@@ -254,8 +297,8 @@ TEST_F(CombinedReportTest, OnlySampleFilesListNothingAndLeaveTheOpenFile) {
   ChoosePrinter();
   TransactionReport(program, true);
   EXPECT_EQ(Printed(), "\r\n");  // no listing, no rate: the closing line end only
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.session.currentInvestment.name, "MINE    ");
+  EXPECT_TRUE(program.session.investment.has_value());
+  EXPECT_EQ(program.session.investment->entry().name, "MINE    ");
   ExpectAllClosed();
 }
 
@@ -285,7 +328,7 @@ TEST_F(CombinedReportTest, CancelledDialogDoesNothing) {
   console.Press(kEscape);
   TransactionReport(program, true);
   EXPECT_FALSE(dir.Has("printer.out"));
-  EXPECT_FALSE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_FALSE(program.session.investment.has_value());
   ExpectAllClosed();
 }
 

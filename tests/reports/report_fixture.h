@@ -1,5 +1,5 @@
-// A program with an investment file open in slot 2, made from a list of transactions, for the
-// report commands. Today is 31 December 1995 (the fixture's clock); the printer writes to
+// A program with an investment file open as the current one, made from a list of transactions, for
+// the report commands. Today is 31 December 1995 (the fixture's clock); the printer writes to
 // printer.out in the test's directory.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "reports/portfolio_files.h"
 #include "shell/program_fixture.h"
@@ -32,11 +31,7 @@ class ReportTest : public shell::ProgramTest {
   void OpenInvestment(const std::string& name, const std::string& description,
                       const std::vector<Tx>& txs) {
     dir.Write(name + ".dat", InvestmentFileBytes(records::kFileVersion, txs));
-    program.session.table.OpenRecordFile(records::kInvestmentSlot, name + ".dat", "R", "RW", "",
-                                         records::kTransactionRecordLength);
-    program.session.currentInvestment.name = records::NameKey(name);
-    program.session.currentInvestment.description = description;
-    program.session.currentInvestment.description.resize(52, ' ');
+    OpenCurrent(name, description);
     program.session.fileNameLine = "Filename: " + name + ".DAT";
     program.session.descriptionLine = description;
   }

@@ -42,10 +42,7 @@ class TransactionReportTest : public ReportTest {
   void ClearField(int characters) {
     for (int i = 0; i < characters; ++i) console.Press(kBackspace);
   }
-  void ExpectAllClosed() {
-    EXPECT_FALSE(program.session.table.IsOpen(records::kReportSlot));
-    EXPECT_EQ(program.ui.windows().count(), 0u);
-  }
+  void ExpectAllClosed() { EXPECT_EQ(program.ui.windows().count(), 0u); }
 };
 
 TEST_F(TransactionReportTest, PrintsTheListingWithTheValueTodayTheSummaryAndTheRate) {

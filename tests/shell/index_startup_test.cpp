@@ -4,7 +4,6 @@
 
 #include "platform/file_services.h"
 #include "platform/message_sink.h"
-#include "records/file_table.h"
 #include "support/temp_dir.h"
 
 namespace kestra::shell {
@@ -15,10 +14,9 @@ using testing::FromHex;
 class IndexStartupTest : public ::testing::Test {
  protected:
   IndexStartup Start() {
-    records::FileTable table(files_);
-    const IndexStartup result = OpenIndexAtStartup(table, sink_);
-    EXPECT_EQ(table.IsOpen(records::kIndexSlot), result == IndexStartup::kReady);
-    EXPECT_TRUE(table.CloseAll().ok());
+    std::optional<engine::DataDirectory> directory;
+    const IndexStartup result = OpenIndexAtStartup(files_, sink_, directory);
+    EXPECT_EQ(directory.has_value(), result == IndexStartup::kReady);
     return result;
   }
   testing::TempDir dir_;

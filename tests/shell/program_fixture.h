@@ -9,13 +9,36 @@
 #include "console/display.h"
 #include "console/headless_console.h"
 #include "console/screen_dump.h"
+#include "engine/data_directory.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
 #include "shell/program.h"
 #include "support/temp_dir.h"
 #include "toolbox/ui.h"
+#include "values/text.h"
 
 namespace kestra::shell {
+
+// `program`'s directory open as start-up leaves it (kestra.dat must be there), unless it is.
+inline void OpenDirectoryOf(Program& program) {
+  if (program.session.directory) return;
+  auto opened = engine::DataDirectory::Open(program.files, engine::Access::kReadWrite);
+  ASSERT_TRUE(opened.ok());
+  program.session.directory.emplace(std::move(*opened));
+}
+
+// `typed`'s file open as `program`'s current investment, as File/Open leaves it (created empty
+// when missing; it need not be in the index).
+inline void OpenCurrentIn(Program& program, const std::string& typed,
+                          const std::string& description = "") {
+  OpenDirectoryOf(program);
+  ASSERT_TRUE(program.session.directory);
+  const engine::IndexEntry entry{records::NameKey(typed),
+                                 values::Padded(description, records::kIndexDescriptionLength), 0};
+  auto opened = program.session.directory->OpenInvestment(entry, engine::Access::kReadWrite);
+  ASSERT_TRUE(opened.ok());
+  program.session.investment.emplace(std::move(*opened));
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -29,6 +52,25 @@ class ProgramTest : public ::testing::Test {
       t.second = static_cast<int>(seconds % 60);
       clock.Set(t);
     });
+  }
+
+  // kestra.dat open as the session's directory, as start-up leaves it; one with its header only
+  // is written first when there is none.
+  void OpenDirectory() {
+    if (!dir.Has("kestra.dat")) {
+      std::string header(records::kIndexRecordLength, '\0');
+      records::PutInt16({header.data(), header.size()}, 0, records::kFileVersion);
+      records::PutInt32({header.data(), header.size()}, 2, records::kEndOfChain);
+      dir.Write("kestra.dat", header);
+    }
+    program.session.directory.reset();
+    OpenDirectoryOf(program);
+  }
+  // The investment `typed` open as the current one, as File/Open leaves it (its file created
+  // empty when missing; it need not be in the index), in the directory (opened when it is not).
+  void OpenCurrent(const std::string& typed, const std::string& description) {
+    if (!program.session.directory) OpenDirectory();
+    OpenCurrentIn(program, typed, description);
   }
 
   std::string Dump() const { return console::DumpScreen(display.screen()); }

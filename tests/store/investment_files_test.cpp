@@ -42,52 +42,46 @@ class InvestmentFilesTest : public StoreCommandTest {
   }
 };
 
-TEST_F(InvestmentFilesTest, FindInvestmentReducesTheNameToItsKeyAndRefusesReservedBlankAndIllegal) {
+// A typed name is reduced to its name key and looked up in the index as File/Open and
+// File/Change look it up.
+TEST_F(InvestmentFilesTest, TypedNamesAreReducedToTheirKeyAndReservedBlankAndIllegalOnesRefused) {
   StartWithIndex(ThreeInvestments());
   ASSERT_TRUE(LoadIndexTable(program).ok());
   const struct {
     std::string typed;
-    int result;
+    engine::Problem problem;  // kInIndex: found
     std::string key;
   } cases[] = {
-      {"alpha", 1, "ALPHA   "},
-      {"Beta.xyz", 2, "BETA    "},
-      {"GAMMA", 3, "GAMMA   "},
-      {"delta", kNoSuchInvestment, "DELTA   "},
-      {"alphabetical", kNoSuchInvestment, "ALPHABET"},
-      {"kestra", kReservedName, "KESTRA  "},
-      {"Kestra.dat", kReservedName, "KESTRA  "},
-      {"", kBlankName, "        "},
-      {"   ", kBlankName, "        "},
-      {".dat", kBlankName, "        "},
-      {"../up", kBlankName, "        "},
-      {"a/b", kIllegalName, "A/B     "},
-      {"/etc", kIllegalName, "/ETC    "},
-      {"x\\y", kIllegalName, "X\\Y     "},
-      {"c:fund", kIllegalName, "C:FUND  "},
-      {"tab\tname", kIllegalName, "TAB\tNAME"},
-      {std::string("nul\0x", 5), kIllegalName, std::string("NUL\0X   ", 8)},
-      {"del\x7f", kIllegalName, "DEL\x7f    "},
-      {"my fund", kNoSuchInvestment, "MY FUND "},
+      {"alpha", engine::Problem::kInIndex, "ALPHA   "},
+      {"Beta.xyz", engine::Problem::kInIndex, "BETA    "},
+      {"GAMMA", engine::Problem::kInIndex, "GAMMA   "},
+      {"delta", engine::Problem::kNotInIndex, "DELTA   "},
+      {"alphabetical", engine::Problem::kNotInIndex, "ALPHABET"},
+      {"kestra", engine::Problem::kIllegalName, "KESTRA  "},
+      {"Kestra.dat", engine::Problem::kIllegalName, "KESTRA  "},
+      {"", engine::Problem::kIllegalName, "        "},
+      {"   ", engine::Problem::kIllegalName, "        "},
+      {".dat", engine::Problem::kIllegalName, "        "},
+      {"../up", engine::Problem::kIllegalName, "        "},
+      {"a/b", engine::Problem::kIllegalName, "A/B     "},
+      {"/etc", engine::Problem::kIllegalName, "/ETC    "},
+      {"x\\y", engine::Problem::kIllegalName, "X\\Y     "},
+      {"c:fund", engine::Problem::kIllegalName, "C:FUND  "},
+      {"tab\tname", engine::Problem::kIllegalName, "TAB\tNAME"},
+      {std::string("nul\0x", 5), engine::Problem::kIllegalName, std::string("NUL\0X   ", 8)},
+      {"del\x7f", engine::Problem::kIllegalName, "DEL\x7f    "},
+      {"my fund", engine::Problem::kNotInIndex, "MY FUND "},
   };
   for (const auto& c : cases) {
-    std::string name = c.typed;
-    EXPECT_EQ(FindInvestment(program, name), c.result) << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(name, c.key) << "typed \"" << c.typed << "\"";
-  }
-}
-
-TEST_F(InvestmentFilesTest, FindInvestmentScansTheIndexFileWhenNoTableIsLoaded) {
-  // Records 2 BETA, 3 free, 4 GAMMA: the count of records read includes the free one.
-  StartWithIndex(Header(62, 3) + Entry("beta", "Bonds") + Free(62) + Entry("gamma", "Gold"));
-  ASSERT_EQ(IndexTableMissing(program), -1);
-  const struct {
-    const char* typed;
-    int result;
-  } cases[] = {{"gamma", 3}, {"Beta", 1}, {"alpha", kNoSuchInvestment}, {"kestra", kReservedName}};
-  for (const auto& c : cases) {
-    std::string name = c.typed;
-    EXPECT_EQ(FindInvestment(program, name), c.result) << c.typed;
+    const auto found = program.session.directory->Find(c.typed);
+    if (c.problem == engine::Problem::kInIndex) {
+      ASSERT_TRUE(found.ok()) << "typed \"" << c.typed << "\"";
+      EXPECT_EQ(found->name, c.key) << "typed \"" << c.typed << "\"";
+    } else {
+      ASSERT_FALSE(found.ok()) << "typed \"" << c.typed << "\"";
+      EXPECT_EQ(found.failure().problem, c.problem) << "typed \"" << c.typed << "\"";
+      EXPECT_EQ(found.failure().file, c.key) << "typed \"" << c.typed << "\"";
+    }
   }
 }
 
@@ -210,9 +204,9 @@ TEST_F(InvestmentFilesTest, OpenWithNoInvestmentsCreatesTheFirstIn124Bytes) {
   EXPECT_EQ(index, Header(62) + Entry("FUND1", "Growth fund"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FUND1.dat", "kestra.dat"}));
   EXPECT_EQ(dir.Read("FUND1.dat"), "");
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.session.currentInvestment.name, "FUND1   ");
-  EXPECT_EQ(program.session.currentInvestment.description, "Growth fund" + std::string(41, ' '));
+  EXPECT_TRUE(program.session.investment.has_value());
+  EXPECT_EQ(program.session.investment->entry().name, "FUND1   ");
+  EXPECT_EQ(program.session.investment->entry().description, "Growth fund" + std::string(41, ' '));
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -226,25 +220,24 @@ TEST_F(InvestmentFilesTest, OpenNamesTypedInTheListCreateThenFindTheInvestment) 
   EXPECT_TRUE(testing::MatchesGolden("store/open_list_typed_name.txt", console.captures()[0]));
   EXPECT_TRUE(testing::MatchesGolden("store/open_new_file_dialog.txt", console.captures()[1]));
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments() + Entry("fund1", "Growth fund"));
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.investment.has_value());
   EXPECT_EQ(program.ui.windows().count(), 0u);
 
   // The same name in another case opens the investment without asking for a description.
-  (void)program.session.table.Close(records::kInvestmentSlot);
-  program.session.currentInvestment = records::IndexRecord{};
+  program.session.investment.reset();
   console.Press(kShiftTab).Type("Fund1").Press(kEnter);
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.session.currentInvestment.name, "FUND1   ");
-  EXPECT_EQ(program.session.currentInvestment.description, "Growth fund" + std::string(41, ' '));
+  EXPECT_TRUE(program.session.investment.has_value());
+  EXPECT_EQ(program.session.investment->entry().name, "FUND1   ");
+  EXPECT_EQ(program.session.investment->entry().description, "Growth fund" + std::string(41, ' '));
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments() + Entry("fund1", "Growth fund"));
 
   // A line of the list: the second in name order is BETA.
   console.Press(kDown).Press(kEnter);
   OpenInvestmentCommand(program);
-  EXPECT_EQ(program.session.currentInvestment.name, "BETA    ");
-  EXPECT_EQ(program.session.currentInvestment.description, "Bonds" + std::string(47, ' '));
+  EXPECT_EQ(program.session.investment->entry().name, "BETA    ");
+  EXPECT_EQ(program.session.investment->entry().description, "Bonds" + std::string(47, ' '));
   EXPECT_TRUE(dir.Has("BETA.dat"));
 }
 
@@ -263,8 +256,8 @@ TEST_F(InvestmentFilesTest, OpenRefusesIllegalNamesTypedInTheList) {
   EXPECT_EQ(dir.Read("kestra.dat"), ThreeInvestments());
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "kestra.dat"}));
   // Cancel keeps the investment that was open.
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
-  EXPECT_EQ(program.session.currentInvestment.name, "ALPHA   ");
+  EXPECT_TRUE(program.session.investment.has_value());
+  EXPECT_EQ(program.session.investment->entry().name, "ALPHA   ");
 }
 
 TEST_F(InvestmentFilesTest, TheFirstInvestmentsNameIsAskedForAgainAsTypedWhileRefused) {
@@ -282,7 +275,7 @@ TEST_F(InvestmentFilesTest, TheFirstInvestmentsNameIsAskedForAgainAsTypedWhileRe
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", "Index fund"));
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.investment.has_value());
 
   // Cancel ends the command with nothing created.
   StartWithIndex(Header(62));
@@ -301,7 +294,7 @@ TEST_F(InvestmentFilesTest, OpenPicksUpAFileAlreadyOnDisk) {
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", "Made elsewhere"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"FUND.DAT", "kestra.dat"}));
   EXPECT_EQ(dir.Read("FUND.DAT"), fund);
-  ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  ASSERT_TRUE(program.session.investment.has_value());
   ASSERT_TRUE(LoadTransactionKeys(program).ok());
   ASSERT_EQ(program.session.transactionKeys->size(), 2u);
   EXPECT_EQ((*program.session.transactionKeys)[0].recordNumber, 3);
@@ -322,7 +315,7 @@ TEST_F(InvestmentFilesTest, OpenRefusesAFileOfAnotherVersionAndLeavesNoneOpen) {
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_TRUE(testing::MatchesGolden("store/wrong_version_alert.txt", console.captures().at(0)));
-  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_FALSE(program.session.investment.has_value());
   EXPECT_EQ(dir.Read("OLD.dat"), old);
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
@@ -357,7 +350,8 @@ TEST_F(InvestmentFilesTest, ChangeEditsDescriptionsAndTheOpenInvestmentsHeaderFo
 
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("beta", "Tax-free bonds") +
                                         Entry("alpha", "") + Entry("gamma", "Gold"));
-  EXPECT_EQ(program.session.currentInvestment.description, "Tax-free bonds" + std::string(38, ' '));
+  EXPECT_EQ(program.session.investment->entry().description,
+            "Tax-free bonds" + std::string(38, ' '));
   EXPECT_EQ(program.ui.windows().count(), 0u);
   shell::RedrawMainScreen(program);
   EXPECT_EQ(Text(2, 3), std::string(31, ' ') + "Filename: BETA.DAT\n" + std::string(33, ' ') +
@@ -396,7 +390,7 @@ TEST_F(InvestmentFilesTest, ChangeDeletesAfterConfirmingAndChainsTheFreedRecords
                                         Entry("alpha", "Stocks") +
                                         freed(Entry("gamma", "Gold"), -1));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "kestra.dat"}));
-  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_FALSE(program.session.investment.has_value());
 
   // Deleting the last investment ends the command with "No files to change".
   console.Press(kEnter).Press(kShiftTab).Press(kEnter).Press(kEnter);
@@ -482,7 +476,7 @@ TEST_F(InvestmentFilesTest, FilesThatCannotBeUsedAreReportedAndLeaveNothingOpen)
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62) + Entry("fund", ""));
-  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_FALSE(program.session.investment.has_value());
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -493,11 +487,11 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   shell::Program broken(clock, faulty, ui);
   dir.Write("kestra.dat", ThreeInvestments());
   dir.Write("ALPHA.dat", "");
-  broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                      records::kIndexRecordLength);
-  broken.session.table.OpenRecordFile(records::kInvestmentSlot, "ALPHA.dat", "R", "RW", "",
-                                      records::kTransactionRecordLength);
-  broken.session.currentInvestment = records::IndexRecord{5, records::NameKey("alpha"), "Stocks"};
+  auto directory = engine::DataDirectory::Open(faulty, engine::Access::kReadWrite);
+  ASSERT_TRUE(directory.ok());
+  broken.session.directory.emplace(std::move(*directory));
+  ASSERT_TRUE(LoadIndexTable(broken).ok());
+  ASSERT_FALSE(store::OpenAsCurrent(broken, (*broken.session.indexTable)[0]).has_value());
   faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
 
   console.Press(kShiftTab).Type("zeta").Press(kEnter).Type("Zeta fund").Press(kEnter);
@@ -506,9 +500,9 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   OpenInvestmentCommand(broken);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_TRUE(faulty.triggered());
-  EXPECT_EQ(broken.session.currentInvestment.name, "ALPHA   ");
-  EXPECT_EQ(broken.session.currentInvestment.description, "Stocks");
-  ASSERT_TRUE(broken.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_EQ(broken.session.investment->entry().name, "ALPHA   ");
+  EXPECT_EQ(broken.session.investment->entry().description, values::Padded("Stocks", 52));
+  ASSERT_TRUE(broken.session.investment.has_value());
   EXPECT_FALSE(dir.Has("ZETA.dat"));
   EXPECT_EQ(dir.Read("kestra.dat").substr(0, ThreeInvestments().size()), ThreeInvestments());
 }
@@ -522,7 +516,8 @@ TEST_F(InvestmentFilesTest, ANewEntryInADamagedIndexIsRefusedAndTheIndexLeftAsIt
   console.Press(kEnter);
   OpenInvestmentCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  (void)program.session.table.CloseAll();
+  program.session.investment.reset();
+  program.session.directory.reset();
   EXPECT_EQ(dir.Read("kestra.dat"), cut);
   EXPECT_FALSE(dir.Has("FUND1.dat"));
 }
@@ -539,7 +534,8 @@ TEST_F(InvestmentFilesTest, ADescriptionInADamagedIndexIsNotWritten) {
   console.Press(kEnter).Press(kEscape);
   ChangeInvestmentsCommand(program);
   EXPECT_EQ(console.pending(), 0u);
-  (void)program.session.table.CloseAll();
+  program.session.investment.reset();
+  program.session.directory.reset();
   EXPECT_EQ(dir.Read("kestra.dat"), damaged);
 }
 

@@ -22,7 +22,7 @@ class ProgramTablesTest : public shell::ProgramTest {
 
 TEST_F(ProgramTablesTest, LoadingTheIndexSortsItAndForgetsTheTransactionKeys) {
   dir.Write("kestra.dat", IndexFile());
-  program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "", 62);
+  OpenDirectory();
   program.session.transactionKeys.emplace();
   EXPECT_EQ(IndexTableMissing(program), -1);
   const std::string before = Dump();
@@ -33,11 +33,6 @@ TEST_F(ProgramTablesTest, LoadingTheIndexSortsItAndForgetsTheTransactionKeys) {
   ASSERT_EQ(program.session.indexTable->size(), 2u);
   EXPECT_EQ((*program.session.indexTable)[0].name, "ALPHA   ");
   EXPECT_EQ((*program.session.indexTable)[0].recordNumber, 3);
-
-  ASSERT_TRUE(ReadIndexRecord(program, 2).ok());
-  EXPECT_EQ(program.session.indexRecord.name, "BETA    ");
-  ASSERT_TRUE(ReadIndexRecord(program, 0).ok());  // the one after
-  EXPECT_EQ(program.session.indexRecord.name, "ALPHA   ");
 }
 
 TEST_F(ProgramTablesTest, TransactionRecordsAreReadByNumberOrInTurn) {
@@ -50,7 +45,7 @@ TEST_F(ProgramTablesTest, TransactionRecordsAreReadByNumberOrInTurn) {
     file += Bytes(records::EncodeTransactionRecord(t));
   }
   dir.Write("FUND.dat", file);
-  program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+  OpenCurrent("fund", "");
   ASSERT_TRUE(LoadTransactionKeys(program).ok());
   ASSERT_EQ(program.session.transactionKeys->size(), 2u);
   EXPECT_EQ((*program.session.transactionKeys)[0].recordNumber, 3);

@@ -46,7 +46,7 @@ TEST_F(RebuildTest, CancelChangesNothingAndKeepsTheOpenFile) {
   EXPECT_TRUE(testing::MatchesGolden("store/rebuild_alert.txt", console.captures().at(0)));
   EXPECT_EQ(dir.Read("kestra.dat"), index);
   EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);
-  EXPECT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+  EXPECT_TRUE(program.session.investment.has_value());
 }
 
 TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
@@ -73,8 +73,8 @@ TEST_F(RebuildTest, PacksTheIndexAndEveryInvestmentAndLeavesNoFileOpen) {
   EXPECT_EQ(dir.Read("ALPHA.dat"), Header(41) + first + second);
   EXPECT_EQ(dir.Read("GAMMA.dat"), "");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ALPHA.dat", "GAMMA.dat", "kestra.dat"}));
-  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
-  ASSERT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
+  EXPECT_FALSE(program.session.investment.has_value());
+  ASSERT_TRUE(program.session.directory.has_value());
   ASSERT_TRUE(program.session.indexTable);
   ASSERT_EQ(program.session.indexTable->size(), 3u);
   EXPECT_EQ((*program.session.indexTable)[0].name, "ALPHA   ");
@@ -134,8 +134,8 @@ TEST_F(RebuildTest, AMissingIndexIsCreatedAgainEmptySoTheProgramCanGoOn) {
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(dir.Read("kestra.dat"), Header(62));
   EXPECT_EQ(dir.Read("ALPHA.dat"), alpha);  // nothing in the new index names it
-  EXPECT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
-  EXPECT_EQ(program.session.table.Handle(records::kInvestmentSlot), 0);
+  EXPECT_TRUE(program.session.directory.has_value());
+  EXPECT_FALSE(program.session.investment.has_value());
   ASSERT_TRUE(program.session.indexTable);
   EXPECT_TRUE(program.session.indexTable->empty());
 }
@@ -159,14 +159,16 @@ TEST_F(RebuildTest, AnInterruptionAnywhereLeavesEachFileOldOrPacked) {
     dir.Write("BETA.dat", beta);
     shell::Program broken(clock, faulty, ui);
     broken.settings.soundOff = true;
-    broken.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                        records::kIndexRecordLength);
+    auto directory = engine::DataDirectory::Open(faulty, engine::Access::kReadWrite);
+    ASSERT_TRUE(directory.ok());
+    broken.session.directory.emplace(std::move(*directory));
     faulty.Plan({platform::FaultKind::kCrash, faulty.operations() + at});
     console.Press(kEnter).Type("x");
     RebuildCommand(broken);
     const bool stopped = faulty.triggered();
     faulty.Plan({});
-    (void)broken.session.table.CloseAll();
+    broken.session.investment.reset();
+    broken.session.directory.reset();
     const std::string nowIndex = dir.Read("kestra.dat");
     EXPECT_TRUE(nowIndex == index || nowIndex == packedIndex);
     const std::string nowAlpha = dir.Read("ALPHA.dat");

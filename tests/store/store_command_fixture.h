@@ -47,22 +47,14 @@ class StoreCommandTest : public shell::ProgramTest {
   }
 
  protected:
-  // kestra.dat with these bytes, open in slot 1 as start-up leaves it.
+  // kestra.dat with these bytes, open as start-up leaves it.
   void StartWithIndex(const std::string& bytes) {
     dir.Write("kestra.dat", bytes);
-    program.session.table.OpenRecordFile(records::kIndexSlot, "kestra.dat", "R", "RW", "",
-                                         records::kIndexRecordLength);
-    ASSERT_TRUE(program.session.table.IsOpen(records::kIndexSlot));
+    OpenDirectory();
   }
-  // An investment made current and open in slot 2, as Open leaves it.
+  // An investment made current, as Open leaves it.
   void OpenAsCurrent(const std::string& typed, const std::string& description) {
-    program.session.currentInvestment.name = records::NameKey(typed);
-    program.session.currentInvestment.description.replace(0, description.size(), description);
-    program.session.table.OpenRecordFile(
-        records::kInvestmentSlot,
-        records::InvestmentFileName(program.session.currentInvestment.name), "R", "RW", "",
-        records::kTransactionRecordLength);
-    ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+    OpenCurrent(typed, description);
   }
 
   // Every row of a screen, without trailing blanks, joined by "\n".

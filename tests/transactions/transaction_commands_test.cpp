@@ -107,7 +107,7 @@ TEST_F(TransactionCommandsTest, SequenceNumbersFollowTheLiveRecordsOfTheirDate) 
   EXPECT_EQ(append(19950101, "B"), 3);
   EXPECT_EQ(append(19950102, "C"), 4);
   // The first of the date deleted: the next one still follows B.
-  ASSERT_EQ(*records::FreeRecord(program.session.table, 2, 2), 2);
+  ASSERT_EQ(*records::FreeRecord(program.session.investment->file(), 2), 2);
   EXPECT_EQ(append(19950101, "D"), 2);
   EXPECT_EQ(program.session.transaction.sequence, 2);
   EXPECT_EQ(program.session.transaction.status, 5);
@@ -271,7 +271,7 @@ TEST_F(TransactionCommandsTest, AFileWithoutTransactionsHasNoEntriesToChange) {
     ChangeTransactions(program);
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(console.pending(), 0u);
-    ASSERT_TRUE(program.session.table.Close(2).ok());
+    program.session.investment.reset();
   }
 }
 
@@ -279,6 +279,7 @@ TEST_F(TransactionCommandsTest, AFileWithoutTransactionsHasNoEntriesToChange) {
 TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
   platform::FaultyFiles faulty(files);
   shell::Program broken(clock, faulty, ui);
+  OpenDirectory();  // kestra.dat, for the broken program's directory
   struct Case {
     const char* name;
     std::string file;
@@ -301,7 +302,7 @@ TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("FUND.dat", c.file);
-    broken.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
+    shell::OpenCurrentIn(broken, "fund");
     faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
     c.keys();
     ExpectShown("An error has occured");
@@ -311,7 +312,7 @@ TEST_F(TransactionCommandsTest, AWriteThatFailsEndsTheCommandWithAMessage) {
     EXPECT_EQ(ui.windows().count(), 0u);
     EXPECT_EQ(console.pending(), 0u);
     faulty.Plan({});
-    ASSERT_TRUE(broken.session.table.Close(records::kInvestmentSlot).ok());
+    broken.session.investment.reset();
   }
 }
 
@@ -319,7 +320,6 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
   // The free list starts at record 3, which holds a transaction: a new one would overwrite it.
   const std::string damaged = Header(3) + buy + early + reinvest;
   const std::string message = "FUND.dat is damaged";
-  program.session.currentInvestment.name = records::NameKey("fund");
 
   // Add says so before anything is typed.
   OpenFund(damaged);
@@ -328,7 +328,7 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
   AddTransactions(program);
   EXPECT_EQ(console.pending(), 0u);
   EXPECT_EQ(FundBytes(), damaged);
-  ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
+  program.session.investment.reset();
 
   // So do a deletion, which would chain a record to the damaged list, and a change.
   const std::function<void()> changes[] = {
@@ -347,7 +347,7 @@ TEST_F(TransactionCommandsTest, ADamagedFileIsNamedAndNothingIsWrittenToIt) {
     EXPECT_EQ(console.pending(), 0u);
     EXPECT_EQ(FundBytes(), damaged);
     EXPECT_EQ(ui.windows().count(), 0u);
-    ASSERT_TRUE(program.session.table.Close(records::kInvestmentSlot).ok());
+    program.session.investment.reset();
   }
 }
 

@@ -1,5 +1,5 @@
-// A program on the headless 25-line screen with the investment file FUND.dat open in slot 2,
-// and the bytes such a file holds.
+// A program on the headless 25-line screen with the investment file FUND.dat open as the current
+// one, and the bytes such a file holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/file_table.h"
 #include "records/record_layouts.h"
 #include "shell/program_fixture.h"
 
@@ -23,8 +22,7 @@ class TransactionsTest : public shell::ProgramTest {
   // Writes the file (when given bytes) and opens it as the program opens an investment.
   void OpenFund(std::string_view bytes = {}) {
     if (!bytes.empty()) dir.Write("FUND.dat", bytes);
-    program.session.table.OpenRecordFile(records::kInvestmentSlot, "FUND.dat", "R", "RW", "", 41);
-    ASSERT_TRUE(program.session.table.IsOpen(records::kInvestmentSlot));
+    OpenCurrent("fund", "");
   }
   std::string FundBytes() const { return dir.Read("FUND.dat"); }
 
