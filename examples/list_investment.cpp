@@ -51,6 +51,8 @@ std::string Refusal(const engine::DirectoryError& error) {
       return "there is no investment of that name";
     case engine::Problem::kIllegalName:
       return "that is not a name an investment can have";
+    case engine::Problem::kInIndex:
+      return "there is an investment of that name already";
   }
   return "it could not be opened";
 }
