@@ -261,13 +261,6 @@ void AddImportOptions(CLI::App& command, ImportTexts& texts) {
       "and the exit status\nis 2.");
 }
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 struct IngestTexts {
   std::string file;
   std::vector<std::string> targets;
@@ -383,12 +376,12 @@ std::optional<OfxImportRequest> MakeOfxImportRequest(const IngestTexts& texts, s
   request.openingBalances = texts.openingBalances;
   for (const std::string& text : texts.targets) {
     const size_t equals = text.rfind('=');
-    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
-        Trimmed(text.substr(equals + 1)).empty()) {
+    if (equals == std::string::npos || values::Trimmed(text.substr(0, equals)).empty() ||
+        values::Trimmed(text.substr(equals + 1)).empty()) {
       err << "kestra: --target " << text << " is not SECURITY=NAME.\n";
       return std::nullopt;
     }
-    request.targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+    request.targets.emplace_back(values::Trimmed(text.substr(0, equals)), text.substr(equals + 1));
   }
   return request;
 }
@@ -412,14 +405,15 @@ std::optional<ImportRequest> MakeImportRequest(const ImportTexts& texts, std::os
   request.deleteSource = texts.deleteSource;
   for (const std::string& text : texts.targets) {
     const size_t equals = text.rfind('=');
-    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
-        Trimmed(text.substr(equals + 1)).empty()) {
+    if (equals == std::string::npos || values::Trimmed(text.substr(0, equals)).empty() ||
+        values::Trimmed(text.substr(equals + 1)).empty()) {
       err << "kestra: --target " << text << " is not SYMBOL=NAME.\n";
       return std::nullopt;
     }
-    request.targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+    request.targets.emplace_back(values::Trimmed(text.substr(0, equals)), text.substr(equals + 1));
   }
-  for (const std::string& symbol : texts.skipped) request.skipped.push_back(Trimmed(symbol));
+  for (const std::string& symbol : texts.skipped)
+    request.skipped.push_back(values::Trimmed(symbol));
   return request;
 }
 

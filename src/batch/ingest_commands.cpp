@@ -28,23 +28,11 @@
 #include "values/cp437.h"
 #include "values/csv_text.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
 namespace {
-
-std::string TrimmedRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -228,7 +216,7 @@ class IngestRun {
       for (const ingest::ImportOutcome& outcome : outcomes) {
         if (outcome.refusal) continue;
         for (const records::TransactionRecord& record : outcome.stored) {
-          env_.out << values::QuotedCsvField(TrimmedRight(outcome.nameKey)) << ","
+          env_.out << values::QuotedCsvField(values::TrimRight(outcome.nameKey)) << ","
                    << ingest::RecordCsvFields(record) << "\n";
         }
       }
@@ -259,7 +247,7 @@ class IngestRun {
 
   void Summarize(const ingest::ImportPlan& plan, const PlanNote& note,
                  const ingest::ImportOutcome& outcome) {
-    const std::string name = TrimmedRight(plan.nameKey);
+    const std::string name = values::TrimRight(plan.nameKey);
     if (outcome.refusal) {
       TellRefusal(name, *outcome.refusal, static_cast<int64_t>(plan.group->records.size()));
       status_ = kWrongData;
@@ -385,8 +373,8 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
     const std::string ticker = group.aliases.empty() ? "" : group.aliases.front();
     std::optional<std::string> target;
     for (const auto& [security, name] : request.targets) {
-      if (Upper(security) == Upper(group.key) ||
-          (!ticker.empty() && Upper(security) == Upper(ticker))) {
+      if (values::UpperAscii(security) == values::UpperAscii(group.key) ||
+          (!ticker.empty() && values::UpperAscii(security) == values::UpperAscii(ticker))) {
         target = name;
       }
     }
@@ -413,7 +401,7 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
       }
     }
     auto found = run.directory().Find(typed);
-    if (found && (target || Upper(ticker) == typed)) {
+    if (found && (target || values::UpperAscii(ticker) == typed)) {
       run.Plan(group, found->name, false, "");
       continue;
     }
@@ -427,8 +415,9 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
                PlanNote{label, group.key, !request.create});
       continue;
     }
-    std::string why = legal ? "there is no investment " + TrimmedRight(nameKey) + " in kestra.dat"
-                            : typed + " is not a name an investment can have";
+    std::string why =
+        legal ? "there is no investment " + values::TrimRight(nameKey) + " in kestra.dat"
+              : typed + " is not a name an investment can have";
     std::string message = "The security " + label;
     if (!group.description.empty()) message += ", " + values::Cp437ToUtf8(group.description);
     message += ", was skipped: " + why;

@@ -10,22 +10,11 @@
 #include "ingest/csv_fields.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 // The heading line compared field by field, ignoring case and blanks around fields.
 bool HasHeading(std::string_view line, std::string_view heading) {
@@ -33,7 +22,7 @@ bool HasHeading(std::string_view line, std::string_view heading) {
   const auto wanted = SplitCsvLine(heading);
   if (!fields || fields->size() != wanted->size()) return false;
   for (size_t i = 0; i < fields->size(); ++i) {
-    if (Upper((*fields)[i]) != Upper((*wanted)[i])) return false;
+    if (values::UpperAscii((*fields)[i]) != values::UpperAscii((*wanted)[i])) return false;
   }
   return true;
 }
@@ -241,7 +230,7 @@ std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
     if (name->number > 0) return static_cast<size_t>(name->number - 1);
     if (heading) {
       for (size_t i = 0; i < heading->size(); ++i) {
-        if (Upper((*heading)[i]) == name->heading) return i;
+        if (values::UpperAscii((*heading)[i]) == name->heading) return i;
       }
     }
     if (missing.empty()) missing = name->heading;
@@ -428,7 +417,8 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
 bool Admitted(const std::vector<std::string>& fields, const Columns& columns,
               const FileText& text) {
   for (const auto& [column, admitted] : columns.only) {
-    const std::string value = column < fields.size() ? Upper(text.Of(fields[column])) : "";
+    const std::string value =
+        column < fields.size() ? values::UpperAscii(text.Of(fields[column])) : "";
     if (std::find(admitted->begin(), admitted->end(), value) == admitted->end()) return false;
   }
   return true;
@@ -448,7 +438,7 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
   }
   std::optional<ActionMeaning> meaning;
   if (columns.action) {
-    const std::string word = Upper(text.Of(field(columns.action).value_or("")));
+    const std::string word = values::UpperAscii(text.Of(field(columns.action).value_or("")));
     meaning = rules.MeaningOf(word);
     if (!meaning && rules.skipUnknown) {
       ++staging.passedOver;
@@ -515,7 +505,7 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
     }
     if (staged.record.description.empty()) {
       std::string word = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
-      word[0] = static_cast<char>(word[0] - 'a' + 'A');
+      word[0] = values::UpperAscii(word[0]);
       staged.record.description = word;
       staged.madeUpDescription = true;
     }
@@ -575,7 +565,7 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
   const std::string into = options.into.value_or("");
   for (size_t i = start; i < lines.size(); ++i) {
     const int64_t line = static_cast<int64_t>(i) + 1;
-    if (IsBlankLine(lines[i])) continue;
+    if (values::IsBlank(lines[i], values::kBlanksAndTabs)) continue;
     // A control character is no CSV text: the file is something else, and none of it is taken.
     for (const char c : lines[i]) {
       if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {

@@ -5,18 +5,11 @@
 #include <utility>
 
 #include "ingest/csv_fields.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::optional<int> SmallNumber(std::string_view text) {
   int value = 0;
@@ -31,7 +24,7 @@ ColumnName ColumnOf(const std::string& value) {
   if (const std::optional<int> number = SmallNumber(value); number && *number > 0) {
     return ColumnName{*number, ""};
   }
-  return ColumnName{0, Upper(value)};
+  return ColumnName{0, values::UpperAscii(value)};
 }
 
 // The rules file's lines in code page 437: UTF-8 when its bytes are (a byte-order mark passed
@@ -52,12 +45,12 @@ std::vector<std::string> Cp437Lines(const std::vector<std::string>& lines) {
 }
 
 bool IsYes(const std::string& value) {
-  const std::string upper = Upper(value);
+  const std::string upper = values::UpperAscii(value);
   return upper == "YES" || upper == "TRUE" || upper == "1";
 }
 
 bool IsNo(const std::string& value) {
-  const std::string upper = Upper(value);
+  const std::string upper = values::UpperAscii(value);
   return upper == "NO" || upper == "FALSE" || upper == "0";
 }
 
@@ -100,16 +93,17 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
   const std::vector<std::string> lines = Cp437Lines(rawLines);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int64_t line = static_cast<int64_t>(i) + 1;
-    const std::string text = Trimmed(lines[i]);
+    const std::string text = values::Trimmed(lines[i], values::kBlanksAndTabs);
     if (text.empty() || text[0] == '#') continue;
     const size_t equals = text.find('=');
     if (equals == std::string::npos) {
       return RulesError{line, "there is no = in it (a setting is KEY = VALUE)"};
     }
-    const std::string key = Upper(Trimmed(text.substr(0, equals)));
+    const std::string key =
+        values::UpperAscii(values::Trimmed(text.substr(0, equals), values::kBlanksAndTabs));
     // A separator may be a blank or an equals sign itself: only that value is taken as it is.
     const std::string rawValue = text.substr(equals + 1);
-    const std::string value = Trimmed(rawValue);
+    const std::string value = values::Trimmed(rawValue, values::kBlanksAndTabs);
     const auto refuse = [line](std::string reason) { return RulesError{line, std::move(reason)}; };
     if (value.empty() && key != "SEPARATOR") return refuse(key + " has no value");
 
@@ -118,7 +112,7 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
       if (!number) return refuse("skip = " + value + " is not a number of lines");
       rules.skip = *number;
     } else if (key == "SEPARATOR") {
-      if (Upper(value) == "TAB") {
+      if (values::UpperAscii(value) == "TAB") {
         rules.separator = '\t';
       } else if (value.size() == 1) {
         rules.separator = value[0];
@@ -165,7 +159,7 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
                       " is not one kestra reads (UTF-8, ISO-8859-1, Windows-1252, CP437)");
       }
     } else if (key.starts_with("ONLY ")) {
-      const ColumnName column = ColumnOf(Trimmed(key.substr(5)));
+      const ColumnName column = ColumnOf(values::Trimmed(key.substr(5), values::kBlanksAndTabs));
       auto filter = std::find_if(rules.only.begin(), rules.only.end(), [&](const ColumnFilter& f) {
         return f.column.number == column.number && f.column.heading == column.heading;
       });
@@ -173,9 +167,9 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
         rules.only.push_back(ColumnFilter{column, {}});
         filter = rules.only.end() - 1;
       }
-      filter->values.push_back(Upper(value));
+      filter->values.push_back(values::UpperAscii(value));
     } else if (key.starts_with("KIND ")) {
-      const std::string word = Trimmed(key.substr(4));
+      const std::string word = values::Trimmed(key.substr(4), values::kBlanksAndTabs);
       std::string kind = value;
       for (char& c : kind) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -200,7 +194,8 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
         return refuse(std::move(reason));
       }
     } else {
-      return refuse("there is no setting " + Trimmed(text.substr(0, equals)));
+      return refuse("there is no setting " +
+                    values::Trimmed(text.substr(0, equals), values::kBlanksAndTabs));
     }
   }
   if (!rules.date) return RulesError{0, "it names no date column (date = COLUMN)"};

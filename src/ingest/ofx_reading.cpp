@@ -20,6 +20,7 @@
 #include "ingest/ofx_preparing.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -181,8 +182,8 @@ std::string FirstError(const std::string& printed) {
     const size_t mark = detail.find(":E: ");
     if (mark != std::string::npos) text = detail.substr(mark + 4);
   }
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "an error" : text.substr(first);
+  const std::string message = values::TrimLeft(text);
+  return message.empty() ? "an error" : message;
 }
 
 class OfxStaging {
@@ -193,8 +194,8 @@ class OfxStaging {
     // A file whose document stands on one line: positions are told in bytes.
     const size_t body = bytes.find("<OFX>");
     if (body != std::string_view::npos) {
-      const size_t end = bytes.find_last_not_of(" \t\r\n");
-      oneLine_ = bytes.substr(body, end - body).find('\n') == std::string_view::npos;
+      oneLine_ =
+          values::TrimRightView(bytes.substr(body), " \t\r\n").find('\n') == std::string_view::npos;
     }
     staging_.linesAreBytes = oneLine_;
   }

@@ -380,8 +380,8 @@ struct TerminalConsole::State {
       for (int col = 1; col <= kColumns; ++col) {
         bytes += static_cast<char>(last[static_cast<size_t>((row - 1) * kColumns + col - 1)].glyph);
       }
-      const size_t end = bytes.find_last_not_of(std::string_view(" \xFF\0", 3));
-      bytes.resize(end == std::string::npos ? 0 : end + 1);
+      // Blanks, the non-breaking space and cells never written end no line.
+      bytes.resize(values::TrimRightView(bytes, std::string_view(" \xFF\0", 3)).size());
       for (char& b : bytes) {
         if (b == 0) b = ' ';
       }

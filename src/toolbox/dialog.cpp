@@ -395,9 +395,9 @@ bool Dialog::ListKey(Control& c, int key) {
     for (int step = 1; step <= count; ++step) {
       const int line = (c.line - 1 + step) % count + 1;
       const std::string& text = c.lines[static_cast<size_t>(line - 1)];
-      const size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos &&
-          values::UpperAscii(text[first]) == values::UpperAscii(static_cast<char>(key))) {
+      const std::string_view words = values::TrimLeftView(text);
+      if (!words.empty() &&
+          values::UpperAscii(words.front()) == values::UpperAscii(static_cast<char>(key))) {
         MoveListTo(c, line);
         return true;
       }
