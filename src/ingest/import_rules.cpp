@@ -170,10 +170,7 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
       filter->values.push_back(values::UpperAscii(value));
     } else if (key.starts_with("KIND ")) {
       const std::string word = values::Trimmed(key.substr(4), values::kBlanksAndTabs);
-      std::string kind = value;
-      for (char& c : kind) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
+      const std::string kind = values::LowerAscii(value);
       std::optional<ActionMeaning> meaning;
       if (kind == "skip") {
         meaning = ActionMeaning{std::nullopt};

@@ -57,6 +57,15 @@ inline std::string UpperAscii(std::string_view text) {
   for (char& c : upper) c = UpperAscii(c);
   return upper;
 }
+// Letters A-Z in small letters, every other byte as it is.
+constexpr char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
 
 // Words of text in lines of at most `width` characters; a word longer than a line is cut. The
 // blanks between words on one line stay as they are. No lines for a width below 1.

@@ -40,6 +40,15 @@ TEST(UpperAscii, CapitalisesOnlyTheLettersAToZ) {
   EXPECT_EQ(UpperAscii(std::string("fund1.abc \x82t\xE9")), "FUND1.ABC \x82T\xE9");
 }
 
+TEST(LowerAscii, MakesOnlyTheLettersAToZSmall) {
+  EXPECT_EQ(LowerAscii('A'), 'a');
+  EXPECT_EQ(LowerAscii('Z'), 'z');
+  EXPECT_EQ(LowerAscii('@'), '@');  // the codes beside A-Z
+  EXPECT_EQ(LowerAscii('['), '[');
+  EXPECT_EQ(LowerAscii('\x80'), '\x80');  // code page 437's capital C cedilla stays
+  EXPECT_EQ(LowerAscii(std::string("FUND1.ABC \x80\x90Z")), "fund1.abc \x80\x90z");
+}
+
 // Only the bytes named count as blanks: by default the space alone, so a tab, code page 437's
 // non-breaking space (0xFF) and its letters stay.
 TEST(Trimming, TakesOffOnlyTheNamedBlanks) {
