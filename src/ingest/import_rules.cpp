@@ -88,6 +88,85 @@ std::optional<ActionMeaning> ImportRules::MeaningOf(std::string_view word) const
   return std::nullopt;
 }
 
+namespace {
+
+// The separator from its setting (the value trimmed and as written); or why it cannot be one.
+std::optional<std::string> ReadSeparator(const std::string& value, const std::string& rawValue,
+                                         ImportRules& rules) {
+  if (values::UpperAscii(value) == "TAB") {
+    rules.separator = '\t';
+  } else if (value.size() == 1) {
+    rules.separator = value[0];
+  } else if (value.empty() && !rawValue.empty()) {
+    rules.separator = ' ';
+  } else {
+    return "separator = " + value + " is not one character or tab";
+  }
+  if (rules.separator == '"') return "a quote cannot be the separator";
+  // The fields are split before their text is converted: only a plain ASCII mark splits
+  // text of every encoding alike.
+  if (rules.separator != '\t' && (rules.separator < ' ' || rules.separator > '~')) {
+    return "separator = " + value + " is not a plain ASCII character";
+  }
+  return std::nullopt;
+}
+
+// The value added to those the column's `only` filter admits (the filter made on its first).
+void AddOnlyFilter(const ColumnName& column, const std::string& value, ImportRules& rules) {
+  auto filter = std::find_if(rules.only.begin(), rules.only.end(), [&](const ColumnFilter& f) {
+    return f.column.number == column.number && f.column.heading == column.heading;
+  });
+  if (filter == rules.only.end()) {
+    rules.only.push_back(ColumnFilter{column, {}});
+    filter = rules.only.end() - 1;
+  }
+  filter->values.push_back(values::UpperAscii(value));
+}
+
+// The kind a word of the action column stands for (a word with * is a pattern); or why the
+// value is no kind.
+std::optional<std::string> AddKind(const std::string& word, const std::string& value,
+                                   ImportRules& rules) {
+  const std::string kind = values::LowerAscii(value);
+  std::optional<ActionMeaning> meaning;
+  if (kind == "skip") {
+    meaning = ActionMeaning{std::nullopt};
+  } else if (const std::optional<Kind> known = KindOfWord(kind); known && *known != Kind::kOther) {
+    meaning = ActionMeaning{known};
+  }
+  if (meaning && word.find('*') != std::string::npos) {
+    rules.patterns.push_back(ActionPattern{word, *meaning});
+  } else if (meaning) {
+    rules.kinds[word] = *meaning;
+  } else {
+    std::string reason = "kind " + word;
+    reason += " = " + kind;
+    reason +=
+        ": the kinds are purchase, charge, reinvestment, sale, dividend, price, split, "
+        "fee and skip";
+    return reason;
+  }
+  return std::nullopt;
+}
+
+// What whole rules must name and these do not; or nothing.
+std::optional<std::string> WhatIsMissing(const ImportRules& rules) {
+  if (!rules.date) return "it names no date column (date = COLUMN)";
+  if (!rules.dateFormat) return "it gives no date format (date format = ...)";
+  if (!rules.amount && !rules.price && !rules.shares) {
+    return "it names none of the amount, price and shares columns";
+  }
+  if (rules.action && rules.kinds.empty() && rules.patterns.empty()) {
+    return "it names an action column but maps no word to a kind (kind WORD = ...)";
+  }
+  if (!rules.action && (!rules.kinds.empty() || !rules.patterns.empty())) {
+    return "it maps words to kinds but names no action column (action = COLUMN)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& rawLines) {
   ImportRules rules;
   const std::vector<std::string> lines = Cp437Lines(rawLines);
@@ -112,20 +191,8 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
       if (!number) return refuse("skip = " + value + " is not a number of lines");
       rules.skip = *number;
     } else if (key == "SEPARATOR") {
-      if (values::UpperAscii(value) == "TAB") {
-        rules.separator = '\t';
-      } else if (value.size() == 1) {
-        rules.separator = value[0];
-      } else if (value.empty() && !rawValue.empty()) {
-        rules.separator = ' ';
-      } else {
-        return refuse("separator = " + value + " is not one character or tab");
-      }
-      if (rules.separator == '"') return refuse("a quote cannot be the separator");
-      // The fields are split before their text is converted: only a plain ASCII mark splits
-      // text of every encoding alike.
-      if (rules.separator != '\t' && (rules.separator < ' ' || rules.separator > '~')) {
-        return refuse("separator = " + value + " is not a plain ASCII character");
+      if (std::optional<std::string> fault = ReadSeparator(value, rawValue, rules)) {
+        return refuse(std::move(*fault));
       }
     } else if (key == "DECIMAL") {
       if (value != "." && value != ",") return refuse("decimal = " + value + " is not . or ,");
@@ -159,53 +226,18 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
                       " is not one kestra reads (UTF-8, ISO-8859-1, Windows-1252, CP437)");
       }
     } else if (key.starts_with("ONLY ")) {
-      const ColumnName column = ColumnOf(values::Trimmed(key.substr(5), values::kBlanksAndTabs));
-      auto filter = std::find_if(rules.only.begin(), rules.only.end(), [&](const ColumnFilter& f) {
-        return f.column.number == column.number && f.column.heading == column.heading;
-      });
-      if (filter == rules.only.end()) {
-        rules.only.push_back(ColumnFilter{column, {}});
-        filter = rules.only.end() - 1;
-      }
-      filter->values.push_back(values::UpperAscii(value));
+      AddOnlyFilter(ColumnOf(values::Trimmed(key.substr(5), values::kBlanksAndTabs)), value, rules);
     } else if (key.starts_with("KIND ")) {
       const std::string word = values::Trimmed(key.substr(4), values::kBlanksAndTabs);
-      const std::string kind = values::LowerAscii(value);
-      std::optional<ActionMeaning> meaning;
-      if (kind == "skip") {
-        meaning = ActionMeaning{std::nullopt};
-      } else if (const std::optional<Kind> known = KindOfWord(kind);
-                 known && *known != Kind::kOther) {
-        meaning = ActionMeaning{known};
-      }
-      if (meaning && word.find('*') != std::string::npos) {
-        rules.patterns.push_back(ActionPattern{word, *meaning});
-      } else if (meaning) {
-        rules.kinds[word] = *meaning;
-      } else {
-        std::string reason = "kind " + word;
-        reason += " = " + kind;
-        reason +=
-            ": the kinds are purchase, charge, reinvestment, sale, dividend, price, split, "
-            "fee and skip";
-        return refuse(std::move(reason));
+      if (std::optional<std::string> fault = AddKind(word, value, rules)) {
+        return refuse(std::move(*fault));
       }
     } else {
       return refuse("there is no setting " +
                     values::Trimmed(text.substr(0, equals), values::kBlanksAndTabs));
     }
   }
-  if (!rules.date) return RulesError{0, "it names no date column (date = COLUMN)"};
-  if (!rules.dateFormat) return RulesError{0, "it gives no date format (date format = ...)"};
-  if (!rules.amount && !rules.price && !rules.shares) {
-    return RulesError{0, "it names none of the amount, price and shares columns"};
-  }
-  if (rules.action && rules.kinds.empty() && rules.patterns.empty()) {
-    return RulesError{0, "it names an action column but maps no word to a kind (kind WORD = ...)"};
-  }
-  if (!rules.action && (!rules.kinds.empty() || !rules.patterns.empty())) {
-    return RulesError{0, "it maps words to kinds but names no action column (action = COLUMN)"};
-  }
+  if (std::optional<std::string> missing = WhatIsMissing(rules)) return RulesError{0, *missing};
   return rules;
 }
 
