@@ -126,40 +126,15 @@ void WorksheetPrinter::ColumnHeadings() {
 }
 
 void WorksheetPrinter::Check(PageCheck check) {
-  bool due = false;
-  if (out_.ToScreen()) {
-    const int rows = out_.frontEnd().screenLines() - kRowsAboveWorksheet;
-    switch (check) {
-      case PageCheck::kRow:
-      case PageCheck::kRemainingLot:
-        due = lineCount_ == rows;
-        break;
-      case PageCheck::kRemainingHeading:
-        due = lineCount_ >= rows;
-        break;
-      case PageCheck::kTotals:
-        due = lineCount_ > rows - 9;
-        break;
-    }
-  } else if (out_.ToPrinter()) {
-    switch (check) {
-      case PageCheck::kRow:
-        due = out_.pageNumber == 0 || lineCount_ >= 45;
-        break;
-      case PageCheck::kRemainingHeading:
-        due = lineCount_ >= 42;
-        break;
-      case PageCheck::kRemainingLot:
-        due = lineCount_ >= 45;
-        break;
-      case PageCheck::kTotals:
-        due = lineCount_ >= 40;
-        break;
-    }
-  }
-  if (due)
+  // A row, the remaining basis heading, a remaining lot, the totals.
+  static constexpr PageRule kRules[] = {{PageRule::kAtRows, 45, true},
+                                        {PageRule::kFromRows, 42},
+                                        {PageRule::kAtRows, 45},
+                                        {PageRule::kBeforeTotals, 40}};
+  if (PageFull(out_, kRowsAboveWorksheet, lineCount_, kRules[static_cast<int>(check) - 1])) {
     NextReportPage(
         out_, [this] { ColumnHeadings(); }, lineCount_);
+  }
 }
 
 void WorksheetPrinter::Row(const engine::BasisRow& row) {

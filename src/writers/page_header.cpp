@@ -48,6 +48,24 @@ void PrintPageHeader(ReportStream& out) {
   out.EndLine();
 }
 
+bool PageFull(ReportStream& out, int rowsAbove, int lineCount, const PageRule& rule) {
+  if (out.ToScreen()) {
+    const int rows = out.frontEnd().screenLines() - rowsAbove;
+    switch (rule.onScreen) {
+      case PageRule::kAtRows:
+        return lineCount == rows;
+      case PageRule::kFromRows:
+        return lineCount >= rows;
+      case PageRule::kBeforeTotals:
+        return lineCount > rows - 9;
+    }
+  }
+  if (out.ToPrinter()) {
+    return (rule.startsFirstPage && out.pageNumber == 0) || lineCount >= rule.printerLines;
+  }
+  return false;
+}
+
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,
                     int& lineCount) {
   if (out.ToScreen()) {

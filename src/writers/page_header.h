@@ -28,4 +28,16 @@ void PrintPageHeader(ReportStream& out);
 // line count to 1. A file has no pages: nothing happens.
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings, int& lineCount);
 
+// When a page check finds the page full. On the screen, with `rowsAbove` rows above the report:
+// when the line count reaches the rows below them (kAtRows), is at or past them (kFromRows), or
+// is within 9 of them, the room the totals take (kBeforeTotals). On paper: at `printerLines`
+// lines, and before the first line when `startsFirstPage`. A file is never full.
+struct PageRule {
+  enum OnScreen { kAtRows, kFromRows, kBeforeTotals };
+  OnScreen onScreen;
+  int printerLines;
+  bool startsFirstPage = false;
+};
+bool PageFull(ReportStream& out, int rowsAbove, int lineCount, const PageRule& rule);
+
 }  // namespace kestra::writers
