@@ -16,7 +16,11 @@ namespace {
 using values::FormatPicture;
 
 constexpr char kCrLf[] = "\r\n";
-constexpr int kRowsAboveWorksheet = 7;  // the page header and the column headings
+// The page checks by PageCheck: a row, the remaining basis heading, a remaining lot, the totals.
+constexpr PageRule kWorksheetPages[] = {{PageRule::kAtRows, 45, true},
+                                        {PageRule::kFromRows, 42},
+                                        {PageRule::kAtRows, 45},
+                                        {PageRule::kBeforeTotals, 40}};
 constexpr size_t kHeadingPiece = 9;
 constexpr size_t kHeadingPieces = 6;
 constexpr size_t kTitleWidth = 48;  // "Basis Worksheet: " and the method name, padded
@@ -126,15 +130,8 @@ void WorksheetPrinter::ColumnHeadings() {
 }
 
 void WorksheetPrinter::Check(PageCheck check) {
-  // A row, the remaining basis heading, a remaining lot, the totals.
-  static constexpr PageRule kRules[] = {{PageRule::kAtRows, 45, true},
-                                        {PageRule::kFromRows, 42},
-                                        {PageRule::kAtRows, 45},
-                                        {PageRule::kBeforeTotals, 40}};
-  if (PageFull(out_, kRowsAboveWorksheet, lineCount_, kRules[static_cast<int>(check) - 1])) {
-    NextReportPage(
-        out_, [this] { ColumnHeadings(); }, lineCount_);
-  }
+  NextPageIfFull(
+      out_, kWorksheetPages[static_cast<int>(check) - 1], [this] { ColumnHeadings(); }, lineCount_);
 }
 
 void WorksheetPrinter::Row(const engine::BasisRow& row) {

@@ -13,7 +13,12 @@ namespace {
 
 using values::FormatPicture;
 
-constexpr int kRowsAboveListing = 7;  // the page header and the column headings
+// The page checks by PageCheck: a transaction's line, the line after the transactions, the price
+// question, the summary.
+constexpr PageRule kListingPages[] = {{PageRule::kAtRows, 45, true},
+                                      {PageRule::kAtRows, 45},
+                                      {PageRule::kFromRows, 44},
+                                      {PageRule::kBeforeTotals, 40}};
 const std::string kBlankRow(79, ' ');
 
 }  // namespace
@@ -66,15 +71,8 @@ void ListingPrinter::ColumnHeadings() {
 }
 
 void ListingPrinter::Check(PageCheck check) {
-  // A transaction's line, the line after the transactions, the price question, the summary.
-  static constexpr PageRule kRules[] = {{PageRule::kAtRows, 45, true},
-                                        {PageRule::kAtRows, 45},
-                                        {PageRule::kFromRows, 44},
-                                        {PageRule::kBeforeTotals, 40}};
-  if (PageFull(out_, kRowsAboveListing, lineCount_, kRules[static_cast<int>(check) - 1])) {
-    NextReportPage(
-        out_, [this] { ColumnHeadings(); }, lineCount_);
-  }
+  NextPageIfFull(
+      out_, kListingPages[static_cast<int>(check) - 1], [this] { ColumnHeadings(); }, lineCount_);
 }
 
 void ListingPrinter::PrintFigures(const engine::ReturnFigures& figures) {

@@ -9,6 +9,8 @@ namespace kestra::writers {
 
 namespace {
 
+constexpr int kRowsAboveReport = 7;  // the page header and the column headings
+
 int CentredColumn(int length) {
   return 41 - (length + 1) / 2;
 }
@@ -48,9 +50,9 @@ void PrintPageHeader(ReportStream& out) {
   out.EndLine();
 }
 
-bool PageFull(ReportStream& out, int rowsAbove, int lineCount, const PageRule& rule) {
+bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
   if (out.ToScreen()) {
-    const int rows = out.frontEnd().screenLines() - rowsAbove;
+    const int rows = out.frontEnd().screenLines() - kRowsAboveReport;
     switch (rule.onScreen) {
       case PageRule::kAtRows:
         return lineCount == rows;
@@ -64,6 +66,11 @@ bool PageFull(ReportStream& out, int rowsAbove, int lineCount, const PageRule& r
     return (rule.startsFirstPage && out.pageNumber == 0) || lineCount >= rule.printerLines;
   }
   return false;
+}
+
+void NextPageIfFull(ReportStream& out, const PageRule& rule,
+                    const std::function<void()>& columnHeadings, int& lineCount) {
+  if (PageFull(out, lineCount, rule)) NextReportPage(out, columnHeadings, lineCount);
 }
 
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,

@@ -28,16 +28,19 @@ void PrintPageHeader(ReportStream& out);
 // line count to 1. A file has no pages: nothing happens.
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings, int& lineCount);
 
-// When a page check finds the page full. On the screen, with `rowsAbove` rows above the report:
-// when the line count reaches the rows below them (kAtRows), is at or past them (kFromRows), or
-// is within 9 of them, the room the totals take (kBeforeTotals). On paper: at `printerLines`
-// lines, and before the first line when `startsFirstPage`. A file is never full.
+// When a page check finds the page full. On the screen, below the page header and the column
+// headings: when the line count reaches the rows there (kAtRows), is at or past them
+// (kFromRows), or is within 9 of them, the room the totals take (kBeforeTotals). On paper: at
+// `printerLines` lines, and before the first line when `startsFirstPage`. A file is never full.
 struct PageRule {
   enum OnScreen { kAtRows, kFromRows, kBeforeTotals };
   OnScreen onScreen;
   int printerLines;
   bool startsFirstPage = false;
 };
-bool PageFull(ReportStream& out, int rowsAbove, int lineCount, const PageRule& rule);
+bool PageFull(ReportStream& out, int lineCount, const PageRule& rule);
+// The page break when the page is full by the rule.
+void NextPageIfFull(ReportStream& out, const PageRule& rule,
+                    const std::function<void()>& columnHeadings, int& lineCount);
 
 }  // namespace kestra::writers
