@@ -149,6 +149,19 @@ std::optional<std::string> AddKind(const std::string& word, const std::string& v
   return std::nullopt;
 }
 
+// Where the rules keep the column a setting names (date = COLUMN ...); null for other settings.
+using ColumnSetting = std::optional<ColumnName> ImportRules::*;
+ColumnSetting ColumnSettingNamed(std::string_view key) {
+  static constexpr std::pair<std::string_view, ColumnSetting> kColumnSettings[] = {
+      {"DATE", &ImportRules::date},     {"DESCRIPTION", &ImportRules::description},
+      {"AMOUNT", &ImportRules::amount}, {"PRICE", &ImportRules::price},
+      {"SHARES", &ImportRules::shares}, {"ACTION", &ImportRules::action}};
+  for (const auto& [name, setting] : kColumnSettings) {
+    if (key == name) return setting;
+  }
+  return nullptr;
+}
+
 // What whole rules must name and these do not; or nothing.
 std::optional<std::string> WhatIsMissing(const ImportRules& rules) {
   if (!rules.date) return "it names no date column (date = COLUMN)";
@@ -186,7 +199,9 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
     const auto refuse = [line](std::string reason) { return RulesError{line, std::move(reason)}; };
     if (value.empty() && key != "SEPARATOR") return refuse(key + " has no value");
 
-    if (key == "SKIP") {
+    if (const ColumnSetting column = ColumnSettingNamed(key)) {
+      rules.*column = ColumnOf(value);
+    } else if (key == "SKIP") {
       const std::optional<int> number = SmallNumber(value);
       if (!number) return refuse("skip = " + value + " is not a number of lines");
       rules.skip = *number;
@@ -197,24 +212,12 @@ std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& 
     } else if (key == "DECIMAL") {
       if (value != "." && value != ",") return refuse("decimal = " + value + " is not . or ,");
       rules.decimal = value[0];
-    } else if (key == "DATE") {
-      rules.date = ColumnOf(value);
     } else if (key == "DATE FORMAT") {
       rules.dateFormat = DateFormat::Of(value);
       if (!rules.dateFormat) {
         return refuse("date format = " + value +
                       " is not a format of YYYY or YY, MM or MMM, and DD once each");
       }
-    } else if (key == "DESCRIPTION") {
-      rules.description = ColumnOf(value);
-    } else if (key == "AMOUNT") {
-      rules.amount = ColumnOf(value);
-    } else if (key == "PRICE") {
-      rules.price = ColumnOf(value);
-    } else if (key == "SHARES") {
-      rules.shares = ColumnOf(value);
-    } else if (key == "ACTION") {
-      rules.action = ColumnOf(value);
     } else if (key == "SKIP UNKNOWN") {
       if (!IsYes(value) && !IsNo(value))
         return refuse("skip unknown = " + value + " is not yes or no");
