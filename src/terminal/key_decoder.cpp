@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <utility>
+
 #include "console/cp437.h"
 #include "console/keys.h"
 
@@ -140,19 +142,13 @@ std::vector<Event> DecodeSequence(char introducer, const std::string& parameters
     return {Event::Click(numbers[2], numbers[1])};
   }
   const auto key = [](int code) { return std::vector<Event>{Event::Key(code)}; };
+  // The cursor keys, Home and End by their final letter alone.
+  static constexpr std::pair<char, int> kLetterKeys[] = {{'A', kUp},   {'B', kDown}, {'C', kRight},
+                                                         {'D', kLeft}, {'H', kHome}, {'F', kEnd}};
+  for (const auto& [letter, code] : kLetterKeys) {
+    if (final == letter) return key(code);
+  }
   switch (final) {
-    case 'A':
-      return key(kUp);
-    case 'B':
-      return key(kDown);
-    case 'C':
-      return key(kRight);
-    case 'D':
-      return key(kLeft);
-    case 'H':
-      return key(kHome);
-    case 'F':
-      return key(kEnd);
     case 'Z':
       return introducer == '[' ? key(kShiftTab) : std::vector<Event>{};
     case 'P':

@@ -407,20 +407,15 @@ struct TerminalConsole::State {
   void InstallHandlers() {
     gSignalBytes = &signalBytes;
     int i = 0;
-    for (const int sig : kLeavingSignals) {
+    const auto install = [this, &i](int sig) {
       struct sigaction action {};
       action.sa_handler = RestoreFromSignal;
       action.sa_flags = SA_RESETHAND | SA_NODEFER;
       sigemptyset(&action.sa_mask);
       ::sigaction(sig, &action, &previous[i++]);
-    }
-    for (const int sig : kCrashSignals) {
-      struct sigaction action {};
-      action.sa_handler = RestoreFromSignal;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(sig, &action, &previous[i++]);
-    }
+    };
+    for (const int sig : kLeavingSignals) install(sig);
+    for (const int sig : kCrashSignals) install(sig);
     handlersInstalled = true;
   }
 
