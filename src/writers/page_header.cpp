@@ -68,11 +68,6 @@ bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
   return false;
 }
 
-void NextPageIfFull(ReportStream& out, const PageRule& rule,
-                    const std::function<void()>& columnHeadings, int& lineCount) {
-  if (PageFull(out, lineCount, rule)) NextReportPage(out, columnHeadings, lineCount);
-}
-
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,
                     int& lineCount) {
   if (out.ToScreen()) {

@@ -39,8 +39,12 @@ struct PageRule {
   bool startsFirstPage = false;
 };
 bool PageFull(ReportStream& out, int lineCount, const PageRule& rule);
-// The page break when the page is full by the rule.
-void NextPageIfFull(ReportStream& out, const PageRule& rule,
-                    const std::function<void()>& columnHeadings, int& lineCount);
+// The page break when the page is full by the rule (the headings made into a function only
+// then: a check runs for every line of a report).
+template <class ColumnHeadings>
+void NextPageIfFull(ReportStream& out, const PageRule& rule, const ColumnHeadings& columnHeadings,
+                    int& lineCount) {
+  if (PageFull(out, lineCount, rule)) NextReportPage(out, columnHeadings, lineCount);
+}
 
 }  // namespace kestra::writers
