@@ -412,8 +412,9 @@ std::optional<ImportRequest> MakeImportRequest(const ImportTexts& texts, std::os
     }
     request.targets.emplace_back(values::Trimmed(text.substr(0, equals)), text.substr(equals + 1));
   }
-  for (const std::string& symbol : texts.skipped)
+  for (const std::string& symbol : texts.skipped) {
     request.skipped.push_back(values::Trimmed(symbol));
+  }
   return request;
 }
 
