@@ -7,10 +7,12 @@
 set -euo pipefail
 root="${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"}"
 
-# A definition or declaration of a function named like a helper: a type, then the name.
+# A definition or declaration of a function named like a helper and taking text or a character:
+# a type, the name, then a parameter of a string or char type.
 names='(Trim(med)?(Left|Right)?(View)?|(To)?(Upper|Lower)(Ascii|[Cc]ase[d]?)?|Capitali[sz]ed?'
 names+='|Pad(ded)?(Left|Right)?|(Left|Right)(Aligned|Padded)?|(Is)?Blank|Without(Trailing|Leading)?Blanks)'
 named="^[[:space:]]*(static |inline |constexpr )*[A-Za-z_][A-Za-z0-9_:<>,]*[&*]? +[&*]?${names}\\("
+named+="[^)]*(string|char)"
 
 # The work of a helper by hand: a letter's case moved by arithmetic or by the C library (which
 # follows the locale), a search for the first or last byte that is not a blank or tab, a text

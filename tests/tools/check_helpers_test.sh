@@ -8,7 +8,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 # A small tree: values has the helpers, a writer uses them and does things that look alike but
-# are not copies (a search for digits, a name with Right in it, resize to a record's width).
+# are not copies (a search for digits, a name with Right in it, a box's Left that takes no text,
+# resize to a record's width).
 make_tree() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree/src/values" "$scratch/tree/src/writers" "$scratch/tree/apps/kestra"
@@ -26,6 +27,7 @@ void PutRightAligned(std::string& line, size_t lastColumn, std::string text) {
   line = values::TrimRight(line) + values::UpperAscii(text[0]);
   // std::string Trimmed(std::string_view text) is in values.
 }
+int Left() const { return left_; }
 CPP
   echo 'int main() { return 0; }' >"$scratch/tree/apps/kestra/main.cpp"
 }
