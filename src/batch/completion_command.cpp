@@ -16,11 +16,7 @@ void ListNames(BatchEnvironment& env) {
   auto directory = engine::DataDirectory::Open(env.files, engine::Access::kReadOnly);
   if (!directory) return;
   for (const engine::IndexEntry& entry : directory->index()) {
-    std::string name = values::TrimRight(entry.name);
-    for (char& c : name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    env.out << name << "\n";
+    env.out << values::LowerAscii(values::TrimRight(entry.name)) << "\n";
   }
 }
 

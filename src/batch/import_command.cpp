@@ -13,6 +13,7 @@
 #include "records/file_table.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -29,7 +30,7 @@ class CommandLineDecider final : public engine::BlockDecider {
 
   engine::BlockDecision Decide(const engine::BlockHeader& header,
                                const engine::TargetRefusal* refusal) override {
-    const std::string symbol = Trimmed(header.symbol);
+    const std::string symbol = values::Trimmed(header.symbol);
     if (refusal != nullptr) {
       TellRefusal(symbol, *refusal);
       refused_ = true;
@@ -57,10 +58,11 @@ class CommandLineDecider final : public engine::BlockDecider {
   }
 
   void BlockFinished(const engine::BlockCounts& counts) override {
-    out_ << Trimmed(counts.header.symbol) << ": ";
+    out_ << values::Trimmed(counts.header.symbol) << ": ";
     if (counts.choice == engine::BlockChoice::kImport) {
-      out_ << Count(counts.stored, "record", "records") << " stored in " << Trimmed(counts.target)
-           << ", " << Count(counts.duplicates, "duplicate", "duplicates") << " dropped";
+      out_ << Count(counts.stored, "record", "records") << " stored in "
+           << values::Trimmed(counts.target) << ", "
+           << Count(counts.duplicates, "duplicate", "duplicates") << " dropped";
     } else {
       out_ << "skipped, " << Count(counts.read, "record", "records") << " read";
     }
@@ -79,7 +81,8 @@ class CommandLineDecider final : public engine::BlockDecider {
     const std::string block = "The block of " + symbol + " was skipped: ";
     switch (refusal.problem) {
       case engine::TargetProblem::kNotAnInvestment:
-        Tell(err_, block + "there is no investment " + Trimmed(target_) + " in kestra.dat.");
+        Tell(err_,
+             block + "there is no investment " + values::Trimmed(target_) + " in kestra.dat.");
         break;
       case engine::TargetProblem::kCannotOpen:
         Tell(err_, block + "can't access " + refusal.fileName + " (error" +
@@ -90,7 +93,8 @@ class CommandLineDecider final : public engine::BlockDecider {
                        records::DamageMessage(refusal.fileName, refusal.damage));
         break;
       case engine::TargetProblem::kWrongVersion:
-        Tell(err_, records::WrongVersionMessage(Trimmed(refusal.nameKey), block + "the file "));
+        Tell(err_,
+             records::WrongVersionMessage(values::Trimmed(refusal.nameKey), block + "the file "));
         break;
     }
   }
@@ -137,7 +141,7 @@ std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
   request.allowDuplicates = allowDuplicates;
   request.deleteSource = deleteSource;
   if (!ReadTargets(targets, "SYMBOL=NAME", request.targets, err)) return std::nullopt;
-  for (const std::string& symbol : skipped) request.skipped.push_back(Trimmed(symbol));
+  for (const std::string& symbol : skipped) request.skipped.push_back(values::Trimmed(symbol));
   return request;
 }
 
@@ -168,7 +172,7 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
     status = kWrongData;
   } else if (outcome.endedInsideBlock) {
     Tell(env.err, "The file " + request.source + " ends inside the block of " +
-                      Trimmed(outcome.blocks.back().header.symbol) + "." +
+                      values::Trimmed(outcome.blocks.back().header.symbol) + "." +
                       (request.deleteSource ? "  It was not deleted." : ""));
     status = kWrongData;
   }

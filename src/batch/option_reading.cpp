@@ -7,6 +7,7 @@
 #include "engine/date_range.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -44,13 +45,6 @@ std::nullopt_t Refuse(std::ostream& err, const std::string& message) {
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.size() <= 8 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 std::optional<double> ReadPrice(std::string_view text) {
@@ -96,12 +90,12 @@ bool ReadTargets(const std::vector<std::string>& texts, std::string_view form,
                  NamedTargets& targets, std::ostream& err) {
   for (const std::string& text : texts) {
     const size_t equals = text.rfind('=');
-    if (equals == std::string::npos || Trimmed(text.substr(0, equals)).empty() ||
-        Trimmed(text.substr(equals + 1)).empty()) {
+    if (equals == std::string::npos || values::Trimmed(text.substr(0, equals)).empty() ||
+        values::Trimmed(text.substr(equals + 1)).empty()) {
       err << "kestra: --target " << text << " is not " << form << ".\n";
       return false;
     }
-    targets.emplace_back(Trimmed(text.substr(0, equals)), text.substr(equals + 1));
+    targets.emplace_back(values::Trimmed(text.substr(0, equals)), text.substr(equals + 1));
   }
   return true;
 }

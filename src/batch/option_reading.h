@@ -28,9 +28,6 @@ std::nullopt_t Refuse(std::ostream& err, const std::string& message);
 // Digits only, 1 to 8 of them.
 bool AllDigits(std::string_view text);
 
-// `text` without its leading and trailing blanks.
-std::string Trimmed(std::string_view text);
-
 // A price as typed: a number.
 std::optional<double> ReadPrice(std::string_view text);
 

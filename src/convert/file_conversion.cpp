@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "platform/error_codes.h"
 #include "records/block_writer.h"
@@ -142,13 +143,12 @@ Result<std::vector<std::string>> ReadOldIndexNames(records::FileTable& table, st
   return names;
 }
 
-ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sink,
-                           const FilePlan& plan) {
-  platform::FileServices& files = table.files();
-  const bool fromBackup = plan.state == FileState::kBackupOnly;
-  const std::string& source = fromBackup ? plan.backup : plan.name;
-  if (plan.error != 0) return Failed(plan.error, plan.errorName, source);
+namespace {
 
+// The outcome of a file that needs no conversion (missing, in the way, converted before), or
+// nothing when it is to be converted.
+std::optional<ConversionOutcome> OutcomeWithoutConversion(records::FileTable& table,
+                                                          const FilePlan& plan) {
   switch (plan.state) {
     case FileState::kMissing:
       return WithKind(ConversionOutcome::Kind::kMissing);
@@ -169,6 +169,18 @@ ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sin
     case FileState::kBackupOnly:
       break;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sink,
+                           const FilePlan& plan) {
+  platform::FileServices& files = table.files();
+  const bool fromBackup = plan.state == FileState::kBackupOnly;
+  const std::string& source = fromBackup ? plan.backup : plan.name;
+  if (plan.error != 0) return Failed(plan.error, plan.errorName, source);
+  if (std::optional<ConversionOutcome> done = OutcomeWithoutConversion(table, plan)) return *done;
 
   if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kForeign) {
     return ScratchInTheWay(plan, source);

@@ -9,15 +9,12 @@
 #include "engine/basis_ledger.h"
 #include "engine/date_range.h"
 #include "engine/investment_reading.h"
+#include "engine/run_observer.h"
 
 namespace kestra::engine {
 
-class BasisObserver {
+class BasisObserver : public RunObserver {
  public:
-  virtual ~BasisObserver() = default;
-  virtual bool StopWanted() { return false; }
-  // The output's first failure, 0 while it writes.
-  virtual int OutputError() const { return 0; }
   virtual void Row(const BasisRow& row) = 0;
   // A sale wanted more shares than the lots held: the worksheet ends here.
   virtual void UnmatchedSale() = 0;

@@ -167,7 +167,7 @@ Status DataDirectory::Delete(const IndexEntry& chosen) {
 
 NameFault FaultOfNameKey(std::string_view key) {
   if (key == kReservedKey) return NameFault::kReserved;
-  if (key.find_first_not_of(' ') == std::string_view::npos) return NameFault::kBlank;
+  if (values::IsBlank(key)) return NameFault::kBlank;
   if (!records::IsSafeName(key)) return NameFault::kUnsafe;
   return NameFault::kNone;
 }

@@ -1,5 +1,7 @@
 #include "engine/listing_items.h"
 
+#include "values/text.h"
+
 namespace kestra::engine {
 
 std::optional<std::string> ListingItems::Read() {
@@ -23,8 +25,7 @@ std::optional<std::string> ListingItems::Read() {
   }
   const size_t comma = line_.find(',', position_);
   item = line_.substr(position_, (comma == std::string::npos ? line_.size() : comma) - position_);
-  const size_t last = item.find_last_not_of(" \t");
-  item.resize(last == std::string::npos ? 0 : last + 1);
+  item.resize(values::TrimRightView(item, values::kBlanksAndTabs).size());
   Finish(comma);
   return item;
 }

@@ -23,6 +23,7 @@
 #include "engine/date_range.h"
 #include "engine/investment_reading.h"
 #include "engine/listing_ledger.h"
+#include "engine/run_observer.h"
 #include "values/result.h"
 
 namespace kestra::engine {
@@ -44,12 +45,8 @@ struct PriceQuestion {
   double lastPrice = 0;  // its last non-zero price up to the end of the range (0: none)
 };
 
-class ListingObserver {
+class ListingObserver : public RunObserver {
  public:
-  virtual ~ListingObserver() = default;
-  virtual bool StopWanted() { return false; }
-  // The output's first failure, 0 while it writes.
-  virtual int OutputError() const { return 0; }
   virtual void TransactionLine(const ListingLine& line) = 0;
   virtual void NoTransactions() = 0;
   virtual void TransactionsEnded() = 0;

@@ -21,57 +21,27 @@ std::string Quoted(std::string_view text) {
   return quoted + "\"";
 }
 
-class BeancountWriter {
- public:
-  BeancountWriter(const JournalOptions& options, JournalEntries& entries)
-      : options_(options), entries_(entries) {}
-
-  // Writes an investment's entries (a note in their place when its lots cannot be worked out:
-  // the export command leaves such an investment out before).
-  void Write(const ExportedInvestment& investment, const std::string& commodity) {
-    std::string problem;
-    const std::optional<std::vector<LotMove>> moves = LotMoves(investment, problem);
-    if (!moves) {
-      entries_.AddLine("; " + JournalText(problem));
-      return;
-    }
-    const InvestmentAccounts accounts(commodity);
-    commodity_ = commodity;
-    entries_.Use(accounts.holding);
-    const LotForm form{
-        [this](const WrittenLot& lot, bool taken) {
-          const std::string label = "\"L" + std::to_string(lot.id) + "\"";
-          if (taken) return ShareText(-lot.millionths) + " " + commodity_ + " {" + label + "}";
-          return ShareText(lot.millionths) + " " + commodity_ + " {0 # " + Money(lot.cost) + ", " +
-                 values::IsoDateText(lot.date) + ", " + label + "}";
-        },
-        [this](engine::Cents cents) { return Money(cents); }};
-    for (const LotMove& move : *moves) {
-      const ExportedTransaction& t = *move.transaction;
-      if (IsPriced(t)) {
-        entries_.AddLine(values::IsoDateText(t.date) + " price " + commodity + " " +
-                         Price(t.price));
-      }
-      const std::vector<Posting> postings =
-          MovePostings(move, accounts, options_.cashAccount, form);
-      if (t.kind == Kind::kPrice && postings.empty()) continue;
-      entries_.Add(values::IsoDateText(t.date) + " * " + Quoted(investment.name) + " " +
-                       Quoted(t.description),
-                   postings,
-                   "moves no shares and no money (" + std::string(KindWord(t.kind)) + ")");
-    }
-  }
-
- private:
-  std::string Money(engine::Cents cents) const {
-    return CentsText(cents) + " " + options_.currency;
-  }
-  std::string Price(double value) const { return PriceText(value) + " " + options_.currency; }
-
-  const JournalOptions& options_;
-  JournalEntries& entries_;
-  std::string commodity_;
-};
+// An investment's entries as beancount writes them: each lot put in with its cost, date and
+// label, taken out by its label; the entries headed by the investment's name.
+JournalForm BeancountForm(const ExportedInvestment& investment, const std::string& commodity,
+                          const std::string& currency) {
+  const auto money = [currency](engine::Cents cents) { return CentsText(cents) + " " + currency; };
+  return {{[commodity, money](const WrittenLot& lot, bool taken) {
+             const std::string label = "\"L" + std::to_string(lot.id) + "\"";
+             if (taken) return ShareText(-lot.millionths) + " " + commodity + " {" + label + "}";
+             return ShareText(lot.millionths) + " " + commodity + " {0 # " + money(lot.cost) +
+                    ", " + values::IsoDateText(lot.date) + ", " + label + "}";
+           },
+           money},
+          [commodity, currency](const ExportedTransaction& t) {
+            return values::IsoDateText(t.date) + " price " + commodity + " " + PriceText(t.price) +
+                   " " + currency;
+          },
+          [&investment](const ExportedTransaction& t) {
+            return values::IsoDateText(t.date) + " * " + Quoted(investment.name) + " " +
+                   Quoted(t.description);
+          }};
+}
 
 }  // namespace
 
@@ -86,7 +56,6 @@ std::string BeancountExport(const std::vector<ExportedInvestment>& investments,
   }
   JournalEntries entries;
   entries.Use(options.cashAccount);
-  BeancountWriter writer(options, entries);
   std::string head =
       "; kestra's investments as a beancount journal: one commodity per investment, its shares "
       "at\n; cost in Assets:Investments, money in " +
@@ -95,7 +64,14 @@ std::string BeancountExport(const std::vector<ExportedInvestment>& investments,
       "\"\noption \"booking_method\" \"FIFO\"\n"
       "option \"inferred_tolerance_default\" \"*:0.005\"\n\n";
   std::string declarations;
-  for (size_t i = 0; i < investments.size(); ++i) writer.Write(investments[i], commodities[i]);
+  for (size_t i = 0; i < investments.size(); ++i) {
+    const InvestmentAccounts accounts(commodities[i]);
+    if (AddInvestmentEntries(investments[i], accounts, options.cashAccount,
+                             BeancountForm(investments[i], commodities[i], options.currency),
+                             entries)) {
+      entries.Use(accounts.holding);
+    }
+  }
   if (firstDate != 0) {
     const std::string opened = values::IsoDateText(firstDate);
     for (size_t i = 0; i < investments.size(); ++i) {

@@ -221,4 +221,24 @@ std::string CentsText(engine::Cents cents) {
   return text;
 }
 
+bool AddInvestmentEntries(const ExportedInvestment& investment, const InvestmentAccounts& accounts,
+                          const std::string& cashAccount, const JournalForm& form,
+                          JournalEntries& entries) {
+  std::string problem;
+  const std::optional<std::vector<LotMove>> moves = LotMoves(investment, problem);
+  if (!moves) {
+    entries.AddLine("; " + JournalText(problem));
+    return false;
+  }
+  for (const LotMove& move : *moves) {
+    const ExportedTransaction& t = *move.transaction;
+    if (IsPriced(t)) entries.AddLine(form.priceLine(t));
+    const std::vector<Posting> postings = MovePostings(move, accounts, cashAccount, form.lots);
+    if (t.kind == Kind::kPrice && postings.empty()) continue;
+    entries.Add(form.heading(t), postings,
+                "moves no shares and no money (" + std::string(KindWord(t.kind)) + ")");
+  }
+  return true;
+}
+
 }  // namespace kestra::exports

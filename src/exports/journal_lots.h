@@ -77,4 +77,19 @@ struct LotForm {
 std::vector<Posting> MovePostings(const LotMove& move, const InvestmentAccounts& accounts,
                                   const std::string& cashAccount, const LotForm& form);
 
+// How a journal writes an investment's entries: its lots and money, the price directive of a
+// priced transaction and the heading line of an entry.
+struct JournalForm {
+  LotForm lots;
+  std::function<std::string(const ExportedTransaction& t)> priceLine;
+  std::function<std::string(const ExportedTransaction& t)> heading;
+};
+
+// Writes an investment's entries, a transaction's postings by MovePostings; false, with a note
+// in their place, when its lots cannot be worked out (the export command leaves such an
+// investment out before).
+bool AddInvestmentEntries(const ExportedInvestment& investment, const InvestmentAccounts& accounts,
+                          const std::string& cashAccount, const JournalForm& form,
+                          JournalEntries& entries);
+
 }  // namespace kestra::exports

@@ -10,6 +10,7 @@
 #include "records/record_layouts.h"
 #include "shell/messages.h"
 #include "shell/trapped_operations.h"
+#include "values/text.h"
 
 namespace kestra::import {
 
@@ -21,11 +22,6 @@ constexpr std::string_view kFirstQuestion =
     "This function will import data.  First, I will close all files.  If a file is currently "
     "open, you will have to reopen it when I am finished.  Should I Continue?";
 constexpr std::string_view kIllegalPathname = "Illegal pathname";
-
-std::string TrimRight(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
 
 // Blank names and data files are refused as sources.
 bool IllegalSourceName(std::string_view name) {
@@ -76,7 +72,8 @@ class DialogDecider final : public engine::BlockDecider {
         shell::ShowAlert(program_, records::DamageMessage(refusal.fileName, refusal.damage));
         break;
       case engine::TargetProblem::kWrongVersion:
-        shell::ShowAlert(program_, records::WrongVersionMessage(TrimRight(refusal.nameKey)));
+        shell::ShowAlert(program_,
+                         records::WrongVersionMessage(values::TrimRight(refusal.nameKey)));
         break;
     }
   }
@@ -111,7 +108,7 @@ void ImportData(Program& program, ImportSettings& settings) {
   {
     ImportDialog dialog(program, settings);
     while (dialog.Run() == kImportOk) {
-      settings.sourceName = TrimRight(dialog.SourceText());
+      settings.sourceName = values::TrimRight(dialog.SourceText());
       if (IllegalSourceName(settings.sourceName)) {
         shell::ShowAlert(program, kIllegalPathname);
         continue;

@@ -1,13 +1,8 @@
 #include "ingest/csv_fields.h"
 
-namespace kestra::ingest {
+#include "values/text.h"
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
+namespace kestra::ingest {
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line, char separator) {
   std::vector<std::string> fields;
@@ -37,15 +32,17 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line, char
       }
       // What follows the closing quote up to the separator is kept, as spreadsheets do.
       const size_t next = line.find(separator, i);
-      field += Trimmed(
-          line.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i));
+      field += values::TrimmedView(
+          line.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i),
+          values::kBlanksAndTabs);
       fields.push_back(std::move(field));
       if (next == std::string_view::npos) return fields;
       at = next + 1;
     } else {
       const size_t next = line.find(separator, at);
-      fields.push_back(Trimmed(
-          line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at)));
+      fields.push_back(values::Trimmed(
+          line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at),
+          values::kBlanksAndTabs));
       if (next == std::string_view::npos) return fields;
       at = next + 1;
     }

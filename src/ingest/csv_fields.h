@@ -14,9 +14,6 @@ namespace kestra::ingest {
 // the line.
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line, char separator = ',');
 
-// The text without the blanks and tabs around it.
-std::string Trimmed(std::string_view text);
-
 // The lines of a text, without their line ends (LF, CR LF or CR); a last line without an end
 // counts, an empty end does not.
 std::vector<std::string> SplitLines(std::string_view text);

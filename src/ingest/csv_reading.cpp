@@ -10,22 +10,11 @@
 #include "ingest/csv_fields.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 // The heading line compared field by field, ignoring case and blanks around fields.
 bool HasHeading(std::string_view line, std::string_view heading) {
@@ -33,7 +22,7 @@ bool HasHeading(std::string_view line, std::string_view heading) {
   const auto wanted = SplitCsvLine(heading);
   if (!fields || fields->size() != wanted->size()) return false;
   for (size_t i = 0; i < fields->size(); ++i) {
-    if (Upper((*fields)[i]) != Upper((*wanted)[i])) return false;
+    if (values::UpperAscii((*fields)[i]) != values::UpperAscii((*wanted)[i])) return false;
   }
   return true;
 }
@@ -241,7 +230,7 @@ std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
     if (name->number > 0) return static_cast<size_t>(name->number - 1);
     if (heading) {
       for (size_t i = 0; i < heading->size(); ++i) {
-        if (Upper((*heading)[i]) == name->heading) return i;
+        if (values::UpperAscii((*heading)[i]) == name->heading) return i;
       }
     }
     if (missing.empty()) missing = name->heading;
@@ -329,32 +318,16 @@ std::string KindPhrase(Kind kind) {
   return kind == Kind::kOther ? "record" : std::string(KindWord(kind));
 }
 
-// A record of a kind typed as the manual types it, from the file's magnitudes; or why it cannot
-// be made.
-std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fields f,
-                                                                  std::string description,
-                                                                  bool& madeUp) {
-  // Income that is negative is money taken back: a charge of that much.
-  if (kind == Kind::kDividend && f.amount && *f.amount < 0) kind = Kind::kCharge;
-  const KindSigns signs = SignsOf(kind);
-  const std::pair<std::optional<double>*, std::pair<Sign, const char*>> checks[] = {
-      {&f.amount, {signs.amount, "amount"}},
-      {&f.price, {signs.price, "price"}},
-      {&f.shares, {signs.shares, "shares"}}};
-  for (const auto& [figure, rule] : checks) {
-    if (rule.first == Sign::kPositive && *figure && **figure < 0) {
-      return std::string("its ") + rule.second + " " + ShortestText(**figure) +
-             " is negative, which a " + KindPhrase(kind) + " does not have";
-    }
-  }
-  records::TransactionRecord r;
+// The figures of a record of a kind from the file's magnitudes, and the word that names the
+// kind; or why they cannot be made.
+std::optional<std::string> KindFigures(Kind kind, Fields& f, records::TransactionRecord& r,
+                                       std::string& word) {
   const auto magnitude = [](std::optional<double>& x) {
     if (x) x = std::fabs(*x);
   };
   magnitude(f.amount);
   magnitude(f.shares);
   const auto need = [](const std::optional<double>& x) { return x && *x > 0; };
-  std::string word;
   switch (kind) {
     case Kind::kPurchase:
       word = "Purchase";
@@ -411,6 +384,30 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
     case Kind::kOther:
       return "it is of no kind";
   }
+  return std::nullopt;
+}
+
+// A record of a kind typed as the manual types it, from the file's magnitudes; or why it cannot
+// be made.
+std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fields f,
+                                                                  std::string description,
+                                                                  bool& madeUp) {
+  // Income that is negative is money taken back: a charge of that much.
+  if (kind == Kind::kDividend && f.amount && *f.amount < 0) kind = Kind::kCharge;
+  const KindSigns signs = SignsOf(kind);
+  const std::pair<std::optional<double>*, std::pair<Sign, const char*>> checks[] = {
+      {&f.amount, {signs.amount, "amount"}},
+      {&f.price, {signs.price, "price"}},
+      {&f.shares, {signs.shares, "shares"}}};
+  for (const auto& [figure, rule] : checks) {
+    if (rule.first == Sign::kPositive && *figure && **figure < 0) {
+      return std::string("its ") + rule.second + " " + ShortestText(**figure) +
+             " is negative, which a " + KindPhrase(kind) + " does not have";
+    }
+  }
+  records::TransactionRecord r;
+  std::string word;
+  if (std::optional<std::string> fault = KindFigures(kind, f, r, word)) return *fault;
   // A figure that follows from the others (price x shares, amount / shares) may overflow.
   if (!std::isfinite(r.amount) || !std::isfinite(r.price) || !std::isfinite(r.shares)) {
     return "its figures give a number beyond the numbers kestra can store";
@@ -424,11 +421,50 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
   return r;
 }
 
+// The amount, price and shares of a line, read with the rules' decimal mark; or why one of them
+// cannot be read.
+std::optional<std::string> ReadFigures(const std::vector<std::string>& fields,
+                                       const Columns& columns, char decimal, Fields& f) {
+  const std::pair<std::optional<size_t>, std::optional<double>*> numbers[] = {
+      {columns.amount, &f.amount}, {columns.price, &f.price}, {columns.shares, &f.shares}};
+  const char* names[] = {"amount", "price", "shares"};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!numbers[i].first || *numbers[i].first >= fields.size()) continue;
+    const std::string& figure = fields[*numbers[i].first];
+    const auto number = ReadLooseNumber(figure, decimal);
+    if (const auto* error = std::get_if<std::string>(&number)) {
+      return std::string("the ") + names[i] + " " + Quoted(figure) + " " + *error;
+    }
+    if (const auto* value = std::get_if<double>(&number)) *numbers[i].second = *value;
+  }
+  return std::nullopt;
+}
+
+// A record with the figures as the file has them, its kind told by them as the listing tells it
+// and its description the kind's word when the file gives none; false when they make no kind.
+bool RecordOfItsFigures(const Fields& f, const std::string& description, StagedRecord& staged) {
+  staged.record.amount = f.amount.value_or(0);
+  staged.record.price = f.price.value_or(0);
+  staged.record.shares = f.shares.value_or(0);
+  staged.record.description = description;
+  const Kind kind = KindOf(staged.record.description, staged.record.amount, staged.record.price,
+                           staged.record.shares);
+  if (kind == Kind::kOther) return false;
+  if (staged.record.description.empty()) {
+    std::string word = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
+    word[0] = values::UpperAscii(word[0]);
+    staged.record.description = word;
+    staged.madeUpDescription = true;
+  }
+  return true;
+}
+
 // True when the line holds what every `only` filter admits.
 bool Admitted(const std::vector<std::string>& fields, const Columns& columns,
               const FileText& text) {
   for (const auto& [column, admitted] : columns.only) {
-    const std::string value = column < fields.size() ? Upper(text.Of(fields[column])) : "";
+    const std::string value =
+        column < fields.size() ? values::UpperAscii(text.Of(fields[column])) : "";
     if (std::find(admitted->begin(), admitted->end(), value) == admitted->end()) return false;
   }
   return true;
@@ -448,7 +484,7 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
   }
   std::optional<ActionMeaning> meaning;
   if (columns.action) {
-    const std::string word = Upper(text.Of(field(columns.action).value_or("")));
+    const std::string word = values::UpperAscii(text.Of(field(columns.action).value_or("")));
     meaning = rules.MeaningOf(word);
     if (!meaning && rules.skipUnknown) {
       ++staging.passedOver;
@@ -474,19 +510,9 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
     return;
   }
   Fields f;
-  const std::pair<std::optional<size_t>, std::optional<double>*> numbers[] = {
-      {columns.amount, &f.amount}, {columns.price, &f.price}, {columns.shares, &f.shares}};
-  const char* names[] = {"amount", "price", "shares"};
-  for (size_t i = 0; i < 3; ++i) {
-    const std::optional<std::string> figure = field(numbers[i].first);
-    if (!figure) continue;
-    const auto number = ReadLooseNumber(*figure, rules.decimal);
-    if (const auto* error = std::get_if<std::string>(&number)) {
-      staging.Refuse(line, std::string("the ") + names[i] + " " + Quoted(*figure) + " " + *error,
-                     key);
-      return;
-    }
-    if (const auto* value = std::get_if<double>(&number)) *numbers[i].second = *value;
+  if (std::optional<std::string> fault = ReadFigures(fields, columns, rules.decimal, f)) {
+    staging.Refuse(line, *fault, key);
+    return;
   }
   const values::Cp437Text description =
       text.Stored(field(columns.description).value_or(""), records::kTransactionDescriptionLength);
@@ -502,23 +528,9 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
     if (*meaning->kind == Kind::kSplit && staged.record.price == 0) {
       staged.splitPriceFromHolding = true;
     }
-  } else {
-    staged.record.amount = f.amount.value_or(0);
-    staged.record.price = f.price.value_or(0);
-    staged.record.shares = f.shares.value_or(0);
-    staged.record.description = description.text;
-    const Kind kind = KindOf(staged.record.description, staged.record.amount, staged.record.price,
-                             staged.record.shares);
-    if (kind == Kind::kOther) {
-      staging.Refuse(line, "its amount, price and shares make no kind of transaction", key);
-      return;
-    }
-    if (staged.record.description.empty()) {
-      std::string word = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
-      word[0] = static_cast<char>(word[0] - 'a' + 'A');
-      staged.record.description = word;
-      staged.madeUpDescription = true;
-    }
+  } else if (!RecordOfItsFigures(f, description.text, staged)) {
+    staging.Refuse(line, "its amount, price and shares make no kind of transaction", key);
+    return;
   }
   if (!staged.madeUpDescription) staging.unconverted += description.unconverted;
   staged.record.date = *date;
@@ -575,7 +587,7 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
   const std::string into = options.into.value_or("");
   for (size_t i = start; i < lines.size(); ++i) {
     const int64_t line = static_cast<int64_t>(i) + 1;
-    if (IsBlankLine(lines[i])) continue;
+    if (values::IsBlank(lines[i], values::kBlanksAndTabs)) continue;
     // A control character is no CSV text: the file is something else, and none of it is taken.
     for (const char c : lines[i]) {
       if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {

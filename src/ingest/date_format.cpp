@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -14,10 +15,6 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"JAN", "FEB", "MAR", "
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Exactly `count` digits at `at` with a value of at most `most`, moving past them.
@@ -81,9 +78,9 @@ std::optional<DateFormat> DateFormat::Of(std::string_view pattern) {
   int months = 0;
   int days = 0;
   for (size_t i = 0; i < pattern.size();) {
-    const char c = Upper(pattern[i]);
+    const char c = values::UpperAscii(pattern[i]);
     size_t run = 1;
-    while (i + run < pattern.size() && Upper(pattern[i + run]) == c) ++run;
+    while (i + run < pattern.size() && values::UpperAscii(pattern[i + run]) == c) ++run;
     if (c == 'Y') {
       if (run != 2 && run != 4) return std::nullopt;
       format.tokens_.push_back({run == 4 ? Part::kYear4 : Part::kYear2, 0});
@@ -144,8 +141,9 @@ std::optional<int32_t> DateFormat::Read(std::string_view text) const {
         if (at + 3 > text.size()) return std::nullopt;
         for (size_t m = 0; m < kMonthNames.size(); ++m) {
           const std::string_view name = kMonthNames[m];
-          if (Upper(text[at]) == name[0] && Upper(text[at + 1]) == name[1] &&
-              Upper(text[at + 2]) == name[2]) {
+          if (values::UpperAscii(text[at]) == name[0] &&
+              values::UpperAscii(text[at + 1]) == name[1] &&
+              values::UpperAscii(text[at + 2]) == name[2]) {
             value = static_cast<int>(m) + 1;
           }
         }

@@ -3,18 +3,13 @@
 #include <memory>
 
 #include "platform/error_codes.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
 namespace {
 
 constexpr const char* kSavingName = "kestra.ids.new";
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -29,14 +24,15 @@ std::vector<std::string_view> Fields(std::string_view line) {
 // Notes one line; false when it is of neither form.
 bool Note(std::string_view line, DownloadIds& ids) {
   const std::vector<std::string_view> f = Fields(line);
-  if (f.size() == 4 && f[0] == "stored" && !Trimmed(f[1]).empty() && KeepableId(f[2]) &&
+  if (f.size() == 4 && f[0] == "stored" && !values::Trimmed(f[1]).empty() && KeepableId(f[2]) &&
       !f[3].empty()) {
     // An id stored again (its record had gone) keeps its newest identity.
-    ids.investments[Trimmed(f[1])].ids.insert_or_assign(std::string(f[2]), std::string(f[3]));
+    ids.investments[values::Trimmed(f[1])].ids.insert_or_assign(std::string(f[2]),
+                                                                std::string(f[3]));
     return true;
   }
-  if (f.size() == 3 && f[0] == "security" && !f[1].empty() && !Trimmed(f[2]).empty()) {
-    ids.securities[std::string(f[1])] = Trimmed(f[2]);
+  if (f.size() == 3 && f[0] == "security" && !f[1].empty() && !values::Trimmed(f[2]).empty()) {
+    ids.securities[std::string(f[1])] = values::Trimmed(f[2]);
     return true;
   }
   return false;
@@ -54,11 +50,12 @@ bool KeepableId(std::string_view id) {
 
 std::string StoredLine(std::string_view investment, std::string_view id,
                        std::string_view identity) {
-  return "stored\t" + Trimmed(investment) + "\t" + std::string(id) + "\t" + std::string(identity);
+  return "stored\t" + values::Trimmed(investment) + "\t" + std::string(id) + "\t" +
+         std::string(identity);
 }
 
 std::string SecurityLine(std::string_view security, std::string_view investment) {
-  return "security\t" + std::string(security) + "\t" + Trimmed(investment);
+  return "security\t" + std::string(security) + "\t" + values::Trimmed(investment);
 }
 
 Result<DownloadIds> ReadDownloadIds(platform::FileServices& files) {

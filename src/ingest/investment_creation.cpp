@@ -38,11 +38,8 @@ std::string NameFromTicker(std::string_view ticker) {
   std::string name;
   for (const char c : ticker) {
     if (name.size() == static_cast<size_t>(records::kNameLength)) break;
-    if (c >= 'a' && c <= 'z') {
-      name += static_cast<char>(c - 'a' + 'A');
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      name += c;
-    }
+    const char upper = values::UpperAscii(c);
+    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) name += upper;
   }
   return name;
 }

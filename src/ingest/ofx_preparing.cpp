@@ -1,9 +1,10 @@
 #include "ingest/ofx_preparing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <optional>
+
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -21,14 +22,10 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-char Upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 bool StartsNoCase(std::string_view text, size_t at, std::string_view word) {
   if (at > text.size() || text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (Upper(text[at + i]) != Upper(word[i])) return false;
+    if (values::UpperAscii(text[at + i]) != values::UpperAscii(word[i])) return false;
   }
   return true;
 }

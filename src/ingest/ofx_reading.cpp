@@ -20,6 +20,7 @@
 #include "ingest/ofx_preparing.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -181,8 +182,8 @@ std::string FirstError(const std::string& printed) {
     const size_t mark = detail.find(":E: ");
     if (mark != std::string::npos) text = detail.substr(mark + 4);
   }
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "an error" : text.substr(first);
+  const std::string message = values::TrimLeft(text);
+  return message.empty() ? "an error" : message;
 }
 
 class OfxStaging {
@@ -193,8 +194,8 @@ class OfxStaging {
     // A file whose document stands on one line: positions are told in bytes.
     const size_t body = bytes.find("<OFX>");
     if (body != std::string_view::npos) {
-      const size_t end = bytes.find_last_not_of(" \t\r\n");
-      oneLine_ = bytes.substr(body, end - body).find('\n') == std::string_view::npos;
+      oneLine_ =
+          values::TrimRightView(bytes.substr(body), " \t\r\n").find('\n') == std::string_view::npos;
     }
     staging_.linesAreBytes = oneLine_;
   }
@@ -313,6 +314,56 @@ class OfxStaging {
     return group;
   }
 
+  // A transfer's record: shares out, or shares in at their cost basis or price.
+  static std::string TypedTransfer(const OfxTransactionData& data, double units, double unitPrice,
+                                   records::TransactionRecord& r) {
+    if (units == 0) return "a transfer needs units";
+    const bool out = data.transfer_action_valid
+                         ? data.transfer_action == OfxTransactionData::OFX_TFERACTION_OUT
+                         : units < 0;
+    if (out) {
+      r.description = "Xfer out";
+      r.shares = -std::fabs(units);
+      return "";
+    }
+    if (units < 0) {
+      return "a transfer in of a negative number of units, which kestra cannot store";
+    }
+    if (data.avg_cost_basis_valid && data.avg_cost_basis > 0) {
+      r.description = "Xfer in";
+      r.amount = Cents(data.avg_cost_basis * units);
+      r.price = r.amount / units;
+      return "";
+    }
+    if (unitPrice <= 0) return "a transfer in needs a price or a cost basis";
+    r.description = "Xfer in";
+    r.price = unitPrice;
+    r.shares = units;
+    return "";
+  }
+
+  // A split's record: by its ratio, or by the units held after it.
+  static std::string TypedSplit(const OfxTransactionData& data, StagedRecord& staged) {
+    records::TransactionRecord& r = staged.record;
+    staged.madeUpDescription = false;
+    if (data.numerator_valid && data.denominator_valid && data.numerator > 0 &&
+        data.denominator > 0) {
+      staged.splitNumerator = data.numerator;
+      staged.splitDenominator = data.denominator;
+      const std::string ratio =
+          ShortestText(data.numerator) + ":" + ShortestText(data.denominator) + " split";
+      r.description = ratio.size() <= 9 ? ratio : "Split";
+      return "";
+    }
+    if (data.newunits_valid && data.newunits > 0) {
+      r.description = "Split";
+      r.shares = data.newunits;
+      staged.splitPriceFromHolding = true;
+      return "";
+    }
+    return "a split needs its ratio or the units after it";
+  }
+
   // The record of an element as the manual types its kind; or why there is none.
   static std::string Typed(InvTransactionType type, const OfxTransactionData& data,
                            StagedRecord& staged) {
@@ -374,50 +425,10 @@ class OfxStaging {
         r.description = total < 0 ? "Expense" : "Refund";
         r.amount = -total;
         return "";
-      case OFX_TRANSFER: {
-        if (units == 0) return "a transfer needs units";
-        const bool out = data.transfer_action_valid
-                             ? data.transfer_action == OfxTransactionData::OFX_TFERACTION_OUT
-                             : units < 0;
-        if (out) {
-          r.description = "Xfer out";
-          r.shares = -std::fabs(units);
-          return "";
-        }
-        if (units < 0) {
-          return "a transfer in of a negative number of units, which kestra cannot store";
-        }
-        if (data.avg_cost_basis_valid && data.avg_cost_basis > 0) {
-          r.description = "Xfer in";
-          r.amount = Cents(data.avg_cost_basis * units);
-          r.price = r.amount / units;
-          return "";
-        }
-        if (unitPrice <= 0) return "a transfer in needs a price or a cost basis";
-        r.description = "Xfer in";
-        r.price = unitPrice;
-        r.shares = units;
-        return "";
-      }
-      case OFX_SPLIT: {
-        staged.madeUpDescription = false;
-        if (data.numerator_valid && data.denominator_valid && data.numerator > 0 &&
-            data.denominator > 0) {
-          staged.splitNumerator = data.numerator;
-          staged.splitDenominator = data.denominator;
-          const std::string ratio =
-              ShortestText(data.numerator) + ":" + ShortestText(data.denominator) + " split";
-          r.description = ratio.size() <= 9 ? ratio : "Split";
-          return "";
-        }
-        if (data.newunits_valid && data.newunits > 0) {
-          r.description = "Split";
-          r.shares = data.newunits;
-          staged.splitPriceFromHolding = true;
-          return "";
-        }
-        return "a split needs its ratio or the units after it";
-      }
+      case OFX_TRANSFER:
+        return TypedTransfer(data, units, unitPrice, r);
+      case OFX_SPLIT:
+        return TypedSplit(data, staged);
       default:
         return TypeName(type) + " has no kestra kind";
     }

@@ -21,6 +21,7 @@
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/dates.h"
+#include "values/text.h"
 
 namespace kestra::ingest {
 
@@ -88,9 +89,7 @@ void DropDuplicates(const ImportPlan& plan, const StoreOptions& options, Checked
   }
   const InvestmentIds* known = nullptr;
   if (options.ids != nullptr) {
-    std::string name = plan.nameKey;
-    name.erase(name.find_last_not_of(' ') + 1);
-    const auto found = options.ids->investments.find(name);
+    const auto found = options.ids->investments.find(values::TrimRight(plan.nameKey));
     if (found != options.ids->investments.end()) known = &found->second;
   }
   // Per identity, the live records a record of the file may still be (rule 2): those an id of

@@ -103,8 +103,7 @@ std::string NameKey(std::string_view typedName) {
 }
 
 std::string InvestmentFileName(std::string_view nameKey) {
-  const size_t last = nameKey.find_last_not_of(' ');
-  return std::string(nameKey.substr(0, last == std::string_view::npos ? 0 : last + 1)) + ".dat";
+  return values::TrimRight(nameKey) + ".dat";
 }
 
 bool IsSafeName(std::string_view name) {

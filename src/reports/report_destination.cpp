@@ -1,5 +1,6 @@
 #include "reports/report_destination.h"
 
+#include <optional>
 #include <string>
 
 #include "console/keys.h"
@@ -261,6 +262,44 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
   return table;
 }
 
+namespace {
+
+// How the report file the user typed is opened (remembered for the next report): written anew,
+// or appended to when it exists and the user says so; nothing when the dialog is to come back
+// (no name, a data file's name, Cancel).
+std::optional<records::FileMode> ReportFileMode(shell::Program& program, const std::string& name) {
+  reports::Remembered(program).reportFileName = name;
+  if (name.empty()) return std::nullopt;
+  if (records::EndsInDat(name)) {
+    shell::ShowAlert(program, "Illegal pathname");
+    return std::nullopt;
+  }
+  const bool exists =
+      records::RecordFile::Open(program.files, name, records::FileMode::kInput,
+                                platform::Access::kRead, records::kSequentialBufferSize)
+          .ok();
+  if (!exists) return records::FileMode::kOutput;
+  const int answer =
+      shell::ShowAlert(program, "This file already exists.", "Append", "Overwrite", "Cancel", 43);
+  if (answer == 1) return records::FileMode::kAppend;
+  if (answer == 2) return records::FileMode::kOutput;
+  return std::nullopt;
+}
+
+// The date masks and the worksheet's method as the dialog leaves them, for the next report.
+void RememberMasksAndMethod(shell::Program& program, const Dialog& dialog,
+                            DestinationVariant variant) {
+  if (variant != DestinationVariant::kPlain) {
+    reports::Remembered(program).beginDateMask = MaskFromText(dialog.Text(kBeginField));
+    reports::Remembered(program).endDateMask = MaskFromText(dialog.Text(kEndField));
+  }
+  if (variant == DestinationVariant::kWorksheet) {
+    reports::Remembered(program).costBasisMethod = static_cast<int16_t>(SelectedMethod(dialog) - 2);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title) {
   if (reports::Remembered(program).endDateMask == 0)
@@ -296,25 +335,9 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
       formFeedFirst = answer == 2;
     } else {
       name = TrimRight(dialog.Text(kFileField));
-      reports::Remembered(program).reportFileName = name;
-      if (name.empty()) continue;
-      if (records::EndsInDat(name)) {
-        shell::ShowAlert(program, "Illegal pathname");
-        continue;
-      }
-      const bool exists =
-          records::RecordFile::Open(program.files, name, records::FileMode::kInput,
-                                    platform::Access::kRead, records::kSequentialBufferSize)
-              .ok();
-      if (exists) {
-        const int answer = shell::ShowAlert(program, "This file already exists.", "Append",
-                                            "Overwrite", "Cancel", 43);
-        if (answer == 1) {
-          mode = records::FileMode::kAppend;
-        } else if (answer != 2) {
-          continue;
-        }
-      }
+      const std::optional<records::FileMode> fileMode = ReportFileMode(program, name);
+      if (!fileMode) continue;
+      mode = *fileMode;
     }
 
     Result<records::RecordFile> output =
@@ -329,14 +352,7 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
       continue;
     }
 
-    if (variant != DestinationVariant::kPlain) {
-      reports::Remembered(program).beginDateMask = MaskFromText(dialog.Text(kBeginField));
-      reports::Remembered(program).endDateMask = MaskFromText(dialog.Text(kEndField));
-    }
-    if (variant == DestinationVariant::kWorksheet) {
-      reports::Remembered(program).costBasisMethod =
-          static_cast<int16_t>(SelectedMethod(dialog) - 2);
-    }
+    RememberMasksAndMethod(program, dialog, variant);
     program.ui.windows().CloseAll();
     reports::Remembered(program).reportDestination = static_cast<int16_t>(destination);
 

@@ -20,8 +20,7 @@ int16_t NumberAfter(const std::string& line, size_t switchEnd) {
 }  // namespace
 
 Switches ParseSwitches(std::string_view commandLine) {
-  const std::string line = values::UpperAscii(
-      commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size())));
+  const std::string line = values::UpperAscii(values::TrimLeftView(commandLine));
   Switches switches;
   switches.soundOff = line.find("/NS") != std::string::npos;
   if (const size_t at = line.find("/L"); at != std::string::npos) {

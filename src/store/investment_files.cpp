@@ -211,11 +211,61 @@ void FileDescriptionWindow::Close(Program& program) {
   windowId_ = 0;
 }
 
-int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool withDelete,
-                          std::string_view title, std::string& name, std::string& description) {
+namespace {
+
+// The keys of the file description dialog: Tab through the fields and buttons, the cursor keys
+// along the buttons, and with Delete (the Change dialog) PgUp and PgDn to the neighbours.
+toolbox::KeyTable FileDescriptionKeys(bool nameEditable, bool withDelete) {
   using namespace kestra::console;
   using toolbox::Dialog;
   using toolbox::Outcome;
+
+  toolbox::FocusCycle cycle;
+  if (nameEditable) cycle.Add(kNameField);
+  cycle.Add(kDescriptionField);
+  cycle.Add(kFileOk);
+  cycle.Add(kFileCancel);
+  toolbox::FocusCycle buttons = {kFileOk, kFileCancel};
+  if (withDelete) {
+    cycle.Add(kFileDelete);
+    buttons.Add(kFileDelete);
+  }
+  const auto onButton = [](const Dialog& dialog) {
+    return dialog.KindOf(dialog.focus()) == toolbox::ControlKind::kPushButton;
+  };
+
+  toolbox::KeyTable table;
+  table.keys[kEscape] = [](Dialog&) { return Outcome::Finish(kFileCancel); };
+  table.keys[kEnter] = [onButton](Dialog& dialog) {
+    return Outcome::Finish(onButton(dialog) ? dialog.focus() : kFileOk);
+  };
+  table.keys[kSpace] = [onButton](Dialog& dialog) {
+    return onButton(dialog) ? Outcome::Finish(dialog.focus()) : Outcome::Pass();
+  };
+  toolbox::BindFocusCycle(table, cycle);
+  // On the buttons every cursor key moves on to the next one; in a field they edit.
+  for (const int key : {kUp, kDown, kLeft, kRight}) {
+    table.keys[key] = [onButton, buttons](Dialog& dialog) {
+      if (!onButton(dialog)) return Outcome::Pass();
+      dialog.SetFocus(buttons.Next(dialog.focus()));
+      return Outcome::Continue();
+    };
+  }
+  table.keys[kPageUp] = [withDelete](Dialog&) {
+    return withDelete ? Outcome::Finish(kFilePageUp) : Outcome::Continue();
+  };
+  table.keys[kPageDown] = [withDelete](Dialog&) {
+    return withDelete ? Outcome::Finish(kFilePageDown) : Outcome::Continue();
+  };
+  table.closedResult = kFileCancel;
+  return table;
+}
+
+}  // namespace
+
+int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool withDelete,
+                          std::string_view title, std::string& name, std::string& description) {
+  using toolbox::Dialog;
 
   if (!window.IsOpen(program)) {
     const int middle = program.settings.screenLines / 2;
@@ -253,46 +303,7 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
   }
 
   Dialog& d = *window.dialog_;
-  toolbox::FocusCycle cycle;
-  if (window.nameEditable_) cycle.Add(kNameField);
-  cycle.Add(kDescriptionField);
-  cycle.Add(kFileOk);
-  cycle.Add(kFileCancel);
-  toolbox::FocusCycle buttons = {kFileOk, kFileCancel};
-  if (window.withDelete_) {
-    cycle.Add(kFileDelete);
-    buttons.Add(kFileDelete);
-  }
-  const auto onButton = [](const Dialog& dialog) {
-    return dialog.KindOf(dialog.focus()) == toolbox::ControlKind::kPushButton;
-  };
-
-  toolbox::KeyTable table;
-  table.keys[kEscape] = [](Dialog&) { return Outcome::Finish(kFileCancel); };
-  table.keys[kEnter] = [onButton](Dialog& dialog) {
-    return Outcome::Finish(onButton(dialog) ? dialog.focus() : kFileOk);
-  };
-  table.keys[kSpace] = [onButton](Dialog& dialog) {
-    return onButton(dialog) ? Outcome::Finish(dialog.focus()) : Outcome::Pass();
-  };
-  toolbox::BindFocusCycle(table, cycle);
-  // On the buttons every cursor key moves on to the next one; in a field they edit.
-  for (const int key : {kUp, kDown, kLeft, kRight}) {
-    table.keys[key] = [onButton, buttons](Dialog& dialog) {
-      if (!onButton(dialog)) return Outcome::Pass();
-      dialog.SetFocus(buttons.Next(dialog.focus()));
-      return Outcome::Continue();
-    };
-  }
-  const bool paging = window.withDelete_;
-  table.keys[kPageUp] = [paging](Dialog&) {
-    return paging ? Outcome::Finish(kFilePageUp) : Outcome::Continue();
-  };
-  table.keys[kPageDown] = [paging](Dialog&) {
-    return paging ? Outcome::Finish(kFilePageDown) : Outcome::Continue();
-  };
-  table.closedResult = kFileCancel;
-
+  const toolbox::KeyTable table = FileDescriptionKeys(window.nameEditable_, window.withDelete_);
   const int result = d.Run(table);
   if (result == kFileCancel) {
     window.Close(program);

@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <utility>
+
 #include "console/cp437.h"
 #include "console/keys.h"
 
@@ -67,9 +69,11 @@ int DecodeCharacter(int c) {
   return byte ? *byte : kUnmappable;
 }
 
-std::vector<Event> DecodeSequence(char introducer, const std::string& parameters, char final) {
-  // Numbers separated by ";", with a leading "<" or "?" kept apart.
-  const bool sgrMouse = !parameters.empty() && parameters[0] == '<';
+namespace {
+
+// The numbers of a sequence's parameters, separated by ";" (an empty one is 0; a leading "<" or
+// "?" is no number).
+std::vector<int> SequenceNumbers(const std::string& parameters) {
   std::vector<int> numbers;
   int value = -1;
   for (const char c : parameters) {
@@ -81,6 +85,54 @@ std::vector<Event> DecodeSequence(char introducer, const std::string& parameters
     }
   }
   if (value >= 0) numbers.push_back(value);
+  return numbers;
+}
+
+// No key: a sequence this decoder passes over.
+constexpr int kNoKey = -1;
+
+// The key of "ESC [ number ~": the editing keys and F5 to F12.
+int TildeKey(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return kHome;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPageUp;
+    case 6:
+      return kPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FunctionKey(number - 11);
+    case 23:
+    case 24:
+      return FunctionKey(number - 12);
+    default:
+      return kNoKey;
+  }
+}
+
+}  // namespace
+
+std::vector<Event> DecodeSequence(char introducer, const std::string& parameters, char final) {
+  const bool sgrMouse = !parameters.empty() && parameters[0] == '<';
+  const std::vector<int> numbers = SequenceNumbers(parameters);
   if (sgrMouse) {
     // "ESC [ < button ; column ; row M" for a press, "m" at the end for the release.
     if ((final != 'M' && final != 'm') || numbers.size() != 3) return {};
@@ -90,19 +142,13 @@ std::vector<Event> DecodeSequence(char introducer, const std::string& parameters
     return {Event::Click(numbers[2], numbers[1])};
   }
   const auto key = [](int code) { return std::vector<Event>{Event::Key(code)}; };
+  // The cursor keys, Home and End by their final letter alone.
+  static constexpr std::pair<char, int> kLetterKeys[] = {{'A', kUp},   {'B', kDown}, {'C', kRight},
+                                                         {'D', kLeft}, {'H', kHome}, {'F', kEnd}};
+  for (const auto& [letter, code] : kLetterKeys) {
+    if (final == letter) return key(code);
+  }
   switch (final) {
-    case 'A':
-      return key(kUp);
-    case 'B':
-      return key(kDown);
-    case 'C':
-      return key(kRight);
-    case 'D':
-      return key(kLeft);
-    case 'H':
-      return key(kHome);
-    case 'F':
-      return key(kEnd);
     case 'Z':
       return introducer == '[' ? key(kShiftTab) : std::vector<Event>{};
     case 'P':
@@ -115,40 +161,9 @@ std::vector<Event> DecodeSequence(char introducer, const std::string& parameters
     default:
       return {};
   }
-  if (numbers.empty()) return {};
-  switch (numbers[0]) {
-    case 1:
-    case 7:
-      return key(kHome);
-    case 2:
-      return key(kInsert);
-    case 3:
-      return key(kDelete);
-    case 4:
-    case 8:
-      return key(kEnd);
-    case 5:
-      return key(kPageUp);
-    case 6:
-      return key(kPageDown);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return key(FunctionKey(numbers[0] - 10));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return key(FunctionKey(numbers[0] - 11));
-    case 23:
-    case 24:
-      return key(FunctionKey(numbers[0] - 12));
-    default:
-      return {};
-  }
+  const int tildeKey = numbers.empty() ? kNoKey : TildeKey(numbers[0]);
+  if (tildeKey == kNoKey) return {};
+  return key(tildeKey);
 }
 
 std::vector<Event> KeyDecoder::Feed(TerminalInput input) {

@@ -380,8 +380,8 @@ struct TerminalConsole::State {
       for (int col = 1; col <= kColumns; ++col) {
         bytes += static_cast<char>(last[static_cast<size_t>((row - 1) * kColumns + col - 1)].glyph);
       }
-      const size_t end = bytes.find_last_not_of(std::string_view(" \xFF\0", 3));
-      bytes.resize(end == std::string::npos ? 0 : end + 1);
+      // Blanks, the non-breaking space and cells never written end no line.
+      bytes.resize(values::TrimRightView(bytes, std::string_view(" \xFF\0", 3)).size());
       for (char& b : bytes) {
         if (b == 0) b = ' ';
       }
@@ -407,20 +407,15 @@ struct TerminalConsole::State {
   void InstallHandlers() {
     gSignalBytes = &signalBytes;
     int i = 0;
-    for (const int sig : kLeavingSignals) {
+    const auto install = [this, &i](int sig) {
       struct sigaction action {};
       action.sa_handler = RestoreFromSignal;
       action.sa_flags = SA_RESETHAND | SA_NODEFER;
       sigemptyset(&action.sa_mask);
       ::sigaction(sig, &action, &previous[i++]);
-    }
-    for (const int sig : kCrashSignals) {
-      struct sigaction action {};
-      action.sa_handler = RestoreFromSignal;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(sig, &action, &previous[i++]);
-    }
+    };
+    for (const int sig : kLeavingSignals) install(sig);
+    for (const int sig : kCrashSignals) install(sig);
     handlersInstalled = true;
   }
 

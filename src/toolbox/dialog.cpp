@@ -24,13 +24,17 @@ std::string Bracketed(char open, uint8_t mark, char close, const std::string& la
 
 }  // namespace
 
-void Dialog::AddLabel(int row, int col, std::string text) {
-  Control c;
-  c.kind = ControlKind::kLabel;
+Dialog::Control& Dialog::Add(ControlKind kind, int id, int row, int col) {
+  Control& c = controls_.emplace_back();
+  c.kind = kind;
+  c.id = id;
   c.row = row;
   c.col = col;
-  c.text = std::move(text);
-  controls_.push_back(std::move(c));
+  return c;
+}
+
+void Dialog::AddLabel(int row, int col, std::string text) {
+  Add(ControlKind::kLabel, 0, row, col).text = std::move(text);
 }
 
 void Dialog::AddLabel(int row, int col, std::string text, Attribute attribute) {
@@ -40,79 +44,45 @@ void Dialog::AddLabel(int row, int col, std::string text, Attribute attribute) {
 }
 
 void Dialog::AddBox(int top, int left, int bottom, int right) {
-  Control c;
-  c.kind = ControlKind::kBox;
-  c.row = top;
-  c.col = left;
+  Control& c = Add(ControlKind::kBox, 0, top, left);
   c.row2 = bottom;
   c.col2 = right;
-  controls_.push_back(std::move(c));
 }
 
 void Dialog::AddRule(int row) {
-  Control c;
-  c.kind = ControlKind::kRule;
-  c.row = row;
-  controls_.push_back(std::move(c));
+  Add(ControlKind::kRule, 0, row, 0);
 }
 
 void Dialog::AddPushButton(int id, int row, int col, std::string label) {
-  Control c;
-  c.kind = ControlKind::kPushButton;
-  c.id = id;
-  c.row = row;
-  c.col = col;
-  c.text = std::move(label);
-  controls_.push_back(std::move(c));
+  Add(ControlKind::kPushButton, id, row, col).text = std::move(label);
 }
 
 void Dialog::AddOptionButton(int id, int row, int col, std::string label, int group,
                              bool selected) {
-  Control c;
-  c.kind = ControlKind::kOptionButton;
-  c.id = id;
-  c.row = row;
-  c.col = col;
+  Control& c = Add(ControlKind::kOptionButton, id, row, col);
   c.text = std::move(label);
   c.group = group;
-  controls_.push_back(std::move(c));
   if (selected) Select(id);
 }
 
 void Dialog::AddCheckBox(int id, int row, int col, std::string label, bool checked) {
-  Control c;
-  c.kind = ControlKind::kCheckBox;
-  c.id = id;
-  c.row = row;
-  c.col = col;
+  Control& c = Add(ControlKind::kCheckBox, id, row, col);
   c.text = std::move(label);
   c.on = checked;
-  controls_.push_back(std::move(c));
 }
 
 void Dialog::AddEditField(int id, int row, int col, int visible, int maxLength,
                           std::string_view text) {
-  Control c;
-  c.kind = ControlKind::kEditField;
-  c.id = id;
-  c.row = row;
-  c.col = col;
-  c.field = EditField(visible, maxLength, text);
-  controls_.push_back(std::move(c));
+  Add(ControlKind::kEditField, id, row, col).field = EditField(visible, maxLength, text);
 }
 
 void Dialog::AddList(int id, int row, int col, int width, int height,
                      std::vector<std::string> lines) {
-  Control c;
-  c.kind = ControlKind::kList;
-  c.id = id;
-  c.row = row;
-  c.col = col;
+  Control& c = Add(ControlKind::kList, id, row, col);
   c.row2 = std::max(1, height);
   c.col2 = std::max(1, width);
   c.lines = std::move(lines);
   c.line = c.lines.empty() ? 0 : 1;
-  controls_.push_back(std::move(c));
 }
 
 Dialog::Control* Dialog::Find(int id) {
@@ -395,9 +365,9 @@ bool Dialog::ListKey(Control& c, int key) {
     for (int step = 1; step <= count; ++step) {
       const int line = (c.line - 1 + step) % count + 1;
       const std::string& text = c.lines[static_cast<size_t>(line - 1)];
-      const size_t first = text.find_first_not_of(' ');
-      if (first != std::string::npos &&
-          values::UpperAscii(text[first]) == values::UpperAscii(static_cast<char>(key))) {
+      const std::string_view words = values::TrimLeftView(text);
+      if (!words.empty() &&
+          values::UpperAscii(words.front()) == values::UpperAscii(static_cast<char>(key))) {
         MoveListTo(c, line);
         return true;
       }

@@ -166,6 +166,8 @@ class Dialog {
     int line = 0;
     int top = 1;
   };
+  // A new control of a kind at its place, the last one drawn.
+  Control& Add(ControlKind kind, int id, int row, int col);
   Control* Find(int id);
   const Control* Find(int id) const;
   void DrawControl(const Control& c);

@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "toolbox/dialog.h"
+#include "values/text.h"
 
 namespace kestra::toolbox {
 
@@ -12,10 +13,6 @@ using namespace kestra::console;
 namespace {
 
 enum Id { kField = 1, kList = 2, kOk = 3, kCancel = 4 };
-
-bool Blank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
 
 // The sizes a request and the screen's lines give.
 struct Geometry {
@@ -69,7 +66,7 @@ void LayOut(Dialog& dialog, const ListRequest& request, const Geometry& g,
 // Enter and OK: a name typed in the field first, else the highlighted line; an empty list
 // without a name has nothing to confirm.
 Outcome Confirm(Dialog& d, bool nameField) {
-  if (nameField && !Blank(d.Text(kField))) return Outcome::Finish(kField);
+  if (nameField && !values::IsBlank(d.Text(kField))) return Outcome::Finish(kField);
   if (d.ListCount(kList) > 0) return Outcome::Finish(kOk);
   return Outcome::Continue();
 }

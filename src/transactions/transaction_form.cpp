@@ -51,11 +51,6 @@ bool IsField(int id) {
   return id >= kDateField && id <= kSharesField;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // A number as the fields show it: plain text without the sign position (.5, -25, 0).
 std::string FieldNumber(double x) {
   return values::WrittenNumber(x, values::Precision::kDouble);
@@ -137,7 +132,7 @@ void TransactionForm::Build(bool changeMode) {
   d.AddEditField(kDateField, 3, 9, 9, 8, start(std::to_string(values::SwapDateForm(t.date))));
   d.AddLabel(3, 20, "Description:");
   d.AddBox(2, 33, 4, 44);
-  d.AddEditField(kDescriptionField, 3, 34, 10, 9, start(WithoutTrailingBlanks(t.description)));
+  d.AddEditField(kDescriptionField, 3, 34, 10, 9, start(values::TrimRight(t.description)));
   d.AddLabel(6, 2, "Amount:");
   d.AddBox(5, 10, 7, 23);
   d.AddEditField(kAmountField, 6, 11, 12, 11, start(FieldNumber(t.amount)));

@@ -33,8 +33,8 @@ std::vector<std::string> ManualPlaces() {
 }
 
 bool EndsTheText(const std::string& line) {
-  const size_t first = line.find_first_not_of(' ');
-  return first != std::string::npos && line[first] == '!';
+  const std::string_view words = values::TrimLeftView(line);
+  return !words.empty() && words.front() == '!';
 }
 
 // The manual in the data directory, else beside the installed program (its share folder).

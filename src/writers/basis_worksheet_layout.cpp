@@ -16,7 +16,11 @@ namespace {
 using values::FormatPicture;
 
 constexpr char kCrLf[] = "\r\n";
-constexpr int kRowsAboveWorksheet = 7;  // the page header and the column headings
+// The page checks by PageCheck: a row, the remaining basis heading, a remaining lot, the totals.
+constexpr PageRule kWorksheetPages[] = {{PageRule::kAtRows, 45, true},
+                                        {PageRule::kFromRows, 42},
+                                        {PageRule::kAtRows, 45},
+                                        {PageRule::kBeforeTotals, 40}};
 constexpr size_t kHeadingPiece = 9;
 constexpr size_t kHeadingPieces = 6;
 constexpr size_t kTitleWidth = 48;  // "Basis Worksheet: " and the method name, padded
@@ -126,40 +130,8 @@ void WorksheetPrinter::ColumnHeadings() {
 }
 
 void WorksheetPrinter::Check(PageCheck check) {
-  bool due = false;
-  if (out_.ToScreen()) {
-    const int rows = out_.frontEnd().screenLines() - kRowsAboveWorksheet;
-    switch (check) {
-      case PageCheck::kRow:
-      case PageCheck::kRemainingLot:
-        due = lineCount_ == rows;
-        break;
-      case PageCheck::kRemainingHeading:
-        due = lineCount_ >= rows;
-        break;
-      case PageCheck::kTotals:
-        due = lineCount_ > rows - 9;
-        break;
-    }
-  } else if (out_.ToPrinter()) {
-    switch (check) {
-      case PageCheck::kRow:
-        due = out_.pageNumber == 0 || lineCount_ >= 45;
-        break;
-      case PageCheck::kRemainingHeading:
-        due = lineCount_ >= 42;
-        break;
-      case PageCheck::kRemainingLot:
-        due = lineCount_ >= 45;
-        break;
-      case PageCheck::kTotals:
-        due = lineCount_ >= 40;
-        break;
-    }
-  }
-  if (due)
-    NextReportPage(
-        out_, [this] { ColumnHeadings(); }, lineCount_);
+  NextPageIfFull(
+      out_, kWorksheetPages[static_cast<int>(check) - 1], [this] { ColumnHeadings(); }, lineCount_);
 }
 
 void WorksheetPrinter::Row(const engine::BasisRow& row) {

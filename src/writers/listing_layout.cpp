@@ -13,7 +13,12 @@ namespace {
 
 using values::FormatPicture;
 
-constexpr int kRowsAboveListing = 7;  // the page header and the column headings
+// The page checks by PageCheck: a transaction's line, the line after the transactions, the price
+// question, the summary.
+constexpr PageRule kListingPages[] = {{PageRule::kAtRows, 45, true},
+                                      {PageRule::kAtRows, 45},
+                                      {PageRule::kFromRows, 44},
+                                      {PageRule::kBeforeTotals, 40}};
 const std::string kBlankRow(79, ' ');
 
 }  // namespace
@@ -66,40 +71,8 @@ void ListingPrinter::ColumnHeadings() {
 }
 
 void ListingPrinter::Check(PageCheck check) {
-  bool due = false;
-  if (out_.ToScreen()) {
-    const int rows = out_.frontEnd().screenLines() - kRowsAboveListing;
-    switch (check) {
-      case PageCheck::kTransaction:
-      case PageCheck::kAfterTransactions:
-        due = lineCount_ == rows;
-        break;
-      case PageCheck::kQuestion:
-        due = lineCount_ >= rows;
-        break;
-      case PageCheck::kSummary:
-        due = lineCount_ > rows - 9;
-        break;
-    }
-  } else if (out_.ToPrinter()) {
-    switch (check) {
-      case PageCheck::kTransaction:
-        due = out_.pageNumber == 0 || lineCount_ >= 45;
-        break;
-      case PageCheck::kAfterTransactions:
-        due = lineCount_ >= 45;
-        break;
-      case PageCheck::kQuestion:
-        due = lineCount_ >= 44;
-        break;
-      case PageCheck::kSummary:
-        due = lineCount_ >= 40;
-        break;
-    }
-  }
-  if (due)
-    NextReportPage(
-        out_, [this] { ColumnHeadings(); }, lineCount_);
+  NextPageIfFull(
+      out_, kListingPages[static_cast<int>(check) - 1], [this] { ColumnHeadings(); }, lineCount_);
 }
 
 void ListingPrinter::PrintFigures(const engine::ReturnFigures& figures) {

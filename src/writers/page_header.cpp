@@ -9,6 +9,8 @@ namespace kestra::writers {
 
 namespace {
 
+constexpr int kRowsAboveReport = 7;  // the page header and the column headings
+
 int CentredColumn(int length) {
   return 41 - (length + 1) / 2;
 }
@@ -46,6 +48,24 @@ void PrintPageHeader(ReportStream& out) {
   PrintCentred(out, heading.descriptionLine);
   out.EndLine();
   out.EndLine();
+}
+
+bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
+  if (out.ToScreen()) {
+    const int rows = out.frontEnd().screenLines() - kRowsAboveReport;
+    switch (rule.onScreen) {
+      case PageRule::kAtRows:
+        return lineCount == rows;
+      case PageRule::kFromRows:
+        return lineCount >= rows;
+      case PageRule::kBeforeTotals:
+        return lineCount > rows - 9;
+    }
+  }
+  if (out.ToPrinter()) {
+    return (rule.startsFirstPage && out.pageNumber == 0) || lineCount >= rule.printerLines;
+  }
+  return false;
 }
 
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,

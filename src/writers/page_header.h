@@ -28,4 +28,23 @@ void PrintPageHeader(ReportStream& out);
 // line count to 1. A file has no pages: nothing happens.
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings, int& lineCount);
 
+// When a page check finds the page full. On the screen, below the page header and the column
+// headings: when the line count reaches the rows there (kAtRows), is at or past them
+// (kFromRows), or is within 9 of them, the room the totals take (kBeforeTotals). On paper: at
+// `printerLines` lines, and before the first line when `startsFirstPage`. A file is never full.
+struct PageRule {
+  enum OnScreen { kAtRows, kFromRows, kBeforeTotals };
+  OnScreen onScreen;
+  int printerLines;
+  bool startsFirstPage = false;
+};
+bool PageFull(ReportStream& out, int lineCount, const PageRule& rule);
+// The page break when the page is full by the rule (the headings made into a function only
+// then: a check runs for every line of a report).
+template <class ColumnHeadings>
+void NextPageIfFull(ReportStream& out, const PageRule& rule, const ColumnHeadings& columnHeadings,
+                    int& lineCount) {
+  if (PageFull(out, lineCount, rule)) NextReportPage(out, columnHeadings, lineCount);
+}
+
 }  // namespace kestra::writers

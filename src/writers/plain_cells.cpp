@@ -22,7 +22,8 @@ std::string TableLine(std::span<const TableColumn> columns, const std::vector<st
   for (size_t i = 0; i < cells.size(); ++i) {
     const TableColumn& column = columns[i];
     if (i != 0) line += "  ";
-    line += column.left ? Left(cells[i], column.width) : Right(cells[i], column.width);
+    line += column.left ? values::LeftAligned(cells[i], column.width)
+                        : values::RightAligned(cells[i], column.width);
   }
   line = values::TrimRight(line);
   line += kLineEnd;
@@ -54,18 +55,6 @@ std::string Grouped(double x, int decimals) {
   std::string whole = plain.substr(digitsStart, digitsEnd - digitsStart);
   for (size_t at = whole.size(); at > 3; at -= 3) whole.insert(at - 3, ",");
   return (negative ? "-" : "") + whole + plain.substr(digitsEnd);
-}
-
-std::string Left(std::string_view text, size_t width) {
-  std::string cell(text);
-  if (cell.size() < width) cell.append(width - cell.size(), ' ');
-  return cell;
-}
-
-std::string Right(std::string_view text, size_t width) {
-  std::string cell(text);
-  if (cell.size() < width) cell.insert(0, width - cell.size(), ' ');
-  return cell;
 }
 
 CsvCell Quoted(std::string_view text) {

@@ -25,9 +25,6 @@ double RoundedForJson(double x, int decimals);
 // A fraction as a percentage with two decimals, the text tables' one form of a rate or a part:
 // 0.182 is "18.20%" (never "-0.00%").
 std::string Percent(double fraction);
-// Text padded with blanks on the right, or on the left, to `width` (never cut).
-std::string Left(std::string_view text, size_t width);
-std::string Right(std::string_view text, size_t width);
 // A column of a plain table: its title, its width and which side its cells keep to.
 struct TableColumn {
   std::string_view title;
