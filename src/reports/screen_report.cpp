@@ -6,7 +6,6 @@
 #include "records/record_layouts.h"
 #include "reports/report_choices.h"
 #include "shell/line_input.h"
-#include "shell/main_screen.h"
 #include "store/program_tables.h"
 #include "values/number_reading.h"
 #include "values/text.h"
@@ -43,25 +42,8 @@ bool OpenForReport(shell::Program& program, const engine::IndexEntry& entry) {
 
 }  // namespace
 
-writers::ReportColors ScreenFrontEnd::colors() const {
-  const shell::ColorSettings& c = program_.settings.colors;
-  return {c.fore, c.back, c.intense, c.column, c.prompt};
-}
-
 writers::PageHeading ScreenFrontEnd::Heading() const {
   return {program_.session.fileNameLine, program_.session.descriptionLine};
-}
-
-void ScreenFrontEnd::DrawScreenHeader() {
-  shell::DrawScreenHeader(program_);
-}
-
-void ScreenFrontEnd::PressAnyKey() {
-  shell::PressAnyKey(program_);
-}
-
-void ScreenFrontEnd::Present() {
-  program_.display().Present();
 }
 
 bool ScreenFrontEnd::StopWanted() {

@@ -10,6 +10,7 @@
 #include "engine/date_range.h"
 #include "engine/listing_run.h"
 #include "records/record_file.h"
+#include "reports/screen_presenter.h"
 #include "shell/messages.h"
 #include "shell/program.h"
 #include "writers/listing_layout.h"
@@ -20,16 +21,11 @@ namespace kestra::reports {
 
 class ScreenFrontEnd final : public writers::ReportFrontEnd {
  public:
-  explicit ScreenFrontEnd(shell::Program& program) : program_(program) {}
+  explicit ScreenFrontEnd(shell::Program& program) : program_(program), presenter_(program) {}
 
-  console::Screen* screen() override { return &program_.screen(); }
-  writers::ReportColors colors() const override;
-  int screenLines() const override { return program_.settings.screenLines; }
+  writers::ReportPresenter* presenter() override { return &presenter_; }
   platform::DateTime Now() const override { return program_.clock.Now(); }
   writers::PageHeading Heading() const override;
-  void DrawScreenHeader() override;
-  void PressAnyKey() override;
-  void Present() override;
   bool StopWanted() override;
   void Finished() override;
   void Tell(std::string_view message) override;
@@ -43,6 +39,7 @@ class ScreenFrontEnd final : public writers::ReportFrontEnd {
 
  private:
   shell::Program& program_;
+  ScreenPresenter presenter_;
   std::optional<shell::WorkingMessage> working_;
 };
 

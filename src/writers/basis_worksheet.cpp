@@ -37,14 +37,14 @@ WorksheetOutcome WriteBasisWorksheet(ReportStream& out,
     }
   }
 
-  const ReportColors c = frontEnd.colors();
+  const ReportColors c = out.colors();
   out.SetColor(c.fore, c.back);
   const Status closed = out.Close();
   outcome.writeError = closed.error();
   if (outcome.readError != 0) {
     outcome.failedFile = MessageName(nameKey);
   } else if (closed && out.ToScreen() && lineCount != 0) {
-    frontEnd.PressAnyKey();
+    if (ReportPresenter* presenter = out.presenter()) presenter->PressAnyKey();
   }
   return outcome;
 }

@@ -87,7 +87,7 @@ std::string CsvWorksheetHeadingLines(const std::string& dateTime, std::string_vi
 WorksheetPrinter::WorksheetPrinter(ReportStream& out, engine::BasisMethod method,
                                    const engine::InvestmentReading& investment)
     : out_(out),
-      colors_(out.frontEnd().colors()),
+      colors_(out.colors()),
       nameKey_(investment.nameKey),
       description_(investment.description),
       methodName_(engine::BasisMethodName(method)) {}
@@ -105,9 +105,7 @@ void WorksheetPrinter::Open() {
   if (out_.ToScreen()) {
     PrintPageHeader(out_);
     ColumnHeadings();
-    if (console::Screen* screen = out_.frontEnd().screen()) {
-      screen->SetTextWindow(screen->cursorRow(), screen->lines());
-    }
+    if (ReportPresenter* presenter = out_.presenter()) presenter->ScrollBelowCursor();
     Intense();
   } else if (out_.ToFile()) {
     out_.Print(CsvWorksheetHeadingLines(FileDateLine(out_.frontEnd().Now()), nameKey_, description_,

@@ -1,7 +1,5 @@
 #include "writers/listing_layout.h"
 
-#include <algorithm>
-
 #include "values/number_text.h"
 #include "values/picture.h"
 #include "writers/listing_text.h"
@@ -19,35 +17,30 @@ constexpr PageRule kListingPages[] = {{PageRule::kAtRows, 45, true},
                                       {PageRule::kAtRows, 45},
                                       {PageRule::kFromRows, 44},
                                       {PageRule::kBeforeTotals, 40}};
-const std::string kBlankRow(79, ' ');
 
 }  // namespace
 
 ListingPrinter::ListingPrinter(ReportStream& out, const engine::InvestmentReading& investment,
                                DateMasks masks)
     : out_(out),
-      colors_(out.frontEnd().colors()),
+      colors_(out.colors()),
       nameKey_(investment.nameKey),
       description_(investment.description),
       masks_(masks) {}
 
 void ListingPrinter::Open() {
   out_.pageNumber = 0;
-  ReportFrontEnd& frontEnd = out_.frontEnd();
-  console::Screen* screen = frontEnd.screen();
+  ReportPresenter* presenter = out_.presenter();
   if (out_.ToScreen()) {
     PrintPageHeader(out_);
     ColumnHeadings();
-    if (screen != nullptr) screen->SetTextWindow(screen->cursorRow(), screen->lines());
+    if (presenter != nullptr) presenter->ScrollBelowCursor();
     out_.SetColor(colors_.intense, colors_.back);
   } else if (out_.ToFile()) {
-    out_.Print(CsvHeadingLines(FileDateLine(frontEnd.Now()), nameKey_, description_, masks_.begin,
-                               masks_.end));
+    out_.Print(CsvHeadingLines(FileDateLine(out_.frontEnd().Now()), nameKey_, description_,
+                               masks_.begin, masks_.end));
   }
-  if (!out_.ToScreen() && screen != nullptr) {
-    // The closing question then comes below the "Printing..." window.
-    screen->Locate(std::min(screen->cursorRow() + 3, screen->lines()), 1);
-  }
+  if (!out_.ToScreen() && presenter != nullptr) presenter->MoveBelowWorkingMessage();
 }
 
 void ListingPrinter::ColumnHeadings() {
@@ -119,29 +112,23 @@ void ListingPrinter::NoTransactions() {
 }
 
 double ListingPrinter::TodaysPrice(const engine::PriceQuestion& question) {
-  ReportFrontEnd& frontEnd = out_.frontEnd();
-  console::Screen* screen = frontEnd.screen();
-  const int row = screen != nullptr ? std::min(screen->cursorRow(), frontEnd.screenLines() - 2) : 0;
+  ReportPresenter* presenter = out_.presenter();
+  const int row = presenter != nullptr ? presenter->PriceQuestionRow() : 0;
   lineCount_ += 2;
   Check(PageCheck::kQuestion);
-  const double price = frontEnd.TodaysPrice(question);
+  const double price = out_.frontEnd().TodaysPrice(question);
   questionRow_ = row;
-  if (screen == nullptr) return price;
-  screen->Locate(row, 1);
+  if (presenter == nullptr) return price;
+  presenter->ReturnToPriceQuestion(row);
   out_.SetColor(colors_.intense, colors_.back);
-  if (!out_.ToScreen()) {
-    // The report went elsewhere: the question leaves no trace on the screen.
-    screen->Print(kBlankRow);
-    screen->Locate(row + 1, 1);
-    screen->Print(kBlankRow);
-    screen->Locate(row, 1);
-  }
+  // A report that went elsewhere leaves no trace of the question on the screen.
+  if (!out_.ToScreen()) presenter->ClearPriceQuestion(row);
   return price;
 }
 
 void ListingPrinter::ValueToday(const engine::ListingLine& line) {
-  console::Screen* screen = out_.frontEnd().screen();
-  if (screen != nullptr) screen->Locate(questionRow_, 1);
+  ReportPresenter* presenter = out_.presenter();
+  if (presenter != nullptr) presenter->ReturnToPriceQuestion(questionRow_);
   if (out_.ToFile()) {
     out_.Print(CsvValueTodayRows(line));
     return;
@@ -150,7 +137,8 @@ void ListingPrinter::ValueToday(const engine::ListingLine& line) {
   PrintFigures(line.figures);
   out_.EndLine();
   if (out_.ToScreen()) {
-    if (screen != nullptr) screen->Print(kBlankRow);  // what is left of the question below the line
+    // What is left of the question below the line.
+    if (presenter != nullptr) presenter->ClearRestOfPriceQuestion();
   } else {
     out_.EndLine();
   }

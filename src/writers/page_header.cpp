@@ -30,7 +30,7 @@ std::string FileDateLine(const platform::DateTime& now) {
 void PrintPageHeader(ReportStream& out) {
   ReportFrontEnd& frontEnd = out.frontEnd();
   if (out.ToScreen()) {
-    frontEnd.DrawScreenHeader();
+    if (ReportPresenter* presenter = out.presenter()) presenter->DrawScreenHeader();
     return;
   }
   const platform::DateTime now = frontEnd.Now();
@@ -51,8 +51,9 @@ void PrintPageHeader(ReportStream& out) {
 }
 
 bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
-  if (out.ToScreen()) {
-    const int rows = out.frontEnd().screenLines() - kRowsAboveReport;
+  const ReportPresenter* presenter = out.presenter();
+  if (out.ToScreen() && presenter != nullptr) {
+    const int rows = presenter->screenLines() - kRowsAboveReport;
     switch (rule.onScreen) {
       case PageRule::kAtRows:
         return lineCount == rows;
@@ -71,7 +72,7 @@ bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
 void NextReportPage(ReportStream& out, const std::function<void()>& columnHeadings,
                     int& lineCount) {
   if (out.ToScreen()) {
-    out.frontEnd().PressAnyKey();
+    if (ReportPresenter* presenter = out.presenter()) presenter->PressAnyKey();
     lineCount = 1;
   } else if (out.ToPrinter()) {
     if (out.pageNumber != 0) out.FormFeed();

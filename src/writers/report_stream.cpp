@@ -48,12 +48,17 @@ void ReportStream::FormFeed() {
 }
 
 int ReportStream::column() const {
-  console::Screen* screen = frontEnd_.screen();
-  return ToScreen() && screen != nullptr ? screen->cursorColumn() : column_;
+  const ReportPresenter* presenter = frontEnd_.presenter();
+  return ToScreen() && presenter != nullptr ? presenter->cursorColumn() : column_;
+}
+
+ReportColors ReportStream::colors() const {
+  const ReportPresenter* presenter = frontEnd_.presenter();
+  return presenter != nullptr ? presenter->colors() : ReportColors{};
 }
 
 void ReportStream::SetColor(int fore, int back) {
-  if (console::Screen* screen = frontEnd_.screen()) screen->SetColor(fore, back);
+  if (ReportPresenter* presenter = frontEnd_.presenter()) presenter->SetColor(fore, back);
 }
 
 Status ReportStream::Close() {

@@ -34,6 +34,10 @@ class ReportStream {
   ReportStream& operator=(const ReportStream&) = delete;
 
   ReportFrontEnd& frontEnd() { return frontEnd_; }
+  // The screen's side of the report; nothing in batch.
+  ReportPresenter* presenter() { return frontEnd_.presenter(); }
+  // The screen's colours, or the defaults where there is no screen (they then colour nothing).
+  ReportColors colors() const;
   Destination destination() const { return destination_; }
   bool ToScreen() const { return destination_ == Destination::kScreen; }
   bool ToPrinter() const { return destination_ == Destination::kPrinter; }

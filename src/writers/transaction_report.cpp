@@ -41,8 +41,7 @@ class PortfolioPrinter final : public engine::PortfolioObserver {
 
 // The rate line, without its line end.
 void WriteRateLine(ReportStream& out, engine::RateInputs& rate, bool combined) {
-  ReportFrontEnd& frontEnd = out.frontEnd();
-  const ReportColors c = frontEnd.colors();
+  const ReportColors c = out.colors();
   if (out.ToFile()) {
     out.Print("\"IRR:\"");
   } else {
@@ -50,21 +49,11 @@ void WriteRateLine(ReportStream& out, engine::RateInputs& rate, bool combined) {
     out.Print("Internal Rate of Return = ");
   }
 
-  // "Please Wait" at the cursor, blinking, whatever the destination.
-  console::Screen* screen = frontEnd.screen();
-  const int row = screen != nullptr ? screen->cursorRow() : 0;
-  const int column = screen != nullptr ? screen->cursorColumn() : 0;
-  if (screen != nullptr) {
-    screen->SetColor(c.prompt < 16 ? c.prompt + 16 : c.prompt, c.back);
-    screen->Print("Please Wait");
-    frontEnd.Present();
-  }
+  // "Please Wait" at the cursor while the rate is worked out, whatever the destination.
+  ReportPresenter* presenter = out.presenter();
+  if (presenter != nullptr) presenter->ShowWaitingNote();
   const float result = engine::ComputeRate(rate);
-  if (screen != nullptr) {
-    screen->Locate(row, column);
-    screen->Print(std::string(11, ' '));
-    screen->Locate(row, column);
-  }
+  if (presenter != nullptr) presenter->RemoveWaitingNote();
   out.SetColor(c.intense, c.back);
 
   const bool overflow = result == engine::kRateFailed;
@@ -98,7 +87,7 @@ ReportOutcome Finish(ReportStream& out, engine::RateInputs& rate, bool combined,
         out.EndLine();
         lineEnded = true;
       }
-      out.frontEnd().PressAnyKey();
+      if (ReportPresenter* presenter = out.presenter()) presenter->PressAnyKey();
     }
   }
   if (!lineEnded) out.EndLine();
