@@ -82,6 +82,45 @@ TEST_F(TransactionReportTest, ShowsTheListingOnTheScreen) {
   ExpectAllClosed();
 }
 
+// A listing sent elsewhere asks today's price on the screen, below the "Printing..." window, and
+// leaves no trace of the question there.
+class ListingElsewhereTest : public TransactionReportTest,
+                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListingElsewhereTest, AsksThePriceBelowThePrintingWindowAndLeavesNoTrace) {
+  OpenInvestment("GROWTH", "Growth fund, every kind of transaction", kGrowth);
+  const bool toFile = GetParam();
+  if (toFile) {
+    ChooseFile("GROWTH.TXT");
+  } else {
+    ChoosePrinter();
+  }
+  ThenListing();
+  int windowRow = 0;
+  int questionRow = 0;
+  console.Then([&](const Screen& shown) {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string text = shown.RowText(shown.visiblePage(), row);
+      if (text.find("Printing...") != std::string::npos) windowRow = row;
+      if (text.starts_with("To calculate your return")) questionRow = row;
+    }
+    EXPECT_EQ(Text(questionRow + 1, questionRow + 1),
+              "to liquidate today, input today's share price:");
+  });
+  console.Type("6.6\r");
+  TransactionReport(program, false);
+  ASSERT_NE(windowRow, 0);
+  ASSERT_NE(questionRow, 0);
+  EXPECT_GT(questionRow, windowRow);
+  EXPECT_EQ(Text(questionRow, questionRow + 1), "\n");
+  ExpectAllClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrinterAndFile, ListingElsewhereTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "ToAFile" : "ToThePrinter";
+                         });
+
 TEST_F(TransactionReportTest, ABeginMaskAndAnEndInThePastNeedNoPrice) {
   OpenInvestment("GROWTH", "Growth fund, every kind of transaction", kGrowth);
   // Printer; the begin mask on the price update of 31 March, the end mask at 30 September.
