@@ -51,8 +51,8 @@ void PrintPageHeader(ReportStream& out) {
 }
 
 bool PageFull(ReportStream& out, int lineCount, const PageRule& rule) {
-  const ReportPresenter* presenter = out.presenter();
-  if (out.ToScreen() && presenter != nullptr) {
+  const ReportPresenter* presenter = out.ToScreen() ? out.presenter() : nullptr;
+  if (presenter != nullptr) {
     const int rows = presenter->screenLines() - kRowsAboveReport;
     switch (rule.onScreen) {
       case PageRule::kAtRows:
