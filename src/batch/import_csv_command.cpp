@@ -95,13 +95,14 @@ Result<ingest::ImportRules, Told> ReadRulesFile(BatchEnvironment& env, const std
     return Told{kWrongData};
   }
   auto read = ingest::ReadRules(ingest::SplitLines(*text));
-  if (const auto* error = std::get_if<ingest::RulesError>(&read)) {
+  if (!read) {
+    const ingest::RulesError& error = read.failure();
     Tell(env.err, "Nothing was imported: the rules file " + name +
-                      (error->line > 0 ? " line " + std::to_string(error->line) : "") + ": " +
-                      error->reason + ".");
+                      (error.line > 0 ? " line " + std::to_string(error.line) : "") + ": " +
+                      error.reason + ".");
     return Told{kWrongData};
   }
-  return std::get<ingest::ImportRules>(read);
+  return std::move(*read);
 }
 
 }  // namespace
