@@ -327,8 +327,8 @@ std::string KindPhrase(Kind kind) {
 
 // The figures of a record of a kind from the file's magnitudes, and the word that names the
 // kind; or why they cannot be made.
-std::optional<std::string> KindFigures(Kind kind, Fields& f, records::TransactionRecord& r,
-                                       std::string& word) {
+Result<void, Unusable> KindFigures(Kind kind, Fields& f, records::TransactionRecord& r,
+                                   std::string& word) {
   const auto magnitude = [](std::optional<double>& x) {
     if (x) x = std::fabs(*x);
   };
@@ -341,19 +341,21 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       if (!need(f.amount) && need(f.price) && need(f.shares))
         f.amount = Cents(*f.price * *f.shares);
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
-      if (!need(f.amount) || !need(f.price)) return "a purchase needs an amount and a price";
+      if (!need(f.amount) || !need(f.price))
+        return Unusable{"a purchase needs an amount and a price"};
       r.amount = *f.amount;
       r.price = *f.price;
       break;
     case Kind::kCharge:
       word = "Charge";
-      if (!need(f.amount)) return "a charge needs an amount";
+      if (!need(f.amount)) return Unusable{"a charge needs an amount"};
       r.amount = *f.amount;
       break;
     case Kind::kReinvestment:
       word = "Reinvest";
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
-      if (!need(f.price) || !need(f.shares)) return "a reinvestment needs a price and shares";
+      if (!need(f.price) || !need(f.shares))
+        return Unusable{"a reinvestment needs a price and shares"};
       r.price = *f.price;
       r.shares = *f.shares;
       break;
@@ -361,7 +363,7 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       word = "Sale";
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
       if (!need(f.amount) || !need(f.price) || !need(f.shares)) {
-        return "a sale needs an amount, a price and shares";
+        return Unusable{"a sale needs an amount, a price and shares"};
       }
       r.amount = -*f.amount;
       r.price = *f.price;
@@ -369,29 +371,29 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       break;
     case Kind::kDividend:
       word = "Dividend";
-      if (!need(f.amount)) return "a dividend needs an amount";
+      if (!need(f.amount)) return Unusable{"a dividend needs an amount"};
       r.amount = -*f.amount;
       break;
     case Kind::kPrice:
       word = "Price";
-      if (!need(f.price)) return "a price update needs a price";
+      if (!need(f.price)) return Unusable{"a price update needs a price"};
       r.price = *f.price;
       break;
     case Kind::kSplit:
       word = "Split";
-      if (!need(f.shares)) return "a split needs the shares held after it";
+      if (!need(f.shares)) return Unusable{"a split needs the shares held after it"};
       r.price = f.price.value_or(0);
       r.shares = *f.shares;
       break;
     case Kind::kFee:
       word = "Fee";
-      if (!need(f.shares)) return "a fee in shares needs shares";
+      if (!need(f.shares)) return Unusable{"a fee in shares needs shares"};
       r.shares = -*f.shares;
       break;
     case Kind::kOther:
-      return "it is of no kind";
+      return Unusable{"it is of no kind"};
   }
-  return std::nullopt;
+  return {};
 }
 
 // A record of a kind typed as the manual types it, from the file's magnitudes; or why it cannot
@@ -413,9 +415,7 @@ Result<records::TransactionRecord, Unusable> TypedRecord(Kind kind, Fields f,
   }
   records::TransactionRecord r;
   std::string word;
-  if (std::optional<std::string> fault = KindFigures(kind, f, r, word)) {
-    return Unusable{std::move(*fault)};
-  }
+  if (auto made = KindFigures(kind, f, r, word); !made) return made.failure();
   // A figure that follows from the others (price x shares, amount / shares) may overflow.
   if (!std::isfinite(r.amount) || !std::isfinite(r.price) || !std::isfinite(r.shares)) {
     return Unusable{"its figures give a number beyond the numbers kestra can store"};
@@ -431,8 +431,9 @@ Result<records::TransactionRecord, Unusable> TypedRecord(Kind kind, Fields f,
 
 // The amount, price and shares of a line, read with the rules' decimal mark; or why one of them
 // cannot be read.
-std::optional<std::string> ReadFigures(const std::vector<std::string>& fields,
-                                       const Columns& columns, char decimal, Fields& f) {
+Result<Fields, Unusable> ReadFigures(const std::vector<std::string>& fields, const Columns& columns,
+                                     char decimal) {
+  Fields f;
   const std::pair<std::optional<size_t>, std::optional<double>*> numbers[] = {
       {columns.amount, &f.amount}, {columns.price, &f.price}, {columns.shares, &f.shares}};
   const char* names[] = {"amount", "price", "shares"};
@@ -440,11 +441,13 @@ std::optional<std::string> ReadFigures(const std::vector<std::string>& fields,
     if (!numbers[i].first || *numbers[i].first >= fields.size()) continue;
     const std::string& figure = fields[*numbers[i].first];
     const auto number = ReadLooseNumber(figure, decimal);
-    if (!number)
-      return std::string("the ") + names[i] + " " + Quoted(figure) + " " + number.failure().why;
+    if (!number) {
+      return Unusable{std::string("the ") + names[i] + " " + Quoted(figure) + " " +
+                      number.failure().why};
+    }
     if (*number) *numbers[i].second = **number;
   }
-  return std::nullopt;
+  return f;
 }
 
 // A record with the figures as the file has them, its kind told by them as the listing tells it
@@ -516,11 +519,12 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
                    key);
     return;
   }
-  Fields f;
-  if (std::optional<std::string> fault = ReadFigures(fields, columns, rules.decimal, f)) {
-    staging.Refuse(line, *fault, key);
+  const Result<Fields, Unusable> figures = ReadFigures(fields, columns, rules.decimal);
+  if (!figures) {
+    staging.Refuse(line, figures.failure().why, key);
     return;
   }
+  const Fields& f = *figures;
   const values::Cp437Text description =
       text.Stored(field(columns.description).value_or(""), records::kTransactionDescriptionLength);
   StagedRecord staged;
