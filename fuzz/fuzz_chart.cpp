@@ -8,7 +8,6 @@
 // "<growth.csv>\n#file sp_500.csv\n<sp_500.csv>".
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -38,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Choice& c : kChoices) {
     const engine::ChartSeriesResult read =
         engine::ReadChartSeries(files, names, c.choices.series());
-    if (const engine::ChartData* series = std::get_if<engine::ChartData>(&read)) {
-      (void)engine::ArraysForDrawing(*series);
-      (void)charts::DrawChartPicture(*series, c.choices, c.mode);
+    if (read) {
+      (void)engine::ArraysForDrawing(*read);
+      (void)charts::DrawChartPicture(*read, c.choices, c.mode);
     }
   }
 

@@ -45,9 +45,11 @@ std::optional<BasisRequest> BasisOptions::Read(std::ostream& err) const {
   const std::optional<engine::BasisMethod> read = ReadMethod(method);
   if (!read) return Refuse(err, "--method " + method + " is not a method 1-5.");
   request.method = *read;
-  if (!report.ReadMasks(request.report, err) || !report.ReadOutput(request.report, err)) {
-    return std::nullopt;
-  }
+  const auto masks = report.ReadMasks(err);
+  if (!masks) return std::nullopt;
+  const auto settings = report.ReadOutput(*masks, err);
+  if (!settings) return std::nullopt;
+  request.report = *settings;
   return request;
 }
 
@@ -57,7 +59,7 @@ int RunBasis(const BasisRequest& request, BatchEnvironment& env) {
     const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
         stream, reading, sources.investment->entry().name, request.method, sources.dates);
     WrittenReport written;
-    written.outcome.readError = worksheet.readError;
+    written.outcome.ended = worksheet.ended;
     written.outcome.failedFile = worksheet.failedFile;
     written.outcome.writeError = worksheet.writeError;
     written.unmatched = worksheet.unmatched;

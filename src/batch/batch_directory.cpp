@@ -44,16 +44,16 @@ std::string Count(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
-                                                     const std::string& typed, std::ostream& err) {
+Result<engine::IndexEntry, Told> FindInvestment(const engine::DataDirectory& directory,
+                                                const std::string& typed, std::ostream& err) {
   auto found = directory.Find(typed);
   if (found) return *found;
   if (found.failure().problem == engine::Problem::kNotInIndex) {
     Tell(err, "There is no investment " + typed + " in kestra.dat.");
-    return kWrongData;
+    return Told{kWrongData};
   }
   Tell(err, "Illegal filename: " + typed);
-  return kWrongCommandLine;
+  return Told{kWrongCommandLine};
 }
 
 std::string InvestmentRefusalText(const engine::DirectoryError& error) {
@@ -69,62 +69,65 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error) {
 
 namespace {
 
-// kestra.dat opened read-only with its entries loaded, or the message that says why it cannot
+// kestra.dat opened read-only with its entries loaded, or the refusal that says why it cannot
 // be (missing, unreadable, of another version).
-std::variant<engine::DataDirectory, std::string> OpenDirectory(platform::FileServices& files) {
+Result<engine::DataDirectory, Refusal> OpenDirectory(platform::FileServices& files) {
   auto directory = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
   if (directory) return std::move(*directory);
   const engine::DirectoryError& error = directory.failure();
   switch (error.problem) {
     case engine::Problem::kNoIndex:
-      return std::string(
-          "There is no kestra.dat in this directory (kestra init makes an empty one).");
+      return Refusal{kWrongData,
+                     "There is no kestra.dat in this directory (kestra init makes an empty one)."};
     case engine::Problem::kWrongVersion:
-      return "The file 'Kestra.dat' is the wrong format.  Convert your data files to version" +
-             ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again.";
+      return Refusal{kWrongData,
+                     "The file 'Kestra.dat' is the wrong format.  Convert your data files to "
+                     "version" +
+                         ErrorText(records::kFileVersion) + ", using KESMEND.EXE, then try again."};
     default:
-      return "The file 'Kestra.dat' cannot be opened or read (error" +
-             platform::ErrorNumberAndWords(error.code) + ").";
+      return Refusal{kWrongData, "The file 'Kestra.dat' cannot be opened or read (error" +
+                                     platform::ErrorNumberAndWords(error.code) + ")."};
   }
 }
 
 // Today's prices given as NAME=P, by the name key of each investment; or, as FindInvestment,
-// the exit status once told why a name is none.
-std::variant<std::map<std::string, double>, int> PricesByInvestment(
+// the refusal once told why a name is none.
+Result<std::map<std::string, double>, Told> PricesByInvestment(
     const engine::DataDirectory& directory, const NamedPrices& typed, std::ostream& err) {
   std::map<std::string, double> byName;
   for (const auto& [name, price] : typed) {
     const auto found = FindInvestment(directory, name, err);
-    if (const int* status = std::get_if<int>(&found)) return *status;
-    byName[std::get<engine::IndexEntry>(found).name] = price;
+    if (!found) return found.failure();
+    byName[found->name] = price;
   }
   return byName;
 }
 
 }  // namespace
 
-std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today,
-                                       const NamedPrices& prices) {
+Result<OpenedData, Told> OpenData(BatchEnvironment& env, std::optional<int32_t> today,
+                                  const NamedPrices& prices) {
   const BatchClock clock(env.clock, today);
   auto opened = OpenDirectory(env.files);
-  if (auto* message = std::get_if<std::string>(&opened)) {
-    Tell(env.err, *message);
-    return kWrongData;
+  if (!opened) {
+    Tell(env.err, opened.failure().message);
+    return Told{opened.failure().code};
   }
-  engine::DataDirectory& directory = std::get<engine::DataDirectory>(opened);
+  engine::DataDirectory& directory = *opened;
   auto byName = PricesByInvestment(directory, prices, env.err);
-  if (const int* status = std::get_if<int>(&byName)) return *status;
+  if (!byName) return byName.failure();
   const platform::DateTime now = clock.Now();
   return OpenedData{clock, values::StoredDate(now.year, now.month, now.day), std::move(directory),
-                    std::get<std::map<std::string, double>>(std::move(byName))};
+                    std::move(*byName)};
 }
 
-bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock) {
-  if (!env.files.Exists(engine::kIndexFileName)) return true;
+Result<std::optional<platform::DirectoryLock>, Told> LockForImport(BatchEnvironment& env) {
+  std::optional<platform::DirectoryLock> lock;
+  if (!env.files.Exists(engine::kIndexFileName)) return lock;
   lock.emplace(env.files.LockForWriting("kestra"));
-  if (lock->MayWrite()) return true;
+  if (lock->MayWrite()) return lock;
   Tell(env.err, "Nothing was imported.  " + lock->RefusalText());
-  return false;
+  return Told{kWrongData};
 }
 
 }  // namespace kestra::batch

@@ -10,14 +10,15 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "platform/clock.h"
 #include "platform/directory_lock.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -50,8 +51,8 @@ std::string Count(int64_t n, std::string_view one, std::string_view many);
 
 // The entry of a typed investment name, or the exit status once told (on `err`) why there is
 // none: not in the index (kWrongData), or not a name at all (kWrongCommandLine).
-std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
-                                                     const std::string& typed, std::ostream& err);
+Result<engine::IndexEntry, Told> FindInvestment(const engine::DataDirectory& directory,
+                                                const std::string& typed, std::ostream& err);
 
 // What the user is told when an investment of the index cannot be opened or read.
 std::string InvestmentRefusalText(const engine::DirectoryError& error);
@@ -67,12 +68,12 @@ struct OpenedData {
 // The prologue of a command that reads the data: today, kestra.dat opened read-only and the
 // prices typed; or the exit status once told why not (no kestra.dat or one that cannot be read:
 // kWrongData; a price for a name that is no investment, as FindInvestment).
-std::variant<OpenedData, int> OpenData(BatchEnvironment& env, std::optional<int32_t> today = {},
-                                       const NamedPrices& prices = {});
+Result<OpenedData, Told> OpenData(BatchEnvironment& env, std::optional<int32_t> today = {},
+                                  const NamedPrices& prices = {});
 
 // The directory's lock for an import: it waits for no one, and is turned away while another
 // program writes. Without a kestra.dat there is nothing to write to, and no lock is taken (no
-// lock file is made). False once told that the import is turned away.
-bool LockForImport(BatchEnvironment& env, std::optional<platform::DirectoryLock>& lock);
+// lock file is made): the lock, none, or the refusal once told that the import is turned away.
+Result<std::optional<platform::DirectoryLock>, Told> LockForImport(BatchEnvironment& env);
 
 }  // namespace kestra::batch

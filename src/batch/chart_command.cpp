@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_directory.h"
@@ -110,21 +109,21 @@ int RunChart(const ChartRequest& request, BatchEnvironment& env) {
   }
   if (RefusedAsDataFile(request.png, env.err)) return kWrongCommandLine;
   for (const std::string& name : request.files) {
-    if (const std::optional<engine::SeriesRefusal> refusal =
-            engine::CheckListing(env.files, name, true)) {
-      Tell(env.err, RefusalText(*refusal));
-      return refusal->problem == engine::SeriesProblem::kIllegalName ? kWrongCommandLine
-                                                                     : kWrongData;
+    const Result<void, engine::SeriesRefusal> checked = engine::CheckListing(env.files, name, true);
+    if (!checked) {
+      Tell(env.err, RefusalText(checked.failure()));
+      return checked.failure().problem == engine::SeriesProblem::kIllegalName ? kWrongCommandLine
+                                                                              : kWrongData;
     }
   }
 
   const engine::SeriesChoices reading{request.element, request.percentChange, request.changesOnly};
   const engine::ChartSeriesResult read = engine::ReadChartSeries(env.files, request.files, reading);
-  if (const engine::SeriesRefusal* none = std::get_if<engine::SeriesRefusal>(&read)) {
-    Tell(env.err, RefusalText(*none));
+  if (!read) {
+    Tell(env.err, RefusalText(read.failure()));
     return kWrongData;
   }
-  const engine::ChartData& data = std::get<engine::ChartData>(read);
+  const engine::ChartData& data = *read;
   const charts::ChartChoices choices{request.element, request.percentChange, request.changesOnly,
                                      request.grid};
   const Result<charts::Canvas> canvas = charts::DrawChartPicture(data, choices, request.mode);

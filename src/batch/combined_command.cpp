@@ -15,10 +15,14 @@ void CombinedOptions::AddTo(CLI::App& command) {
 
 std::optional<CombinedRequest> CombinedOptions::Read(std::ostream& err) const {
   CombinedRequest request;
-  if (!report.ReadMasks(request.report, err) || !ReadNamedPrices(prices, request.prices, err) ||
-      !report.ReadOutput(request.report, err)) {
-    return std::nullopt;
-  }
+  const auto masks = report.ReadMasks(err);
+  if (!masks) return std::nullopt;
+  const auto named = ReadNamedPrices(prices, err);
+  if (!named) return std::nullopt;
+  request.prices = *named;
+  const auto settings = report.ReadOutput(*masks, err);
+  if (!settings) return std::nullopt;
+  request.report = *settings;
   return request;
 }
 

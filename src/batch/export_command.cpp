@@ -32,17 +32,17 @@ bool IsJournal(ExportFormat format) {
 }
 
 // The entries to export: every one of the index, or those named (each once, in the order
-// named); the exit status once told why one cannot be.
-std::variant<std::vector<engine::IndexEntry>, int> ChosenEntries(
-    const engine::DataDirectory& directory, const std::vector<std::string>& names,
-    std::ostream& err) {
+// named); the refusal once told why one cannot be.
+Result<std::vector<engine::IndexEntry>, Told> ChosenEntries(const engine::DataDirectory& directory,
+                                                            const std::vector<std::string>& names,
+                                                            std::ostream& err) {
   if (names.empty()) return directory.index();
   std::vector<engine::IndexEntry> entries;
   std::set<std::string> seen;
   for (const std::string& name : names) {
     auto found = FindInvestment(directory, name, err);
-    if (const int* status = std::get_if<int>(&found)) return *status;
-    auto& entry = std::get<engine::IndexEntry>(found);
+    if (!found) return found.failure();
+    auto& entry = *found;
     if (seen.insert(entry.name).second) entries.push_back(std::move(entry));
   }
   return entries;
@@ -225,13 +225,12 @@ std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
 int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.outFile, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  engine::DataDirectory& directory = std::get<OpenedData>(opened).directory;
+  if (!opened) return opened.error();
+  engine::DataDirectory& directory = opened->directory;
   auto chosen = ChosenEntries(directory, request.names, env.err);
-  if (const int* status = std::get_if<int>(&chosen)) return *status;
+  if (!chosen) return chosen.error();
 
-  const std::vector<engine::IndexEntry> entries =
-      std::get<std::vector<engine::IndexEntry>>(std::move(chosen));
+  const std::vector<engine::IndexEntry> entries = std::move(*chosen);
   HistoryReader reader(directory, IsJournal(request.format), env.err);
 
   // Every investment is read and checked before the output is opened, so a refusal leaves it

@@ -22,7 +22,10 @@ void GainsOptions::AddTo(CLI::App& command) {
 
 std::optional<GainsRequest> GainsOptions::Read(std::ostream& err) const {
   GainsRequest request;
-  if (!lots.Read(request.method, request.form, err)) return std::nullopt;
+  const auto choices = lots.Read(err);
+  if (!choices) return std::nullopt;
+  request.method = choices->method;
+  request.form = choices->form;
   if (!AllDigits(year) || year.size() != 4) {
     return Refuse(err, "--year " + year + " is not a year YYYY.");
   }

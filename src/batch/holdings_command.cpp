@@ -32,11 +32,16 @@ void HoldingsOptions::AddTo(CLI::App& command) {
 
 std::optional<HoldingsRequest> HoldingsOptions::Read(std::ostream& err) const {
   HoldingsRequest request;
-  if (!lots.Read(request.method, request.form, err) ||
-      !ReadNamedPrices(prices, request.prices, err) ||
-      !ReadTodayOption(today, request.today, err)) {
-    return std::nullopt;
-  }
+  const auto choices = lots.Read(err);
+  if (!choices) return std::nullopt;
+  request.method = choices->method;
+  request.form = choices->form;
+  const auto named = ReadNamedPrices(prices, err);
+  if (!named) return std::nullopt;
+  request.prices = *named;
+  const auto typedToday = ReadTodayOption(today, err);
+  if (!typedToday) return std::nullopt;
+  request.today = *typedToday;
   return request;
 }
 

@@ -140,18 +140,20 @@ std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
   request.skipPreamble = !noPreamble;
   request.allowDuplicates = allowDuplicates;
   request.deleteSource = deleteSource;
-  if (!ReadTargets(targets, "SYMBOL=NAME", request.targets, err)) return std::nullopt;
+  const auto named = ReadTargets(targets, "SYMBOL=NAME", err);
+  if (!named) return std::nullopt;
+  request.targets = *named;
   for (const std::string& symbol : skipped) request.skipped.push_back(values::Trimmed(symbol));
   return request;
 }
 
 int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.source, env.err)) return kWrongCommandLine;
-  std::optional<platform::DirectoryLock> lock;
-  if (!LockForImport(env, lock)) return kWrongData;
+  const auto lock = LockForImport(env);
+  if (!lock) return lock.error();
   auto opened = OpenData(env);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  const engine::DataDirectory& directory = std::get<OpenedData>(opened).directory;
+  if (!opened) return opened.error();
+  const engine::DataDirectory& directory = opened->directory;
   // The import opens the source for input, which would create a missing one.
   if (!env.files.Exists(request.source)) {
     Tell(env.err, "Can't access " + request.source);

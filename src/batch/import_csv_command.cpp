@@ -71,9 +71,10 @@ struct Into {
   bool make = false;
 };
 
-// --into found in the index (or, with --create, to be made); the exit status once told why not.
-std::optional<int> FindInto(const CsvImportRequest& request, const engine::DataDirectory& directory,
-                            Into& into, std::ostream& err) {
+// --into found in the index (or, with --create, to be made); the refusal once told why not.
+Result<Into, Told> FindInto(const CsvImportRequest& request, const engine::DataDirectory& directory,
+                            std::ostream& err) {
+  Into into;
   auto found = directory.Find(*request.into);
   if (found) {
     into.key = found->name;
@@ -81,28 +82,27 @@ std::optional<int> FindInto(const CsvImportRequest& request, const engine::DataD
     into.key = records::NameKey(*request.into);
     into.make = true;
   } else {
-    return std::get<int>(FindInvestment(directory, *request.into, err));
+    return FindInvestment(directory, *request.into, err).failure();
   }
-  return std::nullopt;
+  return into;
 }
 
-// The rules file read into `rules`; false once told why it cannot be.
-bool ReadRulesFile(BatchEnvironment& env, const std::string& name,
-                   std::optional<ingest::ImportRules>& rules) {
+// The rules file read; the refusal once told why it cannot be.
+Result<ingest::ImportRules, Told> ReadRulesFile(BatchEnvironment& env, const std::string& name) {
   auto text = ReadWholeFile(env.files, name);
-  if (text.index() == 1) {
-    Tell(env.err, std::get<1>(text));
-    return false;
+  if (!text) {
+    Tell(env.err, text.failure().message);
+    return Told{kWrongData};
   }
-  auto read = ingest::ReadRules(ingest::SplitLines(std::get<0>(text)));
-  if (const auto* error = std::get_if<ingest::RulesError>(&read)) {
+  auto read = ingest::ReadRules(ingest::SplitLines(*text));
+  if (!read) {
+    const ingest::RulesError& error = read.failure();
     Tell(env.err, "Nothing was imported: the rules file " + name +
-                      (error->line > 0 ? " line " + std::to_string(error->line) : "") + ": " +
-                      error->reason + ".");
-    return false;
+                      (error.line > 0 ? " line " + std::to_string(error.line) : "") + ": " +
+                      error.reason + ".");
+    return Told{kWrongData};
   }
-  rules = std::get<ingest::ImportRules>(read);
-  return true;
+  return std::move(*read);
 }
 
 }  // namespace
@@ -115,14 +115,18 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
   if (!run.OpenDirectoryForImport(false)) return kWrongData;
   Into into;
   if (request.into) {
-    if (const std::optional<int> status = FindInto(request, run.directory(), into, env.err)) {
-      return *status;
-    }
+    auto found = FindInto(request, run.directory(), env.err);
+    if (!found) return found.error();
+    into = std::move(*found);
   }
   std::optional<ingest::ImportRules> rules;
-  if (request.rules && !ReadRulesFile(env, *request.rules, rules)) return kWrongData;
-  const std::optional<std::string> bytes = ReadImportFile(env.files, request.file, env.err);
-  if (!bytes) return kWrongData;
+  if (request.rules) {
+    auto read = ReadRulesFile(env, *request.rules);
+    if (!read) return read.error();
+    rules = std::move(*read);
+  }
+  const Result<std::string, Told> bytes = ReadImportFile(env.files, request.file, env.err);
+  if (!bytes) return bytes.error();
   ingest::CsvOptions options;
   options.into = request.into;
   options.rules = rules ? &*rules : nullptr;

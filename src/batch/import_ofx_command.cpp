@@ -49,7 +49,9 @@ std::optional<OfxImportRequest> OfxImportOptions::Read(std::ostream& err) const 
   request.allowDuplicates = flags.allowDuplicates;
   request.dryRun = flags.dryRun;
   request.openingBalances = openingBalances;
-  if (!ReadTargets(targets, "SECURITY=NAME", request.targets, err)) return std::nullopt;
+  const auto named = ReadTargets(targets, "SECURITY=NAME", err);
+  if (!named) return std::nullopt;
+  request.targets = *named;
   return request;
 }
 
@@ -121,8 +123,8 @@ int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
   IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
   if (!run.OpenDirectoryForImport(true)) return kWrongData;
-  const std::optional<std::string> bytes = ReadImportFile(env.files, request.file, env.err);
-  if (!bytes) return kWrongData;
+  const Result<std::string, Told> bytes = ReadImportFile(env.files, request.file, env.err);
+  if (!bytes) return bytes.error();
   ingest::OfxReadingOptions options;
   options.progress = ReadingProgress(env, request.file);
   ingest::OfxReading reading = ingest::ReadOfx(*bytes, options);

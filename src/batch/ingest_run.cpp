@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_directory.h"
@@ -83,12 +82,10 @@ std::function<void(int64_t, int64_t)> ReadingProgress(BatchEnvironment& env,
   };
 }
 
-// The whole of a file the user names, or the message that says it cannot be read.
-std::variant<std::string, std::string> ReadWholeFile(platform::FileServices& files,
-                                                     const std::string& name) {
-  using Outcome = std::variant<std::string, std::string>;
-  const auto cannot = [&name](std::string why) {
-    return Outcome(std::in_place_index<1>, "Can't access " + name + why);
+// The whole of a file the user names, or the refusal that says it cannot be read.
+Result<std::string, Refusal> ReadWholeFile(platform::FileServices& files, const std::string& name) {
+  const auto cannot = [&name](const std::string& why) {
+    return Refusal{kWrongData, "Can't access " + name + why};
   };
   if (!files.Exists(name)) return cannot(": No such file.");
   // Only a directory holds an entry "."; reading one would only say that access is denied.
@@ -105,29 +102,33 @@ std::variant<std::string, std::string> ReadWholeFile(platform::FileServices& fil
     bytes.append(buffer, *n);
     at += *n;
   }
-  return Outcome(std::in_place_index<0>, std::move(bytes));
+  return bytes;
 }
 
-// The file the import reads, whole; nullopt once told why there is none to read.
-std::optional<std::string> ReadImportFile(platform::FileServices& files, const std::string& name,
-                                          std::ostream& err) {
+// The file the import reads, whole; the refusal once told why there is none to read.
+Result<std::string, Told> ReadImportFile(platform::FileServices& files, const std::string& name,
+                                         std::ostream& err) {
   auto bytes = ReadWholeFile(files, name);
-  if (bytes.index() == 1) {
-    Tell(err, std::get<1>(bytes));
-    return std::nullopt;
+  if (!bytes) {
+    Tell(err, bytes.failure().message);
+    return Told{bytes.failure().code};
   }
-  if (std::get<0>(bytes).empty()) {
+  if (bytes->empty()) {
     Tell(err, "Nothing was imported: " + name + " is refused, it is empty.");
-    return std::nullopt;
+    return Told{kWrongData};
   }
-  return std::move(std::get<0>(bytes));
+  return std::move(*bytes);
 }
 
 bool IngestRun::OpenDirectoryForImport(bool withIds) {
-  if (!dryRun_ && !LockForImport(env_, lock_)) return false;
+  if (!dryRun_) {
+    auto locked = LockForImport(env_);
+    if (!locked) return false;
+    lock_ = std::move(*locked);
+  }
   auto opened = OpenData(env_);
-  if (std::holds_alternative<int>(opened)) return false;
-  directory_.emplace(std::move(std::get<OpenedData>(opened).directory));
+  if (!opened) return false;
+  directory_.emplace(std::move(opened->directory));
   if (!withIds) return true;
   Result<ingest::DownloadIds> ids = ingest::ReadDownloadIds(env_.files);
   if (!ids) {

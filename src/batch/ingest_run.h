@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -19,6 +18,7 @@
 #include "ingest/download_ids.h"
 #include "ingest/staged_import.h"
 #include "platform/directory_lock.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -45,13 +45,12 @@ std::string Records(int64_t n, std::string_view verb);
 std::function<void(int64_t, int64_t)> ReadingProgress(BatchEnvironment& env,
                                                       const std::string& file);
 
-// The whole of a file the user names, or the message that says it cannot be read.
-std::variant<std::string, std::string> ReadWholeFile(platform::FileServices& files,
-                                                     const std::string& name);
+// The whole of a file the user names, or the refusal that says it cannot be read.
+Result<std::string, Refusal> ReadWholeFile(platform::FileServices& files, const std::string& name);
 
-// The file the import reads, whole; nullopt once told why there is none to read.
-std::optional<std::string> ReadImportFile(platform::FileServices& files, const std::string& name,
-                                          std::ostream& err);
+// The file the import reads, whole; the refusal once told why there is none to read.
+Result<std::string, Told> ReadImportFile(platform::FileServices& files, const std::string& name,
+                                         std::ostream& err);
 
 // What the summary says of an investment beside its counts.
 struct PlanNote {

@@ -18,12 +18,15 @@ void ListOptions::AddTo(CLI::App& command) {
 std::optional<ListRequest> ListOptions::Read(std::ostream& err) const {
   ListRequest request;
   request.name = name;
-  if (!report.ReadMasks(request.report, err)) return std::nullopt;
+  const auto masks = report.ReadMasks(err);
+  if (!masks) return std::nullopt;
   if (!price.empty()) {
     request.price = ReadPrice(price);
     if (!request.price) return Refuse(err, "--price " + price + " is not a number.");
   }
-  if (!report.ReadOutput(request.report, err)) return std::nullopt;
+  const auto settings = report.ReadOutput(*masks, err);
+  if (!settings) return std::nullopt;
+  request.report = *settings;
   return request;
 }
 

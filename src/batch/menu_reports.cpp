@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <utility>
-#include <variant>
 
 #include "batch/batch_directory.h"
 #include "batch/batch_front_end.h"
@@ -39,36 +38,48 @@ void ReportTexts::AddOutputTo(CLI::App& command) {
   command.footer(kDatesHelp);
 }
 
-bool ReportTexts::ReadMasks(ReportSettings& settings, std::ostream& err) const {
-  return ReadMaskOption("--begin", begin, settings.beginMask, err) &&
-         ReadMaskOption("--end", end, settings.endMask, err);
+Result<ReportSettings, Told> ReportTexts::ReadMasks(std::ostream& err) const {
+  ReportSettings settings;
+  const auto beginMask = ReadMaskOption("--begin", begin, settings.beginMask, err);
+  if (!beginMask) return beginMask.failure();
+  const auto endMask = ReadMaskOption("--end", end, settings.endMask, err);
+  if (!endMask) return endMask.failure();
+  settings.beginMask = *beginMask;
+  settings.endMask = *endMask;
+  return settings;
 }
 
-bool ReportTexts::ReadOutput(ReportSettings& settings, std::ostream& err) const {
-  if (!ReadTodayOption(today, settings.today, err)) return false;
+Result<ReportSettings, Told> ReportTexts::ReadOutput(ReportSettings settings,
+                                                     std::ostream& err) const {
+  const auto typedToday = ReadTodayOption(today, err);
+  if (!typedToday) return typedToday.failure();
+  settings.today = *typedToday;
   settings.form = csv ? ReportForm::kCsv : ReportForm::kPrinted;
   if (!out.empty()) settings.outFile = out;
-  return true;
+  return settings;
 }
 
 namespace {
 
-// The subject's investment opened for the report; the exit status once told why it cannot be.
-std::optional<int> OpenSubject(const ReportSubject& subject, engine::DataDirectory& directory,
-                               std::optional<engine::InvestmentFile>& investment,
-                               BatchFrontEnd& frontEnd, std::ostream& err) {
-  if (!subject.name) return std::nullopt;
+// The subject's investment opened for the report (none without a subject); the refusal once
+// told why it cannot be.
+Result<std::optional<engine::InvestmentFile>, Told> OpenSubject(const ReportSubject& subject,
+                                                                engine::DataDirectory& directory,
+                                                                BatchFrontEnd& frontEnd,
+                                                                std::ostream& err) {
+  std::optional<engine::InvestmentFile> investment;
+  if (!subject.name) return investment;
   const auto found = FindInvestment(directory, *subject.name, err);
-  if (const int* status = std::get_if<int>(&found)) return *status;
-  const auto& entry = std::get<engine::IndexEntry>(found);
+  if (!found) return found.failure();
+  const auto& entry = *found;
   auto file = directory.OpenInvestment(entry, engine::Access::kReadOnly);
   if (!file) {
     frontEnd.Tell(InvestmentRefusalText(file.failure()));
-    return kWrongData;
+    return Told{kWrongData};
   }
   investment.emplace(std::move(*file));
   frontEnd.Heads(entry);
-  return std::nullopt;
+  return investment;
 }
 
 // --out (overwritten) or standard output, as a report file holds it.
@@ -88,8 +99,8 @@ int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEn
     env.out.flush();
     if (!env.out) writeError = platform::kDeviceIoError;
   }
-  if (outcome.readError != 0) {
-    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  if (!outcome.ended.ok()) {
+    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.ended.error()));
   } else if (writeError != 0) {
     frontEnd.Tell(settings.outFile ? writers::ReportFailureText(writers::Destination::kFile,
                                                                 *settings.outFile, writeError)
@@ -98,7 +109,7 @@ int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEn
   }
   // The worksheet says so in its last line; a script learns it from the status.
   if (written.unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
-  if (outcome.refusedFiles != 0 || outcome.readError != 0 || writeError != 0 || written.unmatched) {
+  if (outcome.refusedFiles != 0 || !outcome.ended.ok() || writeError != 0 || written.unmatched) {
     return kWrongData;
   }
   return kDone;
@@ -110,17 +121,15 @@ int RunMenuReport(const ReportSettings& settings, const ReportSubject& subject,
                   const ReportWriter& write, BatchEnvironment& env) {
   if (RefusedAsDataFile(settings.outFile, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env, settings.today, subject.prices);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  OpenedData& data = std::get<OpenedData>(opened);
+  if (!opened) return opened.error();
+  OpenedData& data = *opened;
   BatchFrontEnd frontEnd(data.clock, env.err);
   frontEnd.UseDirectory(data.directory);
   frontEnd.GivePrices(subject.price, std::move(data.prices));
 
-  std::optional<engine::InvestmentFile> investment;
-  if (const std::optional<int> status =
-          OpenSubject(subject, data.directory, investment, frontEnd, env.err)) {
-    return *status;
-  }
+  auto subjectFile = OpenSubject(subject, data.directory, frontEnd, env.err);
+  if (!subjectFile) return subjectFile.error();
+  std::optional<engine::InvestmentFile>& investment = *subjectFile;
   Result<records::RecordFile> output = OpenOutput(settings, env);
   if (!output) {
     frontEnd.Tell(

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "engine/date_range.h"
 #include "engine/listing_run.h"
+#include "values/result.h"
 #include "writers/listing_layout.h"
 #include "writers/report_stream.h"
 #include "writers/transaction_report.h"
@@ -49,8 +51,10 @@ struct ReportTexts {
 
   void AddMasksTo(CLI::App& command);   // --begin, --end
   void AddOutputTo(CLI::App& command);  // --today, --csv, --out, and the masks' footer
-  bool ReadMasks(ReportSettings& settings, std::ostream& err) const;
-  bool ReadOutput(ReportSettings& settings, std::ostream& err) const;
+  // The settings with the masks read, or with the output's options read onto `settings`; the
+  // refusal once a wrong one is told.
+  Result<ReportSettings, Told> ReadMasks(std::ostream& err) const;
+  Result<ReportSettings, Told> ReadOutput(ReportSettings settings, std::ostream& err) const;
 };
 
 // The masks' footer of the three reports' help.

@@ -52,52 +52,56 @@ std::optional<double> ReadPrice(std::string_view text) {
   return values::ReadNumber(text);
 }
 
-bool ReadMaskOption(std::string_view option, const std::string& text, int32_t& mask,
-                    std::ostream& err) {
-  if (text.empty()) return true;
+Result<int32_t, Told> ReadMaskOption(std::string_view option, const std::string& text,
+                                     int32_t untyped, std::ostream& err) {
+  if (text.empty()) return untyped;
   const std::optional<int32_t> read = ReadMask(text);
   if (!read) {
     Refuse(err, std::string(option) + " " + text + " is not a date MMDDYYYY.");
-    return false;
+    return Told{kWrongCommandLine};
   }
-  mask = *read;
-  return true;
+  return *read;
 }
 
-bool ReadTodayOption(const std::string& text, std::optional<int32_t>& today, std::ostream& err) {
-  if (text.empty()) return true;
-  today = ReadToday(text);
-  if (!today) err << "kestra: --today " << text << " is not a date YYYYMMDD.\n";
-  return today.has_value();
+Result<std::optional<int32_t>, Told> ReadTodayOption(const std::string& text, std::ostream& err) {
+  if (text.empty()) return std::optional<int32_t>();
+  std::optional<int32_t> today = ReadToday(text);
+  if (!today) {
+    err << "kestra: --today " << text << " is not a date YYYYMMDD.\n";
+    return Told{kWrongCommandLine};
+  }
+  return today;
 }
 
-bool ReadNamedPrices(const std::vector<std::string>& texts, NamedPrices& prices,
-                     std::ostream& err) {
+Result<NamedPrices, Told> ReadNamedPrices(const std::vector<std::string>& texts,
+                                          std::ostream& err) {
+  NamedPrices prices;
   for (const std::string& text : texts) {
     const size_t equals = text.find('=');
     const std::optional<double> price =
         equals == std::string::npos ? std::nullopt : ReadPrice(text.substr(equals + 1));
     if (!price || equals == 0) {
       err << "kestra: --price " << text << " is not NAME=P.\n";
-      return false;
+      return Told{kWrongCommandLine};
     }
     prices.emplace_back(text.substr(0, equals), *price);
   }
-  return true;
+  return prices;
 }
 
-bool ReadTargets(const std::vector<std::string>& texts, std::string_view form,
-                 NamedTargets& targets, std::ostream& err) {
+Result<NamedTargets, Told> ReadTargets(const std::vector<std::string>& texts, std::string_view form,
+                                       std::ostream& err) {
+  NamedTargets targets;
   for (const std::string& text : texts) {
     const size_t equals = text.rfind('=');
     if (equals == std::string::npos || values::Trimmed(text.substr(0, equals)).empty() ||
         values::Trimmed(text.substr(equals + 1)).empty()) {
       err << "kestra: --target " << text << " is not " << form << ".\n";
-      return false;
+      return Told{kWrongCommandLine};
     }
     targets.emplace_back(values::Trimmed(text.substr(0, equals)), text.substr(equals + 1));
   }
-  return true;
+  return targets;
 }
 
 void AddRepeatedOption(CLI::App& command, const std::string& name, std::vector<std::string>& texts,

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "batch/exit_status.h"
+#include "values/result.h"
+
 namespace CLI {
 class App;
 }
@@ -31,21 +34,21 @@ bool AllDigits(std::string_view text);
 // A price as typed: a number.
 std::optional<double> ReadPrice(std::string_view text);
 
-// --begin or --end (`option`) when typed, into `mask`: a valid entry date MMDDYYYY, or 0 or
-// 99999999 for no bound; false once a wrong one is told.
-bool ReadMaskOption(std::string_view option, const std::string& text, int32_t& mask,
-                    std::ostream& err);
+// --begin or --end (`option`): a valid entry date MMDDYYYY, or 0 or 99999999 for no bound;
+// `untyped` when not typed; the refusal once a wrong one is told.
+Result<int32_t, Told> ReadMaskOption(std::string_view option, const std::string& text,
+                                     int32_t untyped, std::ostream& err);
 
-// --today YYYYMMDD, when typed, into `today`; false once a wrong one is told.
-bool ReadTodayOption(const std::string& text, std::optional<int32_t>& today, std::ostream& err);
+// --today YYYYMMDD, when typed; the refusal once a wrong one is told.
+Result<std::optional<int32_t>, Told> ReadTodayOption(const std::string& text, std::ostream& err);
 
-// --price NAME=P, once for each investment, into `prices`; false once a wrong one is told.
-bool ReadNamedPrices(const std::vector<std::string>& texts, NamedPrices& prices, std::ostream& err);
+// --price NAME=P, once for each investment; the refusal once a wrong one is told.
+Result<NamedPrices, Told> ReadNamedPrices(const std::vector<std::string>& texts, std::ostream& err);
 
-// --target KEY=NAME (KEY spelt as `form` says: SYMBOL=NAME, SECURITY=NAME), the key trimmed,
-// into `targets`; false once a wrong one is told.
-bool ReadTargets(const std::vector<std::string>& texts, std::string_view form,
-                 NamedTargets& targets, std::ostream& err);
+// --target KEY=NAME (KEY spelt as `form` says: SYMBOL=NAME, SECURITY=NAME), the key trimmed;
+// the refusal once a wrong one is told.
+Result<NamedTargets, Told> ReadTargets(const std::vector<std::string>& texts, std::string_view form,
+                                       std::ostream& err);
 
 // An option that may be given again and again, each time with one value.
 void AddRepeatedOption(CLI::App& command, const std::string& name, std::vector<std::string>& texts,

@@ -50,32 +50,33 @@ void LotTexts::AddTo(CLI::App& command) {
                      "A JSON document");
 }
 
-bool LotTexts::Read(engine::LotMethod& lotMethod, FiguresForm& form, std::ostream& err) const {
-  form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;
-  if (method.empty()) return true;
+Result<LotChoices, Told> LotTexts::Read(std::ostream& err) const {
+  LotChoices choices;
+  choices.form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;
+  if (method.empty()) return choices;
   const std::optional<engine::LotMethod> read = engine::LotMethodOfWord(method);
   if (!read) {
     Refuse(err, "--method " + method + " is not fifo, lifo, hifo or average.");
-    return false;
+    return Told{kWrongCommandLine};
   }
-  lotMethod = *read;
-  return true;
+  choices.method = *read;
+  return choices;
 }
 
 int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
                         const NamedPrices& prices, const FiguresWriter& write) {
   auto opened = OpenData(env, today, prices);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  OpenedData& data = std::get<OpenedData>(opened);
+  if (!opened) return opened.error();
+  OpenedData& data = *opened;
   BatchFrontEnd frontEnd(data.clock, env.err);
   frontEnd.UseDirectory(data.directory);
   BatchSource source(frontEnd, data.prices);
 
   figures::PortfolioProblems problems;
   const std::string text = write(data.directory, data.today, source, problems);
-  if (problems.readError != 0) {
-    frontEnd.Tell(
-        writers::ReadFailureText(writers::MessageName(problems.failedNameKey), problems.readError));
+  if (!problems.ended.ok()) {
+    frontEnd.Tell(writers::ReadFailureText(writers::MessageName(problems.failedNameKey),
+                                           problems.ended.error()));
     return kWrongData;
   }
   env.out << text;

@@ -14,10 +14,12 @@
 
 #include "batch/batch_front_end.h"
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
 #include "engine/data_directory.h"
 #include "engine/lot_ledger.h"
 #include "figures/holdings.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -42,6 +44,12 @@ std::string InForm(FiguresForm form, const Figures& figures, std::string (*csv)(
   return table(figures);
 }
 
+// The lot method and the form of holdings and gains.
+struct LotChoices {
+  engine::LotMethod method = engine::LotMethod::kFifo;
+  FiguresForm form = FiguresForm::kTable;
+};
+
 // --method and --csv or --json, as typed.
 struct LotTexts {
   std::string method;
@@ -49,7 +57,8 @@ struct LotTexts {
   bool json = false;
 
   void AddTo(CLI::App& command);
-  bool Read(engine::LotMethod& lotMethod, FiguresForm& form, std::ostream& err) const;
+  // The choices typed; the refusal once a wrong one is told.
+  Result<LotChoices, Told> Read(std::ostream& err) const;
 };
 
 // A source of the portfolio's investments whose prices are those of --price NAME=P, by name key.

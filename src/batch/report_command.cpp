@@ -63,21 +63,23 @@ void HtmlReportOptions::AddTo(CLI::App& command) {
 std::optional<HtmlReportRequest> HtmlReportOptions::Read(std::ostream& err) const {
   HtmlReportRequest request;
   request.file = file;
-  if (!ReadTodayOption(today, request.today, err) ||
-      !ReadNamedPrices(prices, request.prices, err)) {
-    return std::nullopt;
-  }
+  const auto typedToday = ReadTodayOption(today, err);
+  if (!typedToday) return std::nullopt;
+  request.today = *typedToday;
+  const auto named = ReadNamedPrices(prices, err);
+  if (!named) return std::nullopt;
+  request.prices = *named;
   return request;
 }
 
 int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
   auto opened = OpenData(env, request.today, request.prices);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  OpenedData& data = std::get<OpenedData>(opened);
+  if (!opened) return opened.error();
+  OpenedData& data = *opened;
   const auto worked = WorkOutReturns(data, {}, figures::kDefaultPeriods, env.err);
-  if (const int* status = std::get_if<int>(&worked)) return *status;
-  const auto& outcome = std::get<figures::ReturnsOutcome>(worked);
+  if (!worked) return worked.error();
+  const auto& outcome = *worked;
 
   DirectorySource source(data.directory, data.prices);
   const figures::Holdings holdings = figures::ComputeHoldings(data.directory.index(), data.today,

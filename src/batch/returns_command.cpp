@@ -40,10 +40,12 @@ std::optional<ReturnsRequest> ReturnsOptions::Read(std::ostream& err) const {
         err, "--periods " + periods + " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
   }
   request.periods = periods;
-  if (!ReadTodayOption(today, request.today, err) ||
-      !ReadNamedPrices(prices, request.prices, err)) {
-    return std::nullopt;
-  }
+  const auto typedToday = ReadTodayOption(today, err);
+  if (!typedToday) return std::nullopt;
+  request.today = *typedToday;
+  const auto named = ReadNamedPrices(prices, err);
+  if (!named) return std::nullopt;
+  request.prices = *named;
   if (csv) request.form = ReturnsForm::kCsv;
   if (json) request.form = ReturnsForm::kJson;
   return request;
@@ -51,11 +53,11 @@ std::optional<ReturnsRequest> ReturnsOptions::Read(std::ostream& err) const {
 
 int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   auto opened = OpenData(env, request.today, request.prices);
-  if (const int* status = std::get_if<int>(&opened)) return *status;
-  OpenedData& data = std::get<OpenedData>(opened);
+  if (!opened) return opened.error();
+  OpenedData& data = *opened;
   const auto worked = WorkOutReturns(data, request.names, request.periods, env.err);
-  if (const int* status = std::get_if<int>(&worked)) return *status;
-  const auto& outcome = std::get<figures::ReturnsOutcome>(worked);
+  if (!worked) return worked.error();
+  const auto& outcome = *worked;
   switch (request.form) {
     case ReturnsForm::kCsv:
       env.out << ReturnsCsv(outcome.rows);

@@ -21,10 +21,9 @@ void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::s
                     "NAME=P");
 }
 
-std::variant<figures::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
-                                                          const std::vector<std::string>& names,
-                                                          std::string_view periods,
-                                                          std::ostream& err) {
+Result<figures::ReturnsOutcome, Told> WorkOutReturns(OpenedData& data,
+                                                     const std::vector<std::string>& names,
+                                                     std::string_view periods, std::ostream& err) {
   figures::ReturnsAsked asked;
   asked.today = data.today;
   asked.periods = *figures::ReadPeriods(periods);
@@ -38,8 +37,8 @@ std::variant<figures::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
   } else {
     for (const std::string& name : names) {
       const auto found = FindInvestment(data.directory, name, err);
-      if (const int* status = std::get_if<int>(&found)) return *status;
-      asked.investments.push_back(std::get<engine::IndexEntry>(found));
+      if (!found) return found.failure();
+      asked.investments.push_back(*found);
     }
   }
 
@@ -47,10 +46,10 @@ std::variant<figures::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
   frontEnd.UseDirectory(data.directory);
   BatchSource source(frontEnd, data.prices);
   figures::ReturnsOutcome outcome = figures::RunReturns(data.directory.index(), asked, source);
-  if (outcome.readError != 0) {
-    Tell(err,
-         writers::ReadFailureText(writers::MessageName(outcome.failedNameKey), outcome.readError));
-    return kWrongData;
+  if (!outcome.ended.ok()) {
+    Tell(err, writers::ReadFailureText(writers::MessageName(outcome.failedNameKey),
+                                       outcome.ended.error()));
+    return Told{kWrongData};
   }
   // A sale beyond the shares held makes every figure of that holding unsound: named, and the
   // command ends with the status of wrong data, as holdings and gains do.

@@ -5,12 +5,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "batch/batch_directory.h"
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "figures/period_returns.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -24,10 +25,9 @@ void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::s
 // The returns over `periods` (checked) of the investments named as typed (none: every one but
 // the sample files, and the portfolio). An investment that cannot be opened and a holding sold
 // beyond its shares are told; a file that cannot be read ends it, with the exit status once told.
-std::variant<figures::ReturnsOutcome, int> WorkOutReturns(OpenedData& data,
-                                                          const std::vector<std::string>& names,
-                                                          std::string_view periods,
-                                                          std::ostream& err);
+Result<figures::ReturnsOutcome, Told> WorkOutReturns(OpenedData& data,
+                                                     const std::vector<std::string>& names,
+                                                     std::string_view periods, std::ostream& err);
 
 // The exit status once what was written has left standard output: kWrongData when an
 // investment was refused, or `unsound` (figures that could not be worked out).

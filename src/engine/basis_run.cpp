@@ -9,7 +9,7 @@ BasisRun RunBasis(const InvestmentReading& investment, const DateRange& range, B
     if (key.recordNumber == 0 || observer.StopWanted()) break;
     Result<records::TransactionRecord> read = ReadTransaction(investment.file, key.recordNumber);
     if (!read) {
-      run.readError = read.error();
+      run.ended = Failure{read.error()};
       break;
     }
     // The rules change the record's amount and shares as they read them.

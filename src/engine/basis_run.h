@@ -10,6 +10,7 @@
 #include "engine/date_range.h"
 #include "engine/investment_reading.h"
 #include "engine/run_observer.h"
+#include "values/result.h"
 
 namespace kestra::engine {
 
@@ -21,7 +22,7 @@ class BasisObserver : public RunObserver {
 };
 
 struct BasisRun {
-  int readError = 0;  // the investment could not be read: the worksheet ended there
+  Status ended;  // the investment could not be read: the worksheet ended there
   bool unmatched = false;
 };
 

@@ -132,15 +132,15 @@ ChartData ReadListings(platform::FileServices& files, std::span<const std::strin
 
 }  // namespace
 
-std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
-                                          bool savedListingOnly) {
+Result<void, SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
+                                         bool savedListingOnly) {
   if (records::EndsInDat(name)) return SeriesRefusal{SeriesProblem::kIllegalName, name};
   const bool openable = files.Exists(name) && OpenForInput(files, name).ok();
   if (!openable) return SeriesRefusal{SeriesProblem::kCannotAccess, name};
   if (savedListingOnly && !IsSavedListing(files, name)) {
     return SeriesRefusal{SeriesProblem::kNotASavedListing, name};
   }
-  return std::nullopt;
+  return {};
 }
 
 bool IsSavedListing(platform::FileServices& files, const std::string& name) {

@@ -19,11 +19,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/file_services.h"
 #include "records/file_table.h"
+#include "values/result.h"
 
 namespace kestra::engine {
 
@@ -67,10 +67,10 @@ struct SeriesRefusal {
 };
 
 // Checks a name before anything is read: kIllegalName, then kCannotAccess (the file is opened
-// and closed again), then, when `savedListingOnly`, kNotASavedListing; nothing when it passes.
+// and closed again), then, when `savedListingOnly`, kNotASavedListing; ok when it passes.
 // An empty name cannot be accessed.
-std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
-                                          bool savedListingOnly);
+Result<void, SeriesRefusal> CheckListing(platform::FileServices& files, const std::string& name,
+                                         bool savedListingOnly);
 
 // Whether the file looks like a listing saved by List: its second line begins with the quoted
 // "File:" item and its fifth with the quoted column headings "    Date","Desc". A file that
@@ -78,7 +78,7 @@ std::optional<SeriesRefusal> CheckListing(platform::FileServices& files, const s
 bool IsSavedListing(platform::FileServices& files, const std::string& name);
 
 // The series read, or the refusal kNoSeries.
-using ChartSeriesResult = std::variant<ChartData, SeriesRefusal>;
+using ChartSeriesResult = Result<ChartData, SeriesRefusal>;
 
 // Reads the named files in order (empty names skipped), each opened for sequential input and
 // closed again. A file that cannot be opened gives no series; a file that ends in the middle of

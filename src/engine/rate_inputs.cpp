@@ -50,7 +50,7 @@ PortfolioRun RunPortfolio(std::span<const IndexEntry> index, const ReportDates& 
     if (IsSampleFile(entry.name)) continue;
     Result<std::optional<InvestmentReading>> opened = observer.Open(entry);
     if (!opened) {
-      run.readError = opened.error();
+      run.ended = Failure{opened.error()};
       run.failedNameKey = entry.name;
       return run;
     }
@@ -66,7 +66,7 @@ PortfolioRun RunPortfolio(std::span<const IndexEntry> index, const ReportDates& 
         RunListing(investment, dates, own, observer.Listing(investment));
     if (observer.OutputError() != 0) return run;
     if (!results) {
-      run.readError = results.error();
+      run.ended = Failure{results.error()};
       run.failedNameKey = entry.name;
       return run;
     }

@@ -52,7 +52,7 @@ class PortfolioObserver {
 struct PortfolioRun {
   RateInputs rate;
   int refusedFiles = 0;
-  int readError = 0;          // the error of the file that could not be read, which ended it
+  Status ended;               // the failure of the file that could not be read, which ended it
   std::string failedNameKey;  // that investment
 };
 

@@ -145,9 +145,9 @@ Holdings ComputeHoldings(std::span<const engine::IndexEntry> index, int32_t toda
   HoldingsWalk walk(holdings, dates, source);
   engine::PortfolioRun run = engine::RunPortfolio(index, dates, walk);
   holdings.problems.refusedFiles = run.refusedFiles;
-  holdings.problems.readError = run.readError;
+  holdings.problems.ended = run.ended;
   holdings.problems.failedNameKey = run.failedNameKey;
-  if (run.readError != 0) return holdings;
+  if (!run.ended.ok()) return holdings;
 
   // The rows' figures are whole cents: their sums are worked out in cents too.
   engine::Cents value = 0;

@@ -35,7 +35,7 @@ struct LotProblem {
 // How reading the portfolio went, beyond the figures.
 struct PortfolioProblems {
   int refusedFiles = 0;
-  int readError = 0;             // the error of the file that could not be read, which ended it
+  Status ended;                  // the failure of the file that could not be read, which ended it
   std::string failedNameKey;     // that investment
   std::vector<LotProblem> lots;  // in name order
 };

@@ -111,7 +111,7 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
     Result<HoldingHistory> history = reading ? ReadHoldingHistory(**reading, asked.today)
                                              : Result<HoldingHistory>(Failure{reading.error()});
     if (!history) {
-      outcome.readError = history.error();
+      outcome.ended = Failure{history.error()};
       outcome.failedNameKey = entry.name;
       return false;
     }

@@ -32,6 +32,7 @@
 #include "figures/investment_source.h"
 #include "figures/periods.h"
 #include "figures/time_weighted.h"
+#include "values/result.h"
 
 namespace kestra::figures {
 
@@ -81,7 +82,7 @@ struct ReturnsOutcome {
   std::vector<Holding> holdings;  // the histories read (the portfolio's when asked)
   int refusedFiles = 0;           // investments the source refused
   std::vector<Holding> oversold;  // read, and with a sale beyond their shares
-  int readError = 0;              // a file that could not be read ended the run
+  Status ended;                   // a file that could not be read ended the run
   std::string failedNameKey;
 };
 

@@ -114,7 +114,7 @@ RealizedGains ComputeRealizedGains(std::span<const engine::IndexEntry> index, in
         opened ? GainsOf(**opened, year, method, sums, lotError)
                : Result<std::optional<InvestmentGains>>(Failure{opened.error()});
     if (!gains) {
-      problems.readError = gains.error();
+      problems.ended = Failure{gains.error()};
       problems.failedNameKey = entry.name;
       return result;
     }

@@ -1,7 +1,6 @@
 #include "graphs/show_graphs.h"
 
 #include <optional>
-#include <variant>
 
 #include "engine/chart_series.h"
 #include "graphs/chart_dialog.h"
@@ -60,13 +59,13 @@ void ShowGraphs(shell::Program& program) {
     graphs::Remembered(program).chartInputText = values::TrimRight(dialog.Text(kInputField));
     const std::array<std::string, 15> names =
         ChartFileNames(graphs::Remembered(program).chartInputText);
-    std::optional<engine::SeriesRefusal> refusal;
+    Result<void, engine::SeriesRefusal> checked;
     for (const std::string& name : names) {
-      if (!name.empty()) refusal = engine::CheckListing(program.files, name, false);
-      if (refusal) break;
+      if (!name.empty()) checked = engine::CheckListing(program.files, name, false);
+      if (!checked) break;
     }
-    if (refusal) {
-      shell::ShowAlert(program, RefusalText(*refusal));
+    if (!checked) {
+      shell::ShowAlert(program, RefusalText(checked.failure()));
       continue;
     }
 
@@ -75,11 +74,11 @@ void ShowGraphs(shell::Program& program) {
       shell::WorkingMessage reading(program, "Reading...");
       read = engine::ReadChartSeries(program.files, names, ChoicesOf(program).series());
     }
-    if (const engine::SeriesRefusal* none = std::get_if<engine::SeriesRefusal>(&read)) {
-      shell::ShowAlert(program, RefusalText(*none));
+    if (!read) {
+      shell::ShowAlert(program, RefusalText(read.failure()));
       continue;
     }
-    const engine::ChartData& data = std::get<engine::ChartData>(read);
+    const engine::ChartData& data = *read;
     graphs::Remembered(program).chartGrid = dialog.IsChecked(kGridBox);
     program.ui.windows().CloseAll();
     DrawChart(program, program.settings.graphicsMode, data);

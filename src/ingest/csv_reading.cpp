@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
-#include <variant>
 
 #include "engine/listing_ledger.h"
 #include "ingest/csv_fields.h"
 #include "records/record_layouts.h"
 #include "values/cp437.h"
+#include "values/result.h"
 #include "values/text.h"
 
 namespace kestra::ingest {
@@ -101,18 +103,23 @@ values::TextEncoding EncodingOfFile(const std::vector<std::string>& lines, bool 
   return values::TextEncoding::kUtf8;
 }
 
+// Why a field, a line or the heading cannot be used, as the refusal words it.
+struct Unusable {
+  std::string why;
+};
+
 // A number as a file writes it, or why it is none: a number that is not finite (nan, inf, or
 // beyond the largest a record holds) is never stored.
-std::variant<double, std::string> ExactNumberOrWhy(std::string_view text) {
+Result<double, Unusable> ExactNumberOrWhy(std::string_view text) {
   if (const std::optional<double> number = ReadExactNumber(text)) return *number;
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (stop == end && error == std::errc::result_out_of_range) {
-    return std::string("is beyond the numbers kestra can store");
+    return Unusable{"is beyond the numbers kestra can store"};
   }
-  if (stop == end && !std::isfinite(value)) return std::string("is not a finite number");
-  return std::string("is not a number");
+  if (stop == end && !std::isfinite(value)) return Unusable{"is not a finite number"};
+  return Unusable{"is not a number"};
 }
 
 // --- price histories ---
@@ -176,12 +183,14 @@ void ReadExportLine(const std::vector<std::string>& fields, int64_t line, const 
   double numbers[3] = {0, 0, 0};
   for (size_t i = 0; i < 3; ++i) {
     const auto number = ExactNumberOrWhy(fields[3 + i]);
-    if (const auto* why = std::get_if<std::string>(&number)) {
+    if (!number) {
       staging.Refuse(
-          line, std::string("the ") + names[i] + " " + Quoted(fields[3 + i]) + " " + *why, key);
+          line,
+          std::string("the ") + names[i] + " " + Quoted(fields[3 + i]) + " " + number.failure().why,
+          key);
       return;
     }
-    numbers[i] = std::get<double>(number);
+    numbers[i] = *number;
   }
   const Kind kind = KindOf(description.text, numbers[0], numbers[1], numbers[2]);
   if (std::string_view(fields[6]) != KindWord(kind)) {
@@ -212,9 +221,8 @@ struct Columns {
   std::vector<std::pair<size_t, const std::vector<std::string>*>> only;  // column, values
 };
 
-std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
-                                               const std::vector<std::string>& lines,
-                                               const FileText& text) {
+Result<Columns, Unusable> FindColumns(const ImportRules& rules,
+                                      const std::vector<std::string>& lines, const FileText& text) {
   std::optional<std::vector<std::string>> heading;
   if (rules.skip > 0 && static_cast<size_t>(rules.skip) <= lines.size()) {
     std::string line = lines[static_cast<size_t>(rules.skip) - 1];
@@ -249,16 +257,15 @@ std::variant<Columns, std::string> FindColumns(const ImportRules& rules,
     }
   }
   if (!missing.empty()) {
-    return "the rules name the column " + missing + ", which its heading line (line " +
-           std::to_string(rules.skip) + ") does not have";
+    return Unusable{"the rules name the column " + missing + ", which its heading line (line " +
+                    std::to_string(rules.skip) + ") does not have"};
   }
   return columns;
 }
 
 // A number as people and spreadsheets write it: blanks, a $ and the marks grouping thousands
 // ignored, (12.50) negative. Nothing for an empty field; a text that is no number is an error.
-std::variant<std::monostate, double, std::string> ReadLooseNumber(std::string_view field,
-                                                                  char decimal) {
+Result<std::optional<double>, Unusable> ReadLooseNumber(std::string_view field, char decimal) {
   const char grouping = decimal == ',' ? '.' : ',';
   std::string digits;
   bool negative = false;
@@ -266,15 +273,15 @@ std::variant<std::monostate, double, std::string> ReadLooseNumber(std::string_vi
     if (c == ' ' || c == '$' || c == grouping) continue;
     digits += c == decimal ? '.' : c;
   }
-  if (digits.empty()) return std::monostate{};
+  if (digits.empty()) return std::optional<double>();
   if (digits.size() > 2 && digits.front() == '(' && digits.back() == ')') {
     negative = true;
     digits = digits.substr(1, digits.size() - 2);
   }
   if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
   const auto number = ExactNumberOrWhy(digits);
-  if (const auto* why = std::get_if<std::string>(&number)) return *why;
-  return negative ? -std::get<double>(number) : std::get<double>(number);
+  if (!number) return number.failure();
+  return std::optional<double>(negative ? -*number : *number);
 }
 
 struct Fields {
@@ -320,8 +327,8 @@ std::string KindPhrase(Kind kind) {
 
 // The figures of a record of a kind from the file's magnitudes, and the word that names the
 // kind; or why they cannot be made.
-std::optional<std::string> KindFigures(Kind kind, Fields& f, records::TransactionRecord& r,
-                                       std::string& word) {
+Result<void, Unusable> KindFigures(Kind kind, Fields& f, records::TransactionRecord& r,
+                                   std::string& word) {
   const auto magnitude = [](std::optional<double>& x) {
     if (x) x = std::fabs(*x);
   };
@@ -334,19 +341,21 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       if (!need(f.amount) && need(f.price) && need(f.shares))
         f.amount = Cents(*f.price * *f.shares);
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
-      if (!need(f.amount) || !need(f.price)) return "a purchase needs an amount and a price";
+      if (!need(f.amount) || !need(f.price))
+        return Unusable{"a purchase needs an amount and a price"};
       r.amount = *f.amount;
       r.price = *f.price;
       break;
     case Kind::kCharge:
       word = "Charge";
-      if (!need(f.amount)) return "a charge needs an amount";
+      if (!need(f.amount)) return Unusable{"a charge needs an amount"};
       r.amount = *f.amount;
       break;
     case Kind::kReinvestment:
       word = "Reinvest";
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
-      if (!need(f.price) || !need(f.shares)) return "a reinvestment needs a price and shares";
+      if (!need(f.price) || !need(f.shares))
+        return Unusable{"a reinvestment needs a price and shares"};
       r.price = *f.price;
       r.shares = *f.shares;
       break;
@@ -354,7 +363,7 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       word = "Sale";
       if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
       if (!need(f.amount) || !need(f.price) || !need(f.shares)) {
-        return "a sale needs an amount, a price and shares";
+        return Unusable{"a sale needs an amount, a price and shares"};
       }
       r.amount = -*f.amount;
       r.price = *f.price;
@@ -362,36 +371,35 @@ std::optional<std::string> KindFigures(Kind kind, Fields& f, records::Transactio
       break;
     case Kind::kDividend:
       word = "Dividend";
-      if (!need(f.amount)) return "a dividend needs an amount";
+      if (!need(f.amount)) return Unusable{"a dividend needs an amount"};
       r.amount = -*f.amount;
       break;
     case Kind::kPrice:
       word = "Price";
-      if (!need(f.price)) return "a price update needs a price";
+      if (!need(f.price)) return Unusable{"a price update needs a price"};
       r.price = *f.price;
       break;
     case Kind::kSplit:
       word = "Split";
-      if (!need(f.shares)) return "a split needs the shares held after it";
+      if (!need(f.shares)) return Unusable{"a split needs the shares held after it"};
       r.price = f.price.value_or(0);
       r.shares = *f.shares;
       break;
     case Kind::kFee:
       word = "Fee";
-      if (!need(f.shares)) return "a fee in shares needs shares";
+      if (!need(f.shares)) return Unusable{"a fee in shares needs shares"};
       r.shares = -*f.shares;
       break;
     case Kind::kOther:
-      return "it is of no kind";
+      return Unusable{"it is of no kind"};
   }
-  return std::nullopt;
+  return {};
 }
 
 // A record of a kind typed as the manual types it, from the file's magnitudes; or why it cannot
 // be made.
-std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fields f,
-                                                                  std::string description,
-                                                                  bool& madeUp) {
+Result<records::TransactionRecord, Unusable> TypedRecord(Kind kind, Fields f,
+                                                         std::string description, bool& madeUp) {
   // Income that is negative is money taken back: a charge of that much.
   if (kind == Kind::kDividend && f.amount && *f.amount < 0) kind = Kind::kCharge;
   const KindSigns signs = SignsOf(kind);
@@ -401,16 +409,16 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
       {&f.shares, {signs.shares, "shares"}}};
   for (const auto& [figure, rule] : checks) {
     if (rule.first == Sign::kPositive && *figure && **figure < 0) {
-      return std::string("its ") + rule.second + " " + ShortestText(**figure) +
-             " is negative, which a " + KindPhrase(kind) + " does not have";
+      return Unusable{std::string("its ") + rule.second + " " + ShortestText(**figure) +
+                      " is negative, which a " + KindPhrase(kind) + " does not have"};
     }
   }
   records::TransactionRecord r;
   std::string word;
-  if (std::optional<std::string> fault = KindFigures(kind, f, r, word)) return *fault;
+  if (auto made = KindFigures(kind, f, r, word); !made) return made.failure();
   // A figure that follows from the others (price x shares, amount / shares) may overflow.
   if (!std::isfinite(r.amount) || !std::isfinite(r.price) || !std::isfinite(r.shares)) {
-    return "its figures give a number beyond the numbers kestra can store";
+    return Unusable{"its figures give a number beyond the numbers kestra can store"};
   }
   // The word "split" makes a split of any record: only a split may carry it.
   if (description.empty() || engine::IsSplit(description) != (kind == Kind::kSplit)) {
@@ -423,8 +431,9 @@ std::variant<records::TransactionRecord, std::string> TypedRecord(Kind kind, Fie
 
 // The amount, price and shares of a line, read with the rules' decimal mark; or why one of them
 // cannot be read.
-std::optional<std::string> ReadFigures(const std::vector<std::string>& fields,
-                                       const Columns& columns, char decimal, Fields& f) {
+Result<Fields, Unusable> ReadFigures(const std::vector<std::string>& fields, const Columns& columns,
+                                     char decimal) {
+  Fields f;
   const std::pair<std::optional<size_t>, std::optional<double>*> numbers[] = {
       {columns.amount, &f.amount}, {columns.price, &f.price}, {columns.shares, &f.shares}};
   const char* names[] = {"amount", "price", "shares"};
@@ -432,12 +441,13 @@ std::optional<std::string> ReadFigures(const std::vector<std::string>& fields,
     if (!numbers[i].first || *numbers[i].first >= fields.size()) continue;
     const std::string& figure = fields[*numbers[i].first];
     const auto number = ReadLooseNumber(figure, decimal);
-    if (const auto* error = std::get_if<std::string>(&number)) {
-      return std::string("the ") + names[i] + " " + Quoted(figure) + " " + *error;
+    if (!number) {
+      return Unusable{std::string("the ") + names[i] + " " + Quoted(figure) + " " +
+                      number.failure().why};
     }
-    if (const auto* value = std::get_if<double>(&number)) *numbers[i].second = *value;
+    if (*number) *numbers[i].second = **number;
   }
-  return std::nullopt;
+  return f;
 }
 
 // A record with the figures as the file has them, its kind told by them as the listing tells it
@@ -509,22 +519,23 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
                    key);
     return;
   }
-  Fields f;
-  if (std::optional<std::string> fault = ReadFigures(fields, columns, rules.decimal, f)) {
-    staging.Refuse(line, *fault, key);
+  const Result<Fields, Unusable> figures = ReadFigures(fields, columns, rules.decimal);
+  if (!figures) {
+    staging.Refuse(line, figures.failure().why, key);
     return;
   }
+  const Fields& f = *figures;
   const values::Cp437Text description =
       text.Stored(field(columns.description).value_or(""), records::kTransactionDescriptionLength);
   StagedRecord staged;
   staged.line = line;
   if (meaning) {
     auto typed = TypedRecord(*meaning->kind, f, description.text, staged.madeUpDescription);
-    if (const auto* error = std::get_if<std::string>(&typed)) {
-      staging.Refuse(line, *error, key);
+    if (!typed) {
+      staging.Refuse(line, typed.failure().why, key);
       return;
     }
-    staged.record = std::get<records::TransactionRecord>(typed);
+    staged.record = *typed;
     if (*meaning->kind == Kind::kSplit && staged.record.price == 0) {
       staged.splitPriceFromHolding = true;
     }
@@ -566,11 +577,11 @@ CsvReading ReadCsv(const std::vector<std::string>& lines, const CsvOptions& opti
   std::optional<Columns> columns;
   if (options.rules != nullptr) {
     auto found = FindColumns(*options.rules, lines, text);
-    if (auto* refusal = std::get_if<std::string>(&found)) {
-      reading.refusal = *refusal;
+    if (!found) {
+      reading.refusal = found.failure().why;
       return reading;
     }
-    columns = std::get<Columns>(found);
+    columns = *found;
     start = static_cast<size_t>(options.rules->skip);
   } else if (reading.layout == CsvLayout::kRules) {
     reading.refusal = "its first line is the heading of neither a price history (" +

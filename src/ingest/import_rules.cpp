@@ -180,7 +180,7 @@ std::optional<std::string> WhatIsMissing(const ImportRules& rules) {
 
 }  // namespace
 
-std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& rawLines) {
+Result<ImportRules, RulesError> ReadRules(const std::vector<std::string>& rawLines) {
   ImportRules rules;
   const std::vector<std::string> lines = Cp437Lines(rawLines);
   for (size_t i = 0; i < lines.size(); ++i) {

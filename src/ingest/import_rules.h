@@ -38,12 +38,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "ingest/date_format.h"
 #include "ingest/staged.h"
 #include "values/cp437.h"
+#include "values/result.h"
 
 namespace kestra::ingest {
 
@@ -101,6 +101,6 @@ struct RulesError {
 };
 
 // The rules of a file's lines, or the first thing wrong with them.
-std::variant<ImportRules, RulesError> ReadRules(const std::vector<std::string>& lines);
+Result<ImportRules, RulesError> ReadRules(const std::vector<std::string>& lines);
 
 }  // namespace kestra::ingest

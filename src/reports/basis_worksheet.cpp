@@ -27,8 +27,8 @@ void BasisWorksheet(shell::Program& program) {
   program.session.indexTable.reset();
   const writers::WorksheetOutcome outcome = writers::WriteBasisWorksheet(
       out, ReadCurrentInvestment(program), CurrentName(program), method, dates);
-  if (outcome.readError != 0) {
-    shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  if (!outcome.ended.ok()) {
+    shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.ended.error()));
   } else if (outcome.writeError != 0) {
     shell::ShowAlert(
         program, writers::ReportFailureText(

@@ -36,8 +36,8 @@ void TransactionReport(shell::Program& program, bool combined) {
     outcome = writers::WriteInvestmentReport(out, ReadCurrentInvestment(program),
                                              CurrentName(program), dates, masks);
   }
-  if (outcome.readError != 0) {
-    shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.readError));
+  if (!outcome.ended.ok()) {
+    shell::ShowAlert(program, writers::ReadFailureText(outcome.failedFile, outcome.ended.error()));
   } else if (outcome.writeError != 0) {
     shell::ShowAlert(
         program, writers::ReportFailureText(

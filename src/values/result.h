@@ -2,9 +2,16 @@
 // the error code the program tests (the old run-time error numbers, see platform/error_codes.h).
 // A layer that says more about a failure than its code names its own failure type E, which
 // carries the code as `code` too.
+//
+// One shape for every failure: a call that can fail returns Result<T, E> (Status when there is
+// no value), never a variant, a bool beside an out-parameter, or an optional meaning "failed".
+// An outcome that keeps the work done before a failure stopped it (rows written, files refused)
+// holds that failure as `Status ended`: ok when the work ran to its end, else the failure that
+// ended it.
 #pragma once
 
 #include <cassert>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -50,6 +57,25 @@ class [[nodiscard]] Result {
 
  private:
   std::variant<T, E> data_;
+};
+
+// Nothing to give but a layer's own failure type.
+template <class E>
+class [[nodiscard]] Result<void, E> {
+ public:
+  Result() = default;
+  Result(E failure) : failure_(std::move(failure)) {}  // NOLINT: implicit by design
+
+  bool ok() const { return !failure_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  int error() const { return ok() ? 0 : failure_->code; }
+  const E& failure() const {
+    assert(!ok());
+    return *failure_;
+  }
+
+ private:
+  std::optional<E> failure_;
 };
 
 template <>

@@ -14,16 +14,16 @@ WorksheetOutcome WriteBasisWorksheet(ReportStream& out,
   WorksheetOutcome outcome;
   int lineCount = 0;
   if (!investment) {
-    outcome.readError = investment.error();
+    outcome.ended = Failure{investment.error()};
   } else {
     WorksheetPrinter printer(out, method, *investment);
     printer.Open();
     engine::BasisLedger ledger(method);
     const engine::BasisRun run = engine::RunBasis(*investment, dates.range, ledger, printer);
-    outcome.readError = run.readError;
+    outcome.ended = run.ended;
     outcome.unmatched = run.unmatched;
     lineCount = printer.lineCount();
-    if (outcome.readError == 0 && !out.failed()) {
+    if (outcome.ended.ok() && !out.failed()) {
       if (lineCount == 0) {
         frontEnd.Tell("No transactions available");
       } else {
@@ -41,7 +41,7 @@ WorksheetOutcome WriteBasisWorksheet(ReportStream& out,
   out.SetColor(c.fore, c.back);
   const Status closed = out.Close();
   outcome.writeError = closed.error();
-  if (outcome.readError != 0) {
+  if (!outcome.ended.ok()) {
     outcome.failedFile = MessageName(nameKey);
   } else if (closed && out.ToScreen() && lineCount != 0) {
     if (ReportPresenter* presenter = out.presenter()) presenter->PressAnyKey();

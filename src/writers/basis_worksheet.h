@@ -25,7 +25,7 @@ namespace kestra::writers {
 struct WorksheetOutcome {
   bool rowsPrinted = false;  // the remaining basis and the totals followed
   bool unmatched = false;    // a sale wanted more shares than the lots held
-  int readError = 0;         // the error that ended the reading: the investment unreadable
+  Status ended;              // what ended the reading early: the investment unreadable
   std::string failedFile;    // that file, as messages name it ("FUND.DAT")
   int writeError = 0;        // the report's first failure to write or close its stream
 };

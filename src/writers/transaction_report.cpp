@@ -79,7 +79,7 @@ ReportOutcome Finish(ReportStream& out, engine::RateInputs& rate, bool combined,
   // On the screen the rate's line is ended before the key wait, which would otherwise write
   // "Press a key to continue" over the rate; the stream carries the same text either way.
   bool lineEnded = false;
-  if (outcome.readError == 0 && !out.failed() && rate.endDay != 0) {
+  if (outcome.ended.ok() && !out.failed() && rate.endDay != 0) {
     WriteRateLine(out, rate, combined);
     outcome.rateWritten = !out.failed();
     if (out.ToScreen()) {
@@ -108,7 +108,7 @@ ReportOutcome WriteInvestmentReport(ReportStream& out,
   engine::RateInputs rate;
   ReportOutcome outcome;
   if (!investment) {
-    outcome.readError = investment.error();
+    outcome.ended = Failure{investment.error()};
   } else {
     ListingPrinter printer(out, *investment, masks);
     printer.Open();
@@ -116,7 +116,7 @@ ReportOutcome WriteInvestmentReport(ReportStream& out,
         engine::RunListing(*investment, dates, rate.table, printer);
     if (!out.failed()) {
       if (!results) {
-        outcome.readError = results.error();
+        outcome.ended = Failure{results.error()};
       } else {
         engine::AppendTerminalValue(rate.table, *results);
         rate.endDay = results->lastDay;
@@ -124,7 +124,7 @@ ReportOutcome WriteInvestmentReport(ReportStream& out,
       }
     }
   }
-  if (outcome.readError != 0) outcome.failedFile = MessageName(nameKey);
+  if (!outcome.ended.ok()) outcome.failedFile = MessageName(nameKey);
   return Finish(out, rate, false, outcome);
 }
 
@@ -133,7 +133,7 @@ ReportOutcome WritePortfolioReport(ReportStream& out,
                                    const engine::ReportDates& dates, DateMasks masks) {
   ReportOutcome outcome;
   if (!index) {
-    outcome.readError = index.error();
+    outcome.ended = Failure{index.error()};
     outcome.failedFile = kIndexMessageName;
     engine::RateInputs none;
     return Finish(out, none, true, outcome);
@@ -141,8 +141,8 @@ ReportOutcome WritePortfolioReport(ReportStream& out,
   PortfolioPrinter printer(out, masks);
   engine::PortfolioRun run = engine::RunPortfolio(*index, dates, printer);
   outcome.refusedFiles = run.refusedFiles;
-  outcome.readError = run.readError;
-  if (run.readError != 0) outcome.failedFile = MessageName(run.failedNameKey);
+  outcome.ended = run.ended;
+  if (!run.ended.ok()) outcome.failedFile = MessageName(run.failedNameKey);
   return Finish(out, run.rate, true, outcome);
 }
 

@@ -31,7 +31,7 @@ namespace kestra::writers {
 // What became of a report, beyond what it wrote and showed.
 struct ReportOutcome {
   int refusedFiles = 0;    // investment files the front end refused
-  int readError = 0;       // the error that ended the report: a file or the index unreadable
+  Status ended;            // what ended the report early: a file or the index unreadable
   std::string failedFile;  // that file, as messages name it ("FUND.DAT", "Kestra.dat")
   int writeError = 0;      // the report's first failure to write or close its stream
   bool rateWritten = false;

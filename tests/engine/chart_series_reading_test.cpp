@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/chart_series.h"
@@ -68,11 +67,11 @@ TEST_F(SeriesReadingTest, ANameIsCheckedForItsEndingItsFileAndWhatTheFileHolds) 
     SCOPED_TRACE("\"" + c.name + "\"");
     for (const bool savedListingOnly : {false, true}) {
       const std::optional<SeriesProblem> expected = savedListingOnly ? c.listing : c.any;
-      const std::optional<SeriesRefusal> refusal = CheckListing(files, c.name, savedListingOnly);
-      ASSERT_EQ(refusal.has_value(), expected.has_value()) << savedListingOnly;
-      if (refusal) {
-        EXPECT_EQ(refusal->problem, *expected) << savedListingOnly;
-        EXPECT_EQ(refusal->name, c.name);
+      const Result<void, SeriesRefusal> checked = CheckListing(files, c.name, savedListingOnly);
+      ASSERT_EQ(!checked.ok(), expected.has_value()) << savedListingOnly;
+      if (!checked) {
+        EXPECT_EQ(checked.failure().problem, *expected) << savedListingOnly;
+        EXPECT_EQ(checked.failure().name, c.name);
       }
     }
   }
@@ -84,17 +83,16 @@ TEST_F(SeriesReadingTest, NamesThatGiveNoSeriesAreRefusedAsAWhole) {
   for (const std::vector<std::string>& names :
        {std::vector<std::string>{}, {"", ""}, {"missing.csv", "folder"}}) {
     const ChartSeriesResult read = ReadChartSeries(files, names, price);
-    const SeriesRefusal* refusal = std::get_if<SeriesRefusal>(&read);
-    ASSERT_NE(refusal, nullptr) << names.size();
-    EXPECT_EQ(refusal->problem, SeriesProblem::kNoSeries);
-    EXPECT_EQ(refusal->name, "");
+    ASSERT_FALSE(read.ok()) << names.size();
+    EXPECT_EQ(read.failure().problem, SeriesProblem::kNoSeries);
+    EXPECT_EQ(read.failure().name, "");
   }
   // One file that can be read is enough, even without a point.
   const ChartSeriesResult read =
       ReadChartSeries(files, std::vector<std::string>{"missing.csv", "empty.csv"}, price);
-  ASSERT_TRUE(std::holds_alternative<ChartData>(read));
-  ASSERT_EQ(std::get<ChartData>(read).series.size(), 1u);
-  EXPECT_TRUE(std::get<ChartData>(read).series[0].x.empty());
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read->series.size(), 1u);
+  EXPECT_TRUE(read->series[0].x.empty());
 }
 
 TEST_F(SeriesReadingTest, TheChoicesPickTheColumnAndTheFileTableKeepsItsFiles) {
@@ -115,8 +113,8 @@ TEST_F(SeriesReadingTest, TheChoicesPickTheColumnAndTheFileTableKeepsItsFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices.element);
     const ChartSeriesResult read = ReadChartSeries(files, names, c.choices);
-    ASSERT_TRUE(std::holds_alternative<ChartData>(read));
-    const ChartData& data = std::get<ChartData>(read);
+    ASSERT_TRUE(read.ok());
+    const ChartData& data = *read;
     EXPECT_EQ(data.title, "12-31-1995  QUILLFUND 5.92  09:05:07");
     ASSERT_EQ(data.series.size(), 1u);
     EXPECT_EQ(data.series[0].label, "Fund");

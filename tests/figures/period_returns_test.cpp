@@ -148,7 +148,7 @@ TEST_F(PeriodReturnsTest, HandWorkedHoldingsWithSplitFeeReinvestmentAndSameDayPr
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ReturnsOutcome outcome = Returns({c.investment}, c.today);
-    ASSERT_EQ(outcome.readError, 0);
+    ASSERT_TRUE(outcome.ended.ok());
     const PeriodFigures& f = Only(outcome, 0);
     EXPECT_EQ(f.coverage, Coverage::kCovered);
     EXPECT_FALSE(f.perYear);  // less than a year

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ingest/csv_fields.h"
@@ -234,8 +233,8 @@ TEST(CsvText, IsConvertedFromTheFilesEncodingToCodePage437AndCutAtACharacter) {
       "kind D\xC3\xA9p\xC3\xB4t = charge\nkind Frais = charge\n";
   const auto byRules = [](const std::string& rulesText, std::vector<std::string> lines) {
     const auto read = ReadRules(SplitLines(rulesText));
-    EXPECT_TRUE(std::holds_alternative<ImportRules>(read));
-    const ImportRules parsed = std::get<ImportRules>(read);
+    EXPECT_TRUE(read.ok());
+    const ImportRules parsed = *read;
     lines.insert(lines.begin(), "Date,Text,Amount,Action");
     return StoredText(ReadCsv(lines, {std::string("fund"), &parsed}));
   };

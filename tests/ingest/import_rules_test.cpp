@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ingest/csv_fields.h"
@@ -28,11 +27,11 @@ std::vector<std::string> DataLines(const std::string& name) {
 
 ImportRules RulesOf(const std::vector<std::string>& lines) {
   auto read = ReadRules(lines);
-  if (const auto* error = std::get_if<RulesError>(&read)) {
-    ADD_FAILURE() << "line " << error->line << ": " << error->reason;
+  if (!read) {
+    ADD_FAILURE() << "line " << read.failure().line << ": " << read.failure().reason;
     return {};
   }
-  return std::get<ImportRules>(read);
+  return *read;
 }
 
 std::vector<std::string> Rows(const CsvReading& reading) {
@@ -80,10 +79,9 @@ TEST(ImportRules, WrongSettingsAreRefusedWithTheirLine) {
   };
   for (const Case& c : cases) {
     auto read = ReadRules(SplitLines(c.text));
-    const auto* error = std::get_if<RulesError>(&read);
-    ASSERT_NE(error, nullptr) << c.text;
-    EXPECT_EQ(error->line, c.line) << c.text;
-    EXPECT_EQ(error->reason, c.reason) << c.text;
+    ASSERT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(read.failure().line, c.line) << c.text;
+    EXPECT_EQ(read.failure().reason, c.reason) << c.text;
   }
   const ImportRules tabbed = RulesOf(SplitLines(base + "SEPARATOR = tab\nSkip = 0\n"));
   EXPECT_EQ(tabbed.separator, '\t');

@@ -388,7 +388,7 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
         static_cast<engine::BasisMethod>(reports::Remembered(program).costBasisMethod),
         ReportDatesOf(program));
   }();
-  EXPECT_NE(outcome.readError, 0);
+  EXPECT_FALSE(outcome.ended.ok());
   EXPECT_EQ(outcome.failedFile, "MANY.DAT");
   EXPECT_FALSE(outcome.rowsPrinted);
   EXPECT_EQ(dir.Read("MANY.TXT"), "");
