@@ -378,6 +378,21 @@ Result<float> RateTermByTerm(float guess, int32_t endDay, std::vector<CashFlow> 
   return kRateFailed;
 }
 
+// The rate of `flows` from `guess`, checked to be the term-by-term one to the bit, failure
+// alike.
+Result<float> SameRateAsTermByTerm(float guess, int32_t endDay,
+                                   const std::vector<CashFlow>& flows) {
+  float ourGuess = guess;
+  std::vector<CashFlow> ours = flows;
+  const Result<float> got = InternalRate(ourGuess, endDay, ours);
+  const Result<float> expected = RateTermByTerm(guess, endDay, flows);
+  EXPECT_EQ(got.error(), expected.error());
+  if (got.ok() && expected.ok()) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected));
+  }
+  return got;
+}
+
 TEST(InternalRate, SharingADaysExponentialChangesNoBit) {
   // Portfolios of many flows on few days, some settling slowly or not at all, some overflowing.
   std::mt19937 random(26);
@@ -399,15 +414,8 @@ TEST(InternalRate, SharingADaysExponentialChangesNoBit) {
     flows.push_back(
         CashFlow{-scale * count * std::uniform_real_distribution<double>(0, 2)(random), endDay, 0});
     const float guess = std::uniform_real_distribution<float>(-1.5f, 3.0f)(random);
-    float ourGuess = guess;
-    std::vector<CashFlow> ours = flows;
-    const Result<float> got = InternalRate(ourGuess, endDay, ours);
-    const Result<float> expected = RateTermByTerm(guess, endDay, flows);
-    ASSERT_EQ(got.error(), expected.error()) << "portfolio " << portfolio;
-    if (got.ok()) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected))
-          << "portfolio " << portfolio;
-    }
+    SCOPED_TRACE(testing::Message() << "portfolio " << portfolio);
+    const Result<float> got = SameRateAsTermByTerm(guess, endDay, flows);
     (got.ok() ? (*got == kRateFailed ? unsettled : settled) : overflowed) += 1;
   }
   // Every way an iteration ends was met.
@@ -447,16 +455,9 @@ TEST(InternalRate, SettlingSlowlyChangesNoBit) {
       flows.push_back(CashFlow{-std::round(worth * 100) / 100, endDay, 0});
     }
     const float guess = std::uniform_real_distribution<float>(-0.9f, 1.0f)(random);
-    float ourGuess = guess;
-    std::vector<CashFlow> ours = flows;
-    const Result<float> got = InternalRate(ourGuess, endDay, ours);
-    const Result<float> expected = RateTermByTerm(guess, endDay, flows);
-    ASSERT_EQ(got.error(), expected.error()) << "portfolio " << portfolio;
-    if (got.ok()) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*expected))
-          << "portfolio " << portfolio;
-      if (*got == kRateFailed) ++unsettled;
-    }
+    SCOPED_TRACE(testing::Message() << "portfolio " << portfolio);
+    const Result<float> got = SameRateAsTermByTerm(guess, endDay, flows);
+    if (got.ok() && *got == kRateFailed) ++unsettled;
   }
   EXPECT_GT(unsettled, 0);
 }
