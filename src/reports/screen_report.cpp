@@ -26,16 +26,8 @@ bool OpenForReport(shell::Program& program, const engine::IndexEntry& entry) {
   const std::optional<engine::DirectoryError> refused = store::OpenAsCurrent(program, entry);
   if (!refused) return true;
   const std::string name = values::TrimRight(entry.name);
-  switch (refused->problem) {
-    case engine::Problem::kIllegalName:  // a damaged index
-      shell::ShowAlert(program, "Illegal filename");
-      break;
-    case engine::Problem::kWrongVersion:
-      shell::ShowAlert(program, records::WrongVersionMessage(name));
-      break;
-    default:
-      ShowReadFailure(program, writers::MessageName(name), refused->code);
-      break;
+  if (!store::AlertedAsDamagedOrOld(program, *refused, name)) {
+    ShowReadFailure(program, writers::MessageName(name), refused->code);
   }
   return false;
 }

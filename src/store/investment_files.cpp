@@ -90,16 +90,8 @@ FileOpening OpenChosen(Program& program, const engine::IndexEntry& entry) {
   if (!refused) return FileOpening::kOpen;
   program.session.investment.reset();
   const std::string name = TrimRight(entry.name);
-  switch (refused->problem) {
-    case engine::Problem::kIllegalName:  // a damaged index
-      shell::ShowAlert(program, "Illegal filename");
-      break;
-    case engine::Problem::kWrongVersion:
-      shell::ShowAlert(program, records::WrongVersionMessage(name));
-      break;
-    default:
-      ShowFileError(program, name + ".dat", refused->code);
-      break;
+  if (!AlertedAsDamagedOrOld(program, *refused, name)) {
+    ShowFileError(program, name + ".dat", refused->code);
   }
   return FileOpening::kRefused;
 }

@@ -5,6 +5,7 @@
 #include "engine/loaders.h"
 #include "engine/sort_table.h"
 #include "platform/error_codes.h"
+#include "records/record_file_check.h"
 #include "shell/messages.h"
 #include "values/text.h"
 
@@ -57,6 +58,20 @@ std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
   program.session.fileNameLine = "Filename: " + values::TrimRight(entry.name) + ".DAT";
   program.session.descriptionLine = values::TrimRight(entry.description);
   return std::nullopt;
+}
+
+bool AlertedAsDamagedOrOld(shell::Program& program, const engine::DirectoryError& refused,
+                           const std::string& name) {
+  switch (refused.problem) {
+    case engine::Problem::kIllegalName:  // a damaged index
+      shell::ShowAlert(program, "Illegal filename");
+      return true;
+    case engine::Problem::kWrongVersion:
+      shell::ShowAlert(program, records::WrongVersionMessage(name));
+      return true;
+    default:
+      return false;
+  }
 }
 
 void SortTable(shell::Program& program, int mode) {

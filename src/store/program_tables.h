@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/data_directory.h"
 #include "shell/program.h"
@@ -32,6 +33,11 @@ Status ReadTransactionRecord(shell::Program& program, int32_t recordNumber);
 // refusal is returned, and the investment open before stays open and current.
 std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
                                                     const engine::IndexEntry& entry);
+
+// Tells a refusal of a damaged index ("Illegal filename") or of a file of another version, and
+// says so; any other refusal is left to the caller, who tells it its own way.
+bool AlertedAsDamagedOrOld(shell::Program& program, const engine::DirectoryError& refused,
+                           const std::string& name);
 
 // Sorts the index table (mode 1) or the transaction keys (mode 2) with the "Sorting..." window;
 // the cursor goes back to column 1 of its row.
