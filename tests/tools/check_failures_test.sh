@@ -4,8 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$here/tools/check_failures.sh"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$here/tests/tools/planted_checks.sh"
 
 # A small tree: values may give a variant (it is where Result lives); a writer holds one as a
 # member and as a local, names one in a comment, and gives a Result.
@@ -28,26 +27,10 @@ CPP
   echo 'int main() { return 0; }' >"$scratch/tree/apps/kestra/main.cpp"
 }
 
-make_tree
-if ! bash "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
-  cat "$scratch/out"
-  echo "FAIL: the clean tree was refused"
-  exit 1
-fi
+expect_clean
 
-failures=0
-while IFS= read -r planted; do
-  make_tree
-  printf '%s\n' "$planted" >"$scratch/tree/src/writers/planted.cpp"
-  if bash "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
-    echo "FAIL: not found: $planted"
-    failures=$((failures + 1))
-  elif ! grep -q "src/writers/planted.cpp:1:" "$scratch/out"; then
-    cat "$scratch/out"
-    echo "FAIL: not named: $planted"
-    failures=$((failures + 1))
-  fi
-done <<'PLANTED'
+# Each planted line, in a file of its own beside the writer.
+expect_each_found <<'PLANTED'
 std::variant<engine::IndexEntry, int> FindInvestment(const engine::DataDirectory& directory,
 static std::variant<std::string, std::string> ReadWholeFile(const std::string& name) {
 [[nodiscard]] std::variant<Columns, std::string> Columns::Find(const Rules& rules) const;

@@ -4,8 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$here/tools/check_helpers.sh"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+source "$here/tests/tools/planted_checks.sh"
 
 # A small tree: values has the helpers, a writer uses them and does things that look alike but
 # are not copies (a search for digits, a name with Right in it, a box's Left that takes no text,
@@ -32,27 +31,10 @@ CPP
   echo 'int main() { return 0; }' >"$scratch/tree/apps/kestra/main.cpp"
 }
 
-make_tree
-if ! bash "$check" "$scratch/tree" >"$scratch/out"; then
-  cat "$scratch/out"
-  echo "FAIL: the clean tree was refused"
-  exit 1
-fi
+expect_clean
 
-failures=0
 # Each planted line, in a file of its own beside the writer.
-while IFS= read -r planted; do
-  make_tree
-  printf '%s\n' "$planted" >"$scratch/tree/src/writers/planted.cpp"
-  if bash "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
-    echo "FAIL: not found: $planted"
-    failures=$((failures + 1))
-  elif ! grep -q "src/writers/planted.cpp:1:" "$scratch/out"; then
-    cat "$scratch/out"
-    echo "FAIL: not named: $planted"
-    failures=$((failures + 1))
-  fi
-done <<'PLANTED'
+expect_each_found <<'PLANTED'
 std::string Trimmed(std::string_view text) {
 static std::string TrimRight(const std::string& text);
 std::string_view TrimLeftView(std::string_view text) {
