@@ -46,12 +46,7 @@ class PeriodReturnsTest : public ::testing::Test {
         : directory_(directory), prices_(prices) {}
     Result<std::optional<engine::InvestmentReading>> Open(
         const engine::IndexEntry& entry) override {
-      auto opened = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
-      if (!opened) return std::optional<engine::InvestmentReading>();
-      open_.emplace(std::move(*opened));
-      const Result<engine::InvestmentReading> reading = open_->LoadKeys();
-      if (!reading) return Failure{reading.error()};
-      return std::optional<engine::InvestmentReading>(*reading);
+      return engine::OpenForReading(directory_, entry, open_);
     }
     std::optional<double> GivenPrice(std::string_view nameKey) const override {
       const auto given = prices_.find(std::string(nameKey));
