@@ -13,14 +13,14 @@
 #include "console/headless_console.h"
 #include "engine/data_directory.h"
 #include "engine/index_creation.h"
+#include "file_commands/program_tables.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
 #include "records/free_list.h"
 #include "records/record_layouts.h"
 #include "shell/program.h"
-#include "store/program_tables.h"
 #include "toolbox/ui.h"
-#include "transactions/transaction_commands.h"
+#include "transaction_entry/transaction_commands.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void BM_BuildChangeList(benchmark::State& state) {
   if (!fund) std::abort();
   program.session.investment.emplace(std::move(*fund));
   for (auto _ : state) {
-    if (!store::LoadTransactionKeys(program)) std::abort();
-    auto lines = transactions::BuildChangeList(program);
+    if (!file_commands::LoadTransactionKeys(program)) std::abort();
+    auto lines = transaction_entry::BuildChangeList(program);
     if (!lines || lines->size() != kTransactions) std::abort();
     benchmark::DoNotOptimize(lines->data());
   }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "chart_command/draw_chart.h"
 #include "engine/chart_series.h"
 #include "fuzz_files.h"
-#include "graphs/draw_chart.h"
 #include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

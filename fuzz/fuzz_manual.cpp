@@ -6,10 +6,10 @@
 #include "console/headless_console.h"
 #include "console/keys.h"
 #include "fuzz_files.h"
+#include "instructions/instructions.h"
 #include "platform/clock.h"
 #include "shell/program.h"
 #include "toolbox/ui.h"
-#include "viewer/instructions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestra;
@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 40; ++i) console.Press(console::kPageDown);
   for (int i = 0; i < 40; ++i) console.Press(console::kPageUp);
   console.Press(console::kEscape);
-  viewer::ShowInstructions(program);
+  instructions::ShowInstructions(program);
 
   // A fresh run prints it: the printer, OK, the printer is ready.
   shell::Program printing{clock, files, ui};
   console.Press(console::kDown).Press(console::kEnter).Press(console::kEnter);
-  viewer::ShowInstructions(printing);
+  instructions::ShowInstructions(printing);
   return 0;
 }

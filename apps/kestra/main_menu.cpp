@@ -2,19 +2,19 @@
 
 #include <vector>
 
+#include "chart_command/show_graphs.h"
 #include "console/keys.h"
-#include "graphs/show_graphs.h"
-#include "import/import_data.h"
+#include "file_commands/investment_files.h"
+#include "file_commands/rebuild.h"
+#include "instructions/instructions.h"
 #include "kestra/shell_to_dos.h"
-#include "reports/basis_worksheet.h"
-#include "reports/transaction_report.h"
+#include "quotation_import/import_data.h"
+#include "report_commands/basis_worksheet.h"
+#include "report_commands/transaction_report.h"
 #include "shell/main_screen.h"
 #include "shell/screen_colors.h"
 #include "shell/screen_lines.h"
-#include "store/investment_files.h"
-#include "store/rebuild.h"
-#include "transactions/transaction_commands.h"
-#include "viewer/instructions.h"
+#include "transaction_entry/transaction_commands.h"
 
 namespace kestra::shell {
 namespace {
@@ -41,11 +41,11 @@ MenuItemState CheckedWhileSoundOn(const Program& program) {
 }
 
 void ListTransactions(Program& program) {
-  reports::TransactionReport(program, false);
+  report_commands::TransactionReport(program, false);
 }
 
 void CombinedIrr(Program& program) {
-  reports::TransactionReport(program, true);
+  report_commands::TransactionReport(program, true);
 }
 
 void ToggleSound(Program& program) {
@@ -55,19 +55,21 @@ void ToggleSound(Program& program) {
 // The commands that keep the screen leave it as they found it: their windows put back what
 // they covered, or they show nothing.
 const MainMenuItem kItems[] = {
-    {"&File", "&Open", 0, Always, store::OpenInvestmentCommand, kRedraw},
-    {"&File", "&Change", 0, Always, store::ChangeInvestmentsCommand, kRedraw},
-    {"&File", "&Import", 0, Always, import::ImportData, kRedraw},
-    {"&File", "&Rebuild", 0, Always, store::RebuildCommand, kRedraw},
+    {"&File", "&Open", 0, Always, file_commands::OpenInvestmentCommand, kRedraw},
+    {"&File", "&Change", 0, Always, file_commands::ChangeInvestmentsCommand, kRedraw},
+    {"&File", "&Import", 0, Always, quotation_import::ImportData, kRedraw},
+    {"&File", "&Rebuild", 0, Always, file_commands::RebuildCommand, kRedraw},
     {"&File", "E&xit  Ctrl-X", console::CtrlKey('x'), Always, nullptr, kEndProgram},
-    {"&Transactions", "&Add", 0, WithInvestmentOpen, transactions::AddTransactions, kKeepScreen},
-    {"&Transactions", "&Change", 0, WithInvestmentOpen, transactions::ChangeTransactions,
+    {"&Transactions", "&Add", 0, WithInvestmentOpen, transaction_entry::AddTransactions,
+     kKeepScreen},
+    {"&Transactions", "&Change", 0, WithInvestmentOpen, transaction_entry::ChangeTransactions,
      kKeepScreen},
     {"&Transactions", "&List", 0, WithInvestmentOpen, ListTransactions, kRedraw},
     {"&Transactions", "Combined &IRR", 0, Always, CombinedIrr, kRedraw},
-    {"&Transactions", "&Basis Worksheet", 0, WithInvestmentOpen, reports::BasisWorksheet, kRedraw},
-    {"&Transactions", "&Graphs", 0, Always, graphs::ShowGraphs, kRedraw},
-    {"&Miscellaneous", "&Instructions", 0, Always, viewer::ShowInstructions, kRedraw},
+    {"&Transactions", "&Basis Worksheet", 0, WithInvestmentOpen, report_commands::BasisWorksheet,
+     kRedraw},
+    {"&Transactions", "&Graphs", 0, Always, chart_command::ShowGraphs, kRedraw},
+    {"&Miscellaneous", "&Instructions", 0, Always, instructions::ShowInstructions, kRedraw},
     {"&Miscellaneous", "Shell to &DOS", 0, Always, ShellToDos, kKeepScreen},
     {"&Miscellaneous", "&Sound On", 0, CheckedWhileSoundOn, ToggleSound, kKeepScreen},
     {"&Miscellaneous", "Screen &Colors", 0, OnColourDisplay, ChangeScreenColors, kRedraw},

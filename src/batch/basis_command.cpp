@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "forms/basis_worksheet.h"
 #include "values/text.h"
-#include "writers/basis_worksheet.h"
 
 namespace kestra::batch {
 
@@ -54,9 +54,9 @@ std::optional<BasisRequest> BasisOptions::Read(std::ostream& err) const {
 }
 
 int RunBasis(const BasisRequest& request, BatchEnvironment& env) {
-  const auto write = [&request](writers::ReportStream& stream, const ReportSources& sources) {
+  const auto write = [&request](forms::ReportStream& stream, const ReportSources& sources) {
     const Result<engine::InvestmentReading> reading = sources.investment->LoadKeys();
-    const writers::WorksheetOutcome worksheet = writers::WriteBasisWorksheet(
+    const forms::WorksheetOutcome worksheet = forms::WriteBasisWorksheet(
         stream, reading, sources.investment->entry().name, request.method, sources.dates);
     WrittenReport written;
     written.outcome.ended = worksheet.ended;

@@ -1,14 +1,14 @@
 #include "batch/batch_directory.h"
 
 #include "batch/exit_status.h"
+#include "forms/report_stream.h"
+#include "forms/transaction_report.h"
 #include "platform/error_codes.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
 #include "values/dates.h"
 #include "values/number_text.h"
 #include "values/text.h"
-#include "writers/report_stream.h"
-#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -61,7 +61,7 @@ std::string InvestmentRefusalText(const engine::DirectoryError& error) {
     case engine::Problem::kWrongVersion:
       return records::WrongVersionMessage(values::TrimRight(error.file));
     case engine::Problem::kCannotRead:
-      return writers::ReadFailureText(writers::MessageName(error.file), error.code);
+      return forms::ReadFailureText(forms::MessageName(error.file), error.code);
     default:
       return "Illegal filename";
   }

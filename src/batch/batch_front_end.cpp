@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "batch/batch_directory.h"
+#include "forms/transaction_report.h"
 #include "values/text.h"
-#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -13,8 +13,8 @@ void BatchFrontEnd::GivePrices(std::optional<double> any, std::map<std::string, 
   prices_ = std::move(byName);
 }
 
-writers::PageHeading BatchFrontEnd::Heading() const {
-  return {"Filename: " + writers::MessageName(current_.name),
+forms::PageHeading BatchFrontEnd::Heading() const {
+  return {"Filename: " + forms::MessageName(current_.name),
           values::TrimRight(current_.description)};
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/data_directory.h"
+#include "forms/report_front_end.h"
 #include "platform/clock.h"
-#include "writers/report_front_end.h"
 
 namespace kestra::batch {
 
-class BatchFrontEnd final : public writers::ReportFrontEnd {
+class BatchFrontEnd final : public forms::ReportFrontEnd {
  public:
   BatchFrontEnd(const platform::Clock& clock, std::ostream& err) : clock_(clock), err_(err) {}
 
@@ -29,7 +29,7 @@ class BatchFrontEnd final : public writers::ReportFrontEnd {
   void Heads(const engine::IndexEntry& entry) { current_ = entry; }
 
   platform::DateTime Now() const override { return clock_.Now(); }
-  writers::PageHeading Heading() const override;
+  forms::PageHeading Heading() const override;
   void Tell(std::string_view message) override;
   double TodaysPrice(const engine::PriceQuestion& question) override;
   Result<std::optional<engine::InvestmentReading>> OpenForPortfolio(

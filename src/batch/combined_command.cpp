@@ -27,9 +27,9 @@ std::optional<CombinedRequest> CombinedOptions::Read(std::ostream& err) const {
 }
 
 int RunCombined(const CombinedRequest& request, BatchEnvironment& env) {
-  const auto write = [](writers::ReportStream& stream, const ReportSources& sources) {
-    return WrittenReport{writers::WritePortfolioReport(stream, sources.directory.index(),
-                                                       sources.dates, sources.masks)};
+  const auto write = [](forms::ReportStream& stream, const ReportSources& sources) {
+    return WrittenReport{forms::WritePortfolioReport(stream, sources.directory.index(),
+                                                     sources.dates, sources.masks)};
   };
   return RunMenuReport(request.report, {std::nullopt, std::nullopt, request.prices}, write, env);
 }

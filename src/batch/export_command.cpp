@@ -10,18 +10,18 @@
 
 #include "batch/batch_directory.h"
 #include "batch/option_reading.h"
-#include "exports/beancount_export.h"
-#include "exports/csv_export.h"
-#include "exports/journal_lots.h"
-#include "exports/journal_names.h"
-#include "exports/json_export.h"
-#include "exports/ledger_export.h"
+#include "forms/beancount_export.h"
+#include "forms/csv_export.h"
+#include "forms/journal_lots.h"
+#include "forms/journal_names.h"
+#include "forms/json_export.h"
+#include "forms/ledger_export.h"
+#include "forms/report_stream.h"
+#include "forms/transaction_report.h"
 #include "platform/error_codes.h"
 #include "records/record_file.h"
 #include "records/record_layouts.h"
 #include "values/text.h"
-#include "writers/report_stream.h"
-#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -49,10 +49,10 @@ Result<std::vector<engine::IndexEntry>, Told> ChosenEntries(const engine::DataDi
 }
 
 std::string JournalText(const ExportRequest& request,
-                        const std::vector<exports::ExportedInvestment>& histories) {
-  const exports::JournalOptions options{request.cashAccount, request.currency};
-  return request.format == ExportFormat::kLedger ? exports::LedgerExport(histories, options)
-                                                 : exports::BeancountExport(histories, options);
+                        const std::vector<forms::ExportedInvestment>& histories) {
+  const forms::JournalOptions options{request.cashAccount, request.currency};
+  return request.format == ExportFormat::kLedger ? forms::LedgerExport(histories, options)
+                                                 : forms::BeancountExport(histories, options);
 }
 
 // Where the export goes: standard output, or --out, which is emptied only when it is opened
@@ -93,8 +93,8 @@ class ExportOutput {
  private:
   bool Failed(int error) {
     if (!told_) {
-      Tell(env_.err, request_.outFile ? writers::ReportFailureText(writers::Destination::kFile,
-                                                                   *request_.outFile, error)
+      Tell(env_.err, request_.outFile ? forms::ReportFailureText(forms::Destination::kFile,
+                                                                 *request_.outFile, error)
                                       : "The export cannot be written to standard output (error" +
                                             platform::ErrorNumberAndWords(error) + ").");
     }
@@ -115,23 +115,23 @@ class HistoryReader {
   HistoryReader(engine::DataDirectory& directory, bool journal, std::ostream& err)
       : directory_(directory), journal_(journal), err_(err) {}
 
-  std::optional<exports::ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
+  std::optional<forms::ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
     auto file = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
       Tell(err_, InvestmentRefusalText(file.failure()));
       return std::nullopt;
     }
-    Result<exports::ExportedInvestment> history = exports::ReadHistory(*file);
+    Result<forms::ExportedInvestment> history = forms::ReadHistory(*file);
     if (!history) {
-      Tell(err_, writers::ReadFailureText(writers::MessageName(entry.name), history.error()));
+      Tell(err_, forms::ReadFailureText(forms::MessageName(entry.name), history.error()));
       return std::nullopt;
     }
-    for (const std::string& why : exports::LeaveOutUnwritable(*history, journal_)) {
+    for (const std::string& why : forms::LeaveOutUnwritable(*history, journal_)) {
       leftOut_ = true;
       if (tell) Tell(err_, "Not exported: " + why + ".");
     }
     if (journal_) {
-      if (const std::optional<std::string> unusable = exports::UnjournalableRecord(*history)) {
+      if (const std::optional<std::string> unusable = forms::UnjournalableRecord(*history)) {
         Tell(err_, "Nothing was exported: " + *unusable + ".");
         return std::nullopt;
       }
@@ -173,13 +173,13 @@ void ExportOptions::AddTo(CLI::App& command) {
       .add_option("--cash-account", cashAccount,
                   std::string("ledger, beancount: the account purchases are paid from and sales, "
                               "dividends and charges are paid into (default: ") +
-                      exports::kDefaultCashAccount + ")")
+                      forms::kDefaultCashAccount + ")")
       ->type_name("ACCOUNT");
   command
       .add_option("--currency", currency,
                   std::string("ledger, beancount: the currency of amounts and prices, 2-24 "
                               "capital letters (default: ") +
-                      exports::kDefaultCurrency + ")")
+                      forms::kDefaultCurrency + ")")
       ->type_name("WORD");
   command.footer(
       "Every transaction of the investments, in date order, with its date, description, amount,\n"
@@ -207,14 +207,14 @@ std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
   if ((!cashAccount.empty() || !currency.empty()) && !IsJournal(request.format)) {
     return Refuse(err, "--cash-account and --currency are for the ledger and beancount forms.");
   }
-  request.cashAccount = cashAccount.empty() ? exports::kDefaultCashAccount : cashAccount;
-  if (!exports::IsJournalAccount(request.cashAccount)) {
+  request.cashAccount = cashAccount.empty() ? forms::kDefaultCashAccount : cashAccount;
+  if (!forms::IsJournalAccount(request.cashAccount)) {
     return Refuse(err, "--cash-account " + cashAccount +
                            " is not an account ledger and beancount both accept, such as "
                            "Assets:Cash or Assets:Bank:Checking.");
   }
-  request.currency = currency.empty() ? exports::kDefaultCurrency : currency;
-  if (!exports::IsCurrencyWord(request.currency)) {
+  request.currency = currency.empty() ? forms::kDefaultCurrency : currency;
+  if (!forms::IsCurrencyWord(request.currency)) {
     return Refuse(err, "--currency " + currency + " is not a word of 2-24 capital letters.");
   }
   request.names = names;
@@ -236,15 +236,15 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   // Every investment is read and checked before the output is opened, so a refusal leaves it
   // as it was. A journal (its commodities named across all investments) is made whole; the
   // CSV and JSON forms are written an investment at a time, read a second time.
-  std::vector<exports::ExportedInvestment> histories;
+  std::vector<forms::ExportedInvestment> histories;
   for (const engine::IndexEntry& entry : entries) {
-    std::optional<exports::ExportedInvestment> history = reader.Read(entry, true);
+    std::optional<forms::ExportedInvestment> history = reader.Read(entry, true);
     if (!history) return kWrongData;
     if (!reader.journal()) continue;
     // A journal holds the lots of each investment: one whose lots cannot be worked out (a
     // record takes more shares than are held) is named and left out.
     std::string problem;
-    if (!exports::LotMoves(*history, problem)) {
+    if (!forms::LotMoves(*history, problem)) {
       Tell(env.err, "Not exported: " + problem + ".");
       reader.LeftOut();
       continue;
@@ -257,14 +257,14 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
     written = output.Write(JournalText(request, histories));
   } else if (written) {
     const bool json = request.format == ExportFormat::kJson;
-    written = output.Write(json ? exports::JsonOpening() : exports::CsvOpening());
+    written = output.Write(json ? forms::JsonOpening() : forms::CsvOpening());
     for (size_t i = 0; written && i < entries.size(); ++i) {
-      const std::optional<exports::ExportedInvestment> history = reader.Read(entries[i], false);
+      const std::optional<forms::ExportedInvestment> history = reader.Read(entries[i], false);
       if (!history) return kWrongData;
-      written = output.Write(json ? exports::JsonInvestment(*history, i == 0)
-                                  : exports::CsvRows(*history));
+      written =
+          output.Write(json ? forms::JsonInvestment(*history, i == 0) : forms::CsvRows(*history));
     }
-    if (written && json) written = output.Write(exports::JsonClosing());
+    if (written && json) written = output.Write(forms::JsonClosing());
   }
   if (!output.Close() || !written) return kWrongData;
   // What was left out was named: the export is written, but the data are not all sound.

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "figures/realized_gains.h"
-#include "writers/gains_forms.h"
+#include "forms/gains_forms.h"
 
 namespace kestra::batch {
 
@@ -40,7 +40,7 @@ int RunGains(const GainsRequest& request, BatchEnvironment& env) {
     const figures::RealizedGains gains =
         figures::ComputeRealizedGains(directory.index(), request.year, request.method, source);
     problems = gains.problems;
-    return InForm(request.form, gains, writers::GainsCsv, writers::GainsJson, writers::GainsText);
+    return InForm(request.form, gains, forms::GainsCsv, forms::GainsJson, forms::GainsText);
   };
   return RunPortfolioFigures(env, std::nullopt, {}, write);
 }

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "figures/holdings.h"
-#include "writers/holdings_forms.h"
+#include "forms/holdings_forms.h"
 
 namespace kestra::batch {
 
@@ -52,8 +52,8 @@ int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env) {
     const figures::Holdings holdings =
         figures::ComputeHoldings(directory.index(), today, request.method, source);
     problems = holdings.problems;
-    return InForm(request.form, holdings, writers::HoldingsCsv, writers::HoldingsJson,
-                  writers::HoldingsText);
+    return InForm(request.form, holdings, forms::HoldingsCsv, forms::HoldingsJson,
+                  forms::HoldingsText);
   };
   return RunPortfolioFigures(env, request.today, request.prices, write);
 }

@@ -31,9 +31,9 @@ std::optional<ListRequest> ListOptions::Read(std::ostream& err) const {
 }
 
 int RunList(const ListRequest& request, BatchEnvironment& env) {
-  const auto write = [](writers::ReportStream& stream, const ReportSources& sources) {
+  const auto write = [](forms::ReportStream& stream, const ReportSources& sources) {
     const Result<engine::InvestmentReading> reading = sources.investment->LoadKeys();
-    return WrittenReport{writers::WriteInvestmentReport(
+    return WrittenReport{forms::WriteInvestmentReport(
         stream, reading, sources.investment->entry().name, sources.dates, sources.masks)};
   };
   return RunMenuReport(request.report, {request.name, request.price, {}}, write, env);

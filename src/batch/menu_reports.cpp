@@ -93,17 +93,17 @@ Result<records::RecordFile> OpenOutput(const ReportSettings& settings, BatchEnvi
 // Tells what went wrong, if anything, and gives the exit status.
 int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEnd& frontEnd,
              const WrittenReport& written) {
-  const writers::ReportOutcome& outcome = written.outcome;
+  const forms::ReportOutcome& outcome = written.outcome;
   int writeError = outcome.writeError;
   if (!settings.outFile && writeError == 0) {
     env.out.flush();
     if (!env.out) writeError = platform::kDeviceIoError;
   }
   if (!outcome.ended.ok()) {
-    frontEnd.Tell(writers::ReadFailureText(outcome.failedFile, outcome.ended.error()));
+    frontEnd.Tell(forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
   } else if (writeError != 0) {
-    frontEnd.Tell(settings.outFile ? writers::ReportFailureText(writers::Destination::kFile,
-                                                                *settings.outFile, writeError)
+    frontEnd.Tell(settings.outFile ? forms::ReportFailureText(forms::Destination::kFile,
+                                                              *settings.outFile, writeError)
                                    : "The report cannot be written to standard output (error" +
                                          platform::ErrorNumberAndWords(writeError) + ").");
   }
@@ -133,12 +133,12 @@ int RunMenuReport(const ReportSettings& settings, const ReportSubject& subject,
   Result<records::RecordFile> output = OpenOutput(settings, env);
   if (!output) {
     frontEnd.Tell(
-        writers::ReportFailureText(writers::Destination::kFile, *settings.outFile, output.error()));
+        forms::ReportFailureText(forms::Destination::kFile, *settings.outFile, output.error()));
     return kWrongData;
   }
-  const auto destination = settings.form == ReportForm::kCsv ? writers::Destination::kFile
-                                                             : writers::Destination::kPrinter;
-  writers::ReportStream stream(std::move(*output), destination, frontEnd);
+  const auto destination =
+      settings.form == ReportForm::kCsv ? forms::Destination::kFile : forms::Destination::kPrinter;
+  forms::ReportStream stream(std::move(*output), destination, frontEnd);
 
   int32_t beginMask = settings.beginMask;
   int32_t endMask = settings.endMask;

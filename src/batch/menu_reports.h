@@ -17,10 +17,10 @@
 #include "engine/data_directory.h"
 #include "engine/date_range.h"
 #include "engine/listing_run.h"
+#include "forms/listing_layout.h"
+#include "forms/report_stream.h"
+#include "forms/transaction_report.h"
 #include "values/result.h"
-#include "writers/listing_layout.h"
-#include "writers/report_stream.h"
-#include "writers/transaction_report.h"
 
 namespace CLI {
 class App;
@@ -72,17 +72,17 @@ struct ReportSources {
   const engine::DataDirectory& directory;
   std::optional<engine::InvestmentFile>& investment;  // the subject's, when it has a name
   const engine::ReportDates& dates;
-  writers::DateMasks masks;
+  forms::DateMasks masks;
 };
 
 // What writing a report gave: the writers' outcome and, for the worksheet, a sale of more
 // shares than the lots held.
 struct WrittenReport {
-  writers::ReportOutcome outcome;
+  forms::ReportOutcome outcome;
   bool unmatched = false;
 };
 
-using ReportWriter = std::function<WrittenReport(writers::ReportStream&, const ReportSources&)>;
+using ReportWriter = std::function<WrittenReport(forms::ReportStream&, const ReportSources&)>;
 
 // Opens the data and the output, writes the report with `write`, tells what went wrong and
 // gives the exit status.

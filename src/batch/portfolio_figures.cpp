@@ -7,9 +7,9 @@
 
 #include "batch/batch_directory.h"
 #include "batch/batch_front_end.h"
+#include "forms/holdings_forms.h"
+#include "forms/transaction_report.h"
 #include "platform/error_codes.h"
-#include "writers/holdings_forms.h"
-#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -24,7 +24,7 @@ constexpr const char* kLotMethodHelp =
 // Tells what went wrong in the walk and gives the exit status.
 int Conclude(const figures::PortfolioProblems& problems, BatchFrontEnd& frontEnd) {
   for (const figures::LotProblem& problem : problems.lots) {
-    frontEnd.Tell(writers::LotProblemText(problem) + ": its lots cannot be worked out.");
+    frontEnd.Tell(forms::LotProblemText(problem) + ": its lots cannot be worked out.");
   }
   if (problems.refusedFiles != 0 || !problems.lots.empty()) return kWrongData;
   return kDone;
@@ -75,8 +75,8 @@ int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
   figures::PortfolioProblems problems;
   const std::string text = write(data.directory, data.today, source, problems);
   if (!problems.ended.ok()) {
-    frontEnd.Tell(writers::ReadFailureText(writers::MessageName(problems.failedNameKey),
-                                           problems.ended.error()));
+    frontEnd.Tell(
+        forms::ReadFailureText(forms::MessageName(problems.failedNameKey), problems.ended.error()));
     return kWrongData;
   }
   env.out << text;

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <map>
 
-#include "batch/html_report.h"
 #include "batch/portfolio_figures.h"
 #include "batch/returns_run.h"
 #include "figures/holdings.h"
 #include "figures/periods.h"
+#include "forms/holdings_forms.h"
+#include "forms/html_report.h"
 #include "platform/error_codes.h"
-#include "writers/holdings_forms.h"
 
 namespace kestra::batch {
 
@@ -88,9 +88,9 @@ int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
     const bool told = std::any_of(
         outcome.oversold.begin(), outcome.oversold.end(),
         [&problem](const figures::Holding& h) { return h.entry.name == problem.nameKey; });
-    if (!told) Tell(env.err, writers::LotProblemText(problem) + ": its cost basis is n/a.");
+    if (!told) Tell(env.err, forms::LotProblemText(problem) + ": its cost basis is n/a.");
   }
-  const std::string page = HtmlReport(holdings, outcome, data.today);
+  const std::string page = forms::HtmlReport(holdings, outcome, data.today);
   if (const int error = WriteWholeFile(env.files, request.file, page); error != 0) {
     Tell(env.err, "The file " + request.file + " cannot be written (error" +
                       platform::ErrorNumberAndWords(error) + ").");

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "batch/returns_output.h"
 #include "batch/returns_run.h"
 #include "figures/periods.h"
+#include "forms/returns_forms.h"
 
 namespace kestra::batch {
 
@@ -60,13 +60,13 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   const auto& outcome = *worked;
   switch (request.form) {
     case ReturnsForm::kCsv:
-      env.out << ReturnsCsv(outcome.rows);
+      env.out << forms::ReturnsCsv(outcome.rows);
       break;
     case ReturnsForm::kJson:
-      env.out << ReturnsJson(outcome.rows, data.today);
+      env.out << forms::ReturnsJson(outcome.rows, data.today);
       break;
     case ReturnsForm::kText:
-      env.out << ReturnsTable(outcome.rows, data.today);
+      env.out << forms::ReturnsTable(outcome.rows, data.today);
       break;
   }
   return FinishReturns(env, outcome, !outcome.oversold.empty());

@@ -6,8 +6,8 @@
 #include "batch/option_reading.h"
 #include "batch/portfolio_figures.h"
 #include "engine/rate_inputs.h"
+#include "forms/transaction_report.h"
 #include "values/dates.h"
-#include "writers/transaction_report.h"
 
 namespace kestra::batch {
 
@@ -47,14 +47,14 @@ Result<figures::ReturnsOutcome, Told> WorkOutReturns(OpenedData& data,
   BatchSource source(frontEnd, data.prices);
   figures::ReturnsOutcome outcome = figures::RunReturns(data.directory.index(), asked, source);
   if (!outcome.ended.ok()) {
-    Tell(err, writers::ReadFailureText(writers::MessageName(outcome.failedNameKey),
-                                       outcome.ended.error()));
+    Tell(err,
+         forms::ReadFailureText(forms::MessageName(outcome.failedNameKey), outcome.ended.error()));
     return Told{kWrongData};
   }
   // A sale beyond the shares held makes every figure of that holding unsound: named, and the
   // command ends with the status of wrong data, as holdings and gains do.
   for (const figures::Holding& holding : outcome.oversold) {
-    Tell(err, writers::MessageName(holding.entry.name) + ": a record of " +
+    Tell(err, forms::MessageName(holding.entry.name) + ": a record of " +
                   values::IsoDateText(holding.history.oversoldOn()) +
                   " takes more shares than are held: its returns cannot be worked out.");
   }

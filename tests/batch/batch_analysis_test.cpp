@@ -15,8 +15,8 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "console/golden.h"
-#include "reports/portfolio_files.h"
-#include "reports/report_fixture.h"
+#include "report_commands/portfolio_files.h"
+#include "report_commands/report_fixture.h"
 #include "values/csv_text.h"
 #include "values/number_reading.h"
 #include "values/rounding.h"
@@ -26,40 +26,41 @@ namespace {
 
 // Three purchases at 10, 12 and 8; a sale of 100 shares; a fee of 2 shares; a 2:1 split (the
 // balance 310 - 100 - 2 = 208 becomes 416); a sale of 200 shares.
-const reports::Investment kLots = {"LOTS",
-                                   "Three lots, a fee and a split",
-                                   {{19940110, "PURCHASE", 1000, 10, 0},
-                                    {19940601, "PURCHASE", 1200, 12, 0},
-                                    {19950301, "PURCHASE", 880, 8, 0},
-                                    {19950601, "SALE", -1500, 15, 100},
-                                    {19950701, "FEE", 0, 0, -2},
-                                    {19950801, "2:1 SPLIT", 0, 7.5, 416},
-                                    {19951001, "SALE", -1400, 7, 200},
-                                    {19951201, "PRICE", 0, 7.25, 0}}};
+const report_commands::Investment kLots = {"LOTS",
+                                           "Three lots, a fee and a split",
+                                           {{19940110, "PURCHASE", 1000, 10, 0},
+                                            {19940601, "PURCHASE", 1200, 12, 0},
+                                            {19950301, "PURCHASE", 880, 8, 0},
+                                            {19950601, "SALE", -1500, 15, 100},
+                                            {19950701, "FEE", 0, 0, -2},
+                                            {19950801, "2:1 SPLIT", 0, 7.5, 416},
+                                            {19951001, "SALE", -1400, 7, 200},
+                                            {19951201, "PRICE", 0, 7.25, 0}}};
 // One lot long term and one short term on 31 December 1995.
-const reports::Investment kMixed = {"MIXED",
-                                    "A long and a short lot",
-                                    {{19940301, "PURCHASE", 1000, 10, 0},
-                                     {19950601, "PURCHASE", 1200, 12, 0},
-                                     {19951201, "PRICE", 0, 13, 0}}};
+const report_commands::Investment kMixed = {"MIXED",
+                                            "A long and a short lot",
+                                            {{19940301, "PURCHASE", 1000, 10, 0},
+                                             {19950601, "PURCHASE", 1200, 12, 0},
+                                             {19951201, "PRICE", 0, 13, 0}}};
 // Two years with every kind of row, the worksheet tests' fund.
-const reports::Investment kFund = {"FUND",
-                                   "Growth fund, two years",
-                                   {{19940110, "PURCHASE", 1000, 10, 0},
-                                    {19940315, "SERVICE", 15, 0, 0},
-                                    {19940601, "REINVEST", 0, 10.5, 4},
-                                    {19950601, "PURCHASE", 1400, 14, 0},
-                                    {19950701, "DIVIDEND", -20, 0, 0},
-                                    {19950901, "SALE", -2250, 15, 150},
-                                    {19951001, "FEE", 0, 0, -0.5},
-                                    {19951101, "2:1 SPLIT", 0, 0, 107},
-                                    {19951201, "SALE", -400, 8, 50}}};
+const report_commands::Investment kFund = {"FUND",
+                                           "Growth fund, two years",
+                                           {{19940110, "PURCHASE", 1000, 10, 0},
+                                            {19940315, "SERVICE", 15, 0, 0},
+                                            {19940601, "REINVEST", 0, 10.5, 4},
+                                            {19950601, "PURCHASE", 1400, 14, 0},
+                                            {19950701, "DIVIDEND", -20, 0, 0},
+                                            {19950901, "SALE", -2250, 15, 150},
+                                            {19951001, "FEE", 0, 0, -0.5},
+                                            {19951101, "2:1 SPLIT", 0, 0, 107},
+                                            {19951201, "SALE", -400, 8, 50}}};
 
-class BatchAnalysisTest : public reports::ReportTest {
+class BatchAnalysisTest : public report_commands::ReportTest {
  protected:
   BatchAnalysisTest() {
-    reports::WritePortfolioFiles(
-        dir, {kLots, kMixed, reports::kFundA, reports::kHeld, reports::kDowSample, kFund});
+    report_commands::WritePortfolioFiles(
+        dir, {kLots, kMixed, report_commands::kFundA, report_commands::kHeld,
+              report_commands::kDowSample, kFund});
   }
 
   int Batch(const std::vector<std::string>& args) {
@@ -405,7 +406,7 @@ TEST_F(BatchAnalysisTest, WrongCommandLinesAndData) {
 
 TEST_F(BatchAnalysisTest, OversoldHoldingIsNamedAndTheStatusIsTwo) {
   // A sale of more shares than held: its lots cannot be worked out. The rest is still shown.
-  reports::WriteInvestmentFile(
+  report_commands::WriteInvestmentFile(
       dir, {"MIXED",
             "Oversold",
             {{19950101, "PURCHASE", 100, 10, 0}, {19950201, "SALE", -220, 11, 20}}});

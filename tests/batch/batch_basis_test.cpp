@@ -9,14 +9,14 @@
 #include "batch/command_line.h"
 #include "console/golden.h"
 #include "console/keys.h"
-#include "reports/basis_worksheet.h"
-#include "reports/portfolio_files.h"
-#include "reports/report_choices.h"
-#include "reports/report_fixture.h"
-#include "reports/screen_report.h"
-#include "reports/transaction_report.h"
-#include "store/investment_files.h"
-#include "store/program_tables.h"
+#include "file_commands/investment_files.h"
+#include "file_commands/program_tables.h"
+#include "report_commands/basis_worksheet.h"
+#include "report_commands/portfolio_files.h"
+#include "report_commands/report_choices.h"
+#include "report_commands/report_fixture.h"
+#include "report_commands/screen_report.h"
+#include "report_commands/transaction_report.h"
 
 namespace kestra::batch {
 namespace {
@@ -24,25 +24,26 @@ namespace {
 using namespace kestra::console;
 
 // The fund of the worksheet's golden files: two years with every kind of row.
-const reports::Investment kFund = {"FUND",
-                                   "Growth fund, two years",
-                                   {{19940110, "PURCHASE", 1000, 10, 0},
-                                    {19940315, "SERVICE", 15, 0, 0},
-                                    {19940601, "REINVEST", 0, 10.5, 4},
-                                    {19950601, "PURCHASE", 1400, 14, 0},
-                                    {19950701, "DIVIDEND", -20, 0, 0},
-                                    {19950901, "SALE", -2250, 15, 150},
-                                    {19951001, "FEE", 0, 0, -0.5},
-                                    {19951101, "2:1 SPLIT", 0, 0, 107},
-                                    {19951201, "SALE", -400, 8, 50}}};
+const report_commands::Investment kFund = {"FUND",
+                                           "Growth fund, two years",
+                                           {{19940110, "PURCHASE", 1000, 10, 0},
+                                            {19940315, "SERVICE", 15, 0, 0},
+                                            {19940601, "REINVEST", 0, 10.5, 4},
+                                            {19950601, "PURCHASE", 1400, 14, 0},
+                                            {19950701, "DIVIDEND", -20, 0, 0},
+                                            {19950901, "SALE", -2250, 15, 150},
+                                            {19951001, "FEE", 0, 0, -0.5},
+                                            {19951101, "2:1 SPLIT", 0, 0, 107},
+                                            {19951201, "SALE", -400, 8, 50}}};
 
 const char* const kGoldenNames[] = {"cost_fifo", "cost_dynamic", "average_single",
                                     "average_double_fifo", "average_double_dynamic"};
 
-class BatchBasisTest : public reports::ReportTest {
+class BatchBasisTest : public report_commands::ReportTest {
  protected:
   BatchBasisTest() {
-    reports::WritePortfolioFiles(dir, {kFund, reports::kHeld, {"EMPTY", "Nothing yet", {}}});
+    report_commands::WritePortfolioFiles(
+        dir, {kFund, report_commands::kHeld, {"EMPTY", "Nothing yet", {}}});
   }
 
   int Batch(const std::vector<std::string>& args) {
@@ -55,16 +56,16 @@ class BatchBasisTest : public reports::ReportTest {
   // The worksheet as the menus send it to the printer: File/Open, then the dialog.
   std::string MenuPrinted(const std::string& name, int method) {
     shell::OpenDirectoryOf(program);
-    EXPECT_TRUE(store::LoadIndexTable(program));
+    EXPECT_TRUE(file_commands::LoadIndexTable(program));
     const auto found = program.session.directory->Find(name);
     EXPECT_TRUE(found.ok());
     if (!found) return "";
-    EXPECT_FALSE(store::OpenAsCurrent(program, *found).has_value());
-    reports::Remembered(program).costBasisMethod = 1;
+    EXPECT_FALSE(file_commands::OpenAsCurrent(program, *found).has_value());
+    report_commands::Remembered(program).costBasisMethod = 1;
     console.Press(kDown).Press(kTab).Press(kTab).Press(kTab);
     for (int i = 1; i < method; ++i) console.Press(kDown);
     console.Press(kEnter).Press(kEnter);  // OK; the printer is ready
-    reports::BasisWorksheet(program);
+    report_commands::BasisWorksheet(program);
     EXPECT_EQ(console.pending(), 0u);
     program.session.investment.reset();
     program.session.directory.reset();
@@ -115,7 +116,7 @@ TEST_F(BatchBasisTest, NothingToShowAndAnUnmatchedSale) {
   EXPECT_EQ(Batch({"basis", "empty", "--method", "2"}), kDone);
   EXPECT_EQ(err.str(), "kestra: No transactions available\n");
 
-  reports::WriteInvestmentFile(
+  report_commands::WriteInvestmentFile(
       dir,
       {"FUND", "Oversold", {{19950101, "PURCHASE", 100, 10, 0}, {19950201, "SALE", -220, 11, 20}}});
   EXPECT_EQ(Batch({"basis", "fund", "--method", "1"}), kWrongData);

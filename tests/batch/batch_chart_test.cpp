@@ -12,8 +12,8 @@
 #include "charts/chart_drawing.h"
 #include "charts/decoded_png.h"
 #include "charts/graphics_modes.h"
-#include "reports/portfolio_files.h"
-#include "reports/report_fixture.h"
+#include "report_commands/portfolio_files.h"
+#include "report_commands/report_fixture.h"
 
 namespace kestra::batch {
 namespace {
@@ -33,17 +33,17 @@ Rgb SeriesColour(int mode, int i) {
 }
 
 // A price that only rises: 10 in January, 10.5 in June, 11.25 in December, 12 a year later.
-const reports::Investment kRising = {"RISING",
-                                     "Rising fund",
-                                     {{19950103, "PURCHASE", 1000, 10, 0},
-                                      {19950601, "REINVEST", 0, 10.5, 2},
-                                      {19951201, "PRICE", 0, 11.25, 0},
-                                      {19961201, "PRICE", 0, 12, 0}}};
+const report_commands::Investment kRising = {"RISING",
+                                             "Rising fund",
+                                             {{19950103, "PURCHASE", 1000, 10, 0},
+                                              {19950601, "REINVEST", 0, 10.5, 2},
+                                              {19951201, "PRICE", 0, 11.25, 0},
+                                              {19961201, "PRICE", 0, 12, 0}}};
 
-class BatchChartTest : public reports::ReportTest {
+class BatchChartTest : public report_commands::ReportTest {
  protected:
   BatchChartTest() {
-    reports::WritePortfolioFiles(dir, {kRising, reports::kFundA});
+    report_commands::WritePortfolioFiles(dir, {kRising, report_commands::kFundA});
     EXPECT_EQ(Batch({"list", "rising", "--csv", "--price", "12", "--out", "rising.csv"}), kDone);
     EXPECT_EQ(Batch({"list", "funda", "--csv", "--out", "funda.csv"}), kDone);
   }

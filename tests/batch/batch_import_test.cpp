@@ -9,9 +9,9 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "console/keys.h"
-#include "import/import_data.h"
+#include "file_commands/store_command_fixture.h"
+#include "quotation_import/import_data.h"
 #include "records/record_layouts.h"
-#include "store/store_command_fixture.h"
 
 namespace kestra::batch {
 namespace {
@@ -34,7 +34,7 @@ const std::string kDownload =
     "960220,11,0,-50\r\n"
     "960221,12,0,0\r\n";
 
-class BatchImportTest : public store::StoreCommandTest {
+class BatchImportTest : public file_commands::StoreCommandTest {
  protected:
   void SetUp() override {
     dir.Write("kestra.dat", Header(62) + Entry("fund", "Growth") + Entry("xyz_fund", "XYZ") +
@@ -67,13 +67,13 @@ TEST_F(BatchImportTest, StoresTheSameBytesAsTheMenus) {
   // the same download again, duplicates refused.
   for (int run = 0; run < 2; ++run) {
     shell::OpenDirectoryOf(program);
-    kestra::import::ImportSettings settings;
+    kestra::quotation_import::ImportSettings settings;
     console.Press(kEnter).Type("quotes.txt").Press(kEnter);
     console.Press(kEnter);
     console.Press(kTab).Press(kTab).Press(kEnter);
     for (int i = 0; i < 6; ++i) console.Press(kBackspace);
     console.Type("fund").Press(kEnter);
-    kestra::import::ImportData(program, settings);
+    kestra::quotation_import::ImportData(program, settings);
     EXPECT_EQ(console.pending(), 0u);
     program.session.investment.reset();
     program.session.directory.reset();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/portfolio_files.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 
 namespace kestra::batch {
@@ -22,12 +22,14 @@ struct ProgramRun {
 class BatchProgramTest : public ::testing::Test {
  protected:
   BatchProgramTest() {
-    reports::Investment old = reports::kFundB;
+    report_commands::Investment old = report_commands::kFundB;
     old.name = "OLDFUND";
     old.version = 4;
-    reports::WritePortfolioFiles(
-        data,
-        {reports::kFundA, reports::kHeld, reports::kDowSample, {"EMPTY", "Nothing yet", {}}, old});
+    report_commands::WritePortfolioFiles(data, {report_commands::kFundA,
+                                                report_commands::kHeld,
+                                                report_commands::kDowSample,
+                                                {"EMPTY", "Nothing yet", {}},
+                                                old});
   }
 
   // Runs kestra with the arguments (already quoted for the shell) in `dir`, standard input

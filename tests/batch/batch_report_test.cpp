@@ -8,13 +8,13 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "console/keys.h"
-#include "reports/portfolio_files.h"
-#include "reports/report_choices.h"
-#include "reports/report_fixture.h"
-#include "reports/screen_report.h"
-#include "reports/transaction_report.h"
-#include "store/investment_files.h"
-#include "store/program_tables.h"
+#include "file_commands/investment_files.h"
+#include "file_commands/program_tables.h"
+#include "report_commands/portfolio_files.h"
+#include "report_commands/report_choices.h"
+#include "report_commands/report_fixture.h"
+#include "report_commands/screen_report.h"
+#include "report_commands/transaction_report.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
 
@@ -22,7 +22,7 @@ namespace kestra::batch {
 namespace {
 
 using namespace kestra::console;
-using reports::Investment;
+using report_commands::Investment;
 using std::chrono::milliseconds;
 
 // A batch command and the menu run that must write the same bytes.
@@ -42,11 +42,12 @@ struct SameBytesCase {
 // answers with Enter, a message on standard error in batch.
 const std::string kNothingToList = "kestra: No transactions available\n";
 
-class BatchReportTest : public reports::ReportTest {
+class BatchReportTest : public report_commands::ReportTest {
  protected:
   BatchReportTest() {
-    reports::WritePortfolioFiles(
-        dir, {reports::kFundA, reports::kHeld, reports::kDowSample, reports::kFundB, kEmpty});
+    report_commands::WritePortfolioFiles(
+        dir, {report_commands::kFundA, report_commands::kHeld, report_commands::kDowSample,
+              report_commands::kFundB, kEmpty});
   }
 
   void SetToday(int32_t today) {
@@ -59,17 +60,17 @@ class BatchReportTest : public reports::ReportTest {
   std::string MenuReport(const SameBytesCase& c, const std::string& name) {
     SetToday(c.today);
     // Each run starts as the first report of a run does: no report file, no masks.
-    reports::Remembered(program).reportFileName.clear();
-    reports::Remembered(program).beginDateMask = 0;
-    reports::Remembered(program).endDateMask = 0;
+    report_commands::Remembered(program).reportFileName.clear();
+    report_commands::Remembered(program).beginDateMask = 0;
+    report_commands::Remembered(program).endDateMask = 0;
     std::remove((dir / "MENU.TXT").c_str());
     shell::OpenDirectoryOf(program);
     if (!c.combined) {  // File/Open
-      EXPECT_TRUE(store::LoadIndexTable(program));
+      EXPECT_TRUE(file_commands::LoadIndexTable(program));
       const auto found = program.session.directory->Find(name);
       EXPECT_TRUE(found.ok());
       if (!found) return "";
-      EXPECT_FALSE(store::OpenAsCurrent(program, *found).has_value());
+      EXPECT_FALSE(file_commands::OpenAsCurrent(program, *found).has_value());
     }
     console.Press(kDown);
     if (c.csv) console.Press(kDown).Type("MENU.TXT");
@@ -83,7 +84,7 @@ class BatchReportTest : public reports::ReportTest {
     console.Press(kEnter);
     if (!c.csv) console.Press(kEnter);  // the printer is ready
     for (const std::string& price : c.typedPrices) console.Idle(milliseconds(1)).Type(price + "\r");
-    reports::TransactionReport(program, c.combined);
+    report_commands::TransactionReport(program, c.combined);
     EXPECT_EQ(console.pending(), 0u) << c.what;
     program.session.investment.reset();
     program.session.directory.reset();
@@ -169,10 +170,10 @@ TEST_F(BatchReportTest, NoTransactionsIsToldOnStandardErrorAndIsNoFailure) {
 }
 
 TEST_F(BatchReportTest, AFileOfAnotherVersionIsSkippedAndTheOthersListed) {
-  Investment old = reports::kFundB;
+  Investment old = report_commands::kFundB;
   old.name = "FUNDB";
   old.version = 4;
-  reports::WriteInvestmentFile(dir, old);
+  report_commands::WriteInvestmentFile(dir, old);
   EXPECT_EQ(Batch({"combined", "--csv", "--price", "HELD=12"}), kWrongData);
   EXPECT_EQ(
       err.str(),

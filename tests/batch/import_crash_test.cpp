@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "batch/batch_run.h"
+#include "file_commands/store_command_fixture.h"
 #include "platform/faulty_files.h"
 #include "records/record_file.h"
 #include "records/record_file_check.h"
 #include "records/record_layouts.h"
-#include "store/store_command_fixture.h"
 
 namespace kestra::batch {
 namespace {
@@ -137,7 +137,7 @@ void ExpectEachCsvRecordOnce(const std::string& bytes, int count) {
   EXPECT_EQ(std::set<int32_t>(dates.begin(), dates.end()).size(), static_cast<size_t>(count) + 2);
 }
 
-class ImportCrashTest : public store::StoreCommandTest {
+class ImportCrashTest : public file_commands::StoreCommandTest {
  protected:
   void SetUp() override {
     dir.Write("kestra.dat", Header(62) + Entry("fund", "Growth"));
@@ -209,10 +209,10 @@ TEST_F(ImportCrashTest, ACsvImportStoppedAtAnyOperationIsSoundAndARerunStoresEac
 TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecordOnce) {
   constexpr int kRecords = 30000;
   testing::TempDir dir;
-  const std::string original =
-      store::StoreCommandTest::Header(41) + store::StoreCommandTest::Transaction(19950105, 1, 500);
-  dir.Write("kestra.dat",
-            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
+  const std::string original = file_commands::StoreCommandTest::Header(41) +
+                               file_commands::StoreCommandTest::Transaction(19950105, 1, 500);
+  dir.Write("kestra.dat", file_commands::StoreCommandTest::Header(62) +
+                              file_commands::StoreCommandTest::Entry("fund", "Growth"));
   dir.Write("quotes.txt", Download(kRecords));
   const std::string rerun = "cd '" + dir.path() + "' && " + KESTRA_PROGRAM +
                             " import quotes.txt --no-preamble >/dev/null 2>&1";
@@ -229,10 +229,10 @@ TEST(ImportKillTest, KilledAtRandomMomentsTheFileIsSoundAndARerunStoresEachRecor
 TEST(ImportKillTest, ACsvImportKilledAtRandomMomentsIsSoundAndARerunStoresEachRecordOnce) {
   constexpr int kRecords = 30000;
   testing::TempDir dir;
-  const std::string original =
-      store::StoreCommandTest::Header(41) + store::StoreCommandTest::Transaction(19950105, 1, 500);
-  dir.Write("kestra.dat",
-            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
+  const std::string original = file_commands::StoreCommandTest::Header(41) +
+                               file_commands::StoreCommandTest::Transaction(19950105, 1, 500);
+  dir.Write("kestra.dat", file_commands::StoreCommandTest::Header(62) +
+                              file_commands::StoreCommandTest::Entry("fund", "Growth"));
   dir.Write("history.csv", CsvHistory(kRecords));
   const std::string rerun =
       "cd '" + dir.path() + "' && " + KESTRA_PROGRAM + " import-csv history.csv >/dev/null 2>&1";
@@ -250,10 +250,10 @@ TEST(ImportKillTest, ACsvImportKilledAtRandomMomentsIsSoundAndARerunStoresEachRe
 TEST(ImportKillTest, ListingsBesideARunningImportSeeOnlyWholeRecords) {
   constexpr int kRecords = 30000;
   testing::TempDir dir;
-  dir.Write("kestra.dat",
-            store::StoreCommandTest::Header(62) + store::StoreCommandTest::Entry("fund", "Growth"));
-  dir.Write("FUND.dat", store::StoreCommandTest::Header(41) +
-                            store::StoreCommandTest::Transaction(19950105, 1, 500));
+  dir.Write("kestra.dat", file_commands::StoreCommandTest::Header(62) +
+                              file_commands::StoreCommandTest::Entry("fund", "Growth"));
+  dir.Write("FUND.dat", file_commands::StoreCommandTest::Header(41) +
+                            file_commands::StoreCommandTest::Transaction(19950105, 1, 500));
   dir.Write("quotes.txt", Download(kRecords));
   const pid_t child = StartImport(dir);
   ASSERT_GE(child, 0);

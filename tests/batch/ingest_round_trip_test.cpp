@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/portfolio_files.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 
 namespace kestra::batch {
@@ -39,12 +39,12 @@ Run Kestra(const testing::TempDir& dir, const std::string& args) {
   return run;
 }
 
-std::vector<reports::Investment> GeneratedPortfolio() {
+std::vector<report_commands::Investment> GeneratedPortfolio() {
   std::mt19937 random(2026);
   const auto cents = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random) / 100.0;
   };
-  reports::Investment fund{"GEN", "Generated history", {}};
+  report_commands::Investment fund{"GEN", "Generated history", {}};
   double price = 30;
   double held = 0;
   for (int month = 0; month < 96; ++month) {
@@ -76,19 +76,19 @@ std::vector<reports::Investment> GeneratedPortfolio() {
     }
     fund.txs.push_back({day + 27, "Price", 0, std::round((price + cents(-40, 40)) * 100) / 100, 0});
   }
-  reports::Investment odd{"ODD",
-                          "Records of no kind",
-                          {{20120101, "Nothing", 0, 0, 5},
-                           {20120102, "Odd in", 100, 0, 3},
-                           {20120103, "Odd out", -50, 0, 2},
-                           {20120104, "Tiny", 1e-300, 1e300, 0},
-                           {20120105, "", 10, 2, 0},
-                           // Code page 437 text beyond ASCII comes back as stored.
-                           {20120106, "M\x81ller", 10, 2, 0},
-                           {20120107,
-                            "Stra\xE1"
-                            "e \xB3\xDB",
-                            10, 2, 0}}};
+  report_commands::Investment odd{"ODD",
+                                  "Records of no kind",
+                                  {{20120101, "Nothing", 0, 0, 5},
+                                   {20120102, "Odd in", 100, 0, 3},
+                                   {20120103, "Odd out", -50, 0, 2},
+                                   {20120104, "Tiny", 1e-300, 1e300, 0},
+                                   {20120105, "", 10, 2, 0},
+                                   // Code page 437 text beyond ASCII comes back as stored.
+                                   {20120106, "M\x81ller", 10, 2, 0},
+                                   {20120107,
+                                    "Stra\xE1"
+                                    "e \xB3\xDB",
+                                    10, 2, 0}}};
   return {fund, odd, {"EMPTY", "No transactions", {}}};
 }
 
@@ -132,7 +132,7 @@ TEST(IngestRoundTrip, SamplePortfolio) {
 
 TEST(IngestRoundTrip, GeneratedPortfolio) {
   testing::TempDir generated;
-  reports::WritePortfolioFiles(generated, GeneratedPortfolio());
+  report_commands::WritePortfolioFiles(generated, GeneratedPortfolio());
   ExpectRoundTrip(generated, {"GEN", "ODD", "EMPTY"});
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "charts/decoded_png.h"
-#include "reports/portfolio_files.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 
 namespace kestra::batch {
@@ -165,17 +165,18 @@ int Near(const charts::DecodedPng& png, charts::Rgb colour) {
 
 TEST(HtmlReport, EscapesTheDataAndRendersInABrowser) {
   testing::TempDir dir;
-  reports::WritePortfolioFiles(dir, {{"FUND",
-                                      "<b>Tom & Jerry's \"fund\"</b><script>alert(1)</script>",
-                                      {{20220103, "PURCHASE", 1000, 10, 0},
-                                       {20230103, "PRICE", 0, 11, 0},
-                                       {20230601, "PURCHASE", 550, 11, 0},
-                                       {20240102, "PRICE", 0, 12.5, 0}}},
-                                     {"BONDS",
-                                      "Bonds",
-                                      {{20230301, "PURCHASE", 2000, 100, 0},
-                                       {20240301, "DIVIDEND", -80, 0, 0},
-                                       {20241201, "PRICE", 0, 103, 0}}}});
+  report_commands::WritePortfolioFiles(dir,
+                                       {{"FUND",
+                                         "<b>Tom & Jerry's \"fund\"</b><script>alert(1)</script>",
+                                         {{20220103, "PURCHASE", 1000, 10, 0},
+                                          {20230103, "PRICE", 0, 11, 0},
+                                          {20230601, "PURCHASE", 550, 11, 0},
+                                          {20240102, "PRICE", 0, 12.5, 0}}},
+                                        {"BONDS",
+                                         "Bonds",
+                                         {{20230301, "PURCHASE", 2000, 100, 0},
+                                          {20240301, "DIVIDEND", -80, 0, 0},
+                                          {20241201, "PRICE", 0, 103, 0}}}});
   const std::string program = std::string("'") + KESTRA_PROGRAM + "'";
   const ProgramRun made = RunIn(dir, program + " report --html report.html --price fund=13");
   ASSERT_EQ(made.status, 0) << made.err;

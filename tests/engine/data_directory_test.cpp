@@ -11,14 +11,14 @@
 #include "engine/rate_inputs.h"
 #include "platform/error_codes.h"
 #include "platform/file_services.h"
-#include "reports/portfolio_files.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 #include "values/dates.h"
 
 namespace kestra::engine {
 namespace {
 
-using reports::Investment;
+using report_commands::Investment;
 
 // Records what the listing hands over, and answers the price question with `price`.
 class RecordingObserver final : public ListingObserver {
@@ -64,7 +64,7 @@ const Investment kHeld = {"HELD",
                            {19950601, "PURCHASE", 1200, 12, 0}}};
 
 TEST_F(DataDirectoryTest, ListsAnInvestmentIntoTheCallersObserver) {
-  reports::WritePortfolioFiles(dir, {kHeld});
+  report_commands::WritePortfolioFiles(dir, {kHeld});
   auto directory = DataDirectory::Open(files, Access::kReadOnly);
   ASSERT_TRUE(directory.ok());
   auto entry = directory->Find("held");
@@ -106,7 +106,7 @@ TEST_F(DataDirectoryTest, ListsAnInvestmentIntoTheCallersObserver) {
 }
 
 TEST_F(DataDirectoryTest, AHistoricalRangeAsksNothingAndAnEmptyOneSaysSo) {
-  reports::WritePortfolioFiles(dir, {kHeld, {"EMPTY", "Nothing yet", {}}});
+  report_commands::WritePortfolioFiles(dir, {kHeld, {"EMPTY", "Nothing yet", {}}});
   auto directory = DataDirectory::Open(files, Access::kReadOnly);
   ASSERT_TRUE(directory.ok());
   for (const char* name : {"held", "empty"}) {
@@ -137,7 +137,7 @@ TEST_F(DataDirectoryTest, RefusalsAreValuesAndReadingCreatesNothing) {
   Investment old = kHeld;
   old.name = "OLD";
   old.version = 4;
-  reports::WritePortfolioFiles(dir, {kHeld, old, {"GONE", "File missing", {}}});
+  report_commands::WritePortfolioFiles(dir, {kHeld, old, {"GONE", "File missing", {}}});
   std::remove((dir / "GONE.dat").c_str());
   auto directory = DataDirectory::Open(files, Access::kReadOnly);
   ASSERT_TRUE(directory.ok());

@@ -12,21 +12,21 @@
 
 #include "engine/data_directory.h"
 #include "platform/file_services.h"
-#include "reports/portfolio_files.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 #include "values/dates.h"
 
 namespace kestra::figures {
 namespace {
 
-using reports::Investment;
+using report_commands::Investment;
 
 class PeriodReturnsTest : public ::testing::Test {
  protected:
   // The returns of every investment, and of the portfolio, over `periods` to `today`.
   ReturnsOutcome Returns(const std::vector<Investment>& investments, int32_t today,
                          const char* periods = "all", std::map<std::string, double> prices = {}) {
-    reports::WritePortfolioFiles(dir, investments);
+    report_commands::WritePortfolioFiles(dir, investments);
     auto opened = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
     EXPECT_TRUE(opened.ok());
     directory.emplace(std::move(*opened));

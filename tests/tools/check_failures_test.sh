@@ -10,11 +10,11 @@ source "$here/tests/tools/planted_checks.sh"
 # member and as a local, names one in a comment, and gives a Result.
 make_tree() {
   rm -rf "$scratch/tree"
-  mkdir -p "$scratch/tree/src/values" "$scratch/tree/src/writers" "$scratch/tree/apps/kestra"
+  mkdir -p "$scratch/tree/src/values" "$scratch/tree/src/forms" "$scratch/tree/apps/kestra"
   cat >"$scratch/tree/src/values/result.h" <<'CPP'
 std::variant<int, Failure> Split(const Result<int>& result);
 CPP
-  cat >"$scratch/tree/src/writers/cells.cpp" <<'CPP'
+  cat >"$scratch/tree/src/forms/cells.cpp" <<'CPP'
 class Cell {
   std::variant<int, std::string> content_;
 };

@@ -11,7 +11,7 @@ source "$here/tests/tools/planted_checks.sh"
 # resize to a record's width).
 make_tree() {
   rm -rf "$scratch/tree"
-  mkdir -p "$scratch/tree/src/values" "$scratch/tree/src/writers" "$scratch/tree/apps/kestra"
+  mkdir -p "$scratch/tree/src/values" "$scratch/tree/src/forms" "$scratch/tree/apps/kestra"
   cat >"$scratch/tree/src/values/text.h" <<'CPP'
 inline std::string TrimRight(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
@@ -19,7 +19,7 @@ inline std::string TrimRight(std::string_view text) {
 }
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 CPP
-  cat >"$scratch/tree/src/writers/cells.cpp" <<'CPP'
+  cat >"$scratch/tree/src/forms/cells.cpp" <<'CPP'
 void PutRightAligned(std::string& line, size_t lastColumn, std::string text) {
   if (text.find_first_not_of("0123456789") != std::string::npos) return;
   text.resize(11, ' ');

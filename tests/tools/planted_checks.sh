@@ -20,11 +20,11 @@ expect_each_found() {
   local planted
   while IFS= read -r planted; do
     make_tree
-    printf '%s\n' "$planted" >"$scratch/tree/src/writers/planted.cpp"
+    printf '%s\n' "$planted" >"$scratch/tree/src/forms/planted.cpp"
     if bash "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
       echo "FAIL: not found: $planted"
       failures=$((failures + 1))
-    elif ! grep -q "src/writers/planted.cpp:1:" "$scratch/out"; then
+    elif ! grep -q "src/forms/planted.cpp:1:" "$scratch/out"; then
       cat "$scratch/out"
       echo "FAIL: not named: $planted"
       failures=$((failures + 1))

@@ -1,0 +1,36 @@
+// What the report commands remember for the rest of the run: where the last report went, the
+// last report file, the date masks (entry dates; 0 and 99999999 stand for no bound) and the
+// worksheet's cost-basis method (0 until chosen). The destination dialog shows them again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/program.h"
+
+namespace kestra::report_commands {
+
+// Where reports go (the numbers are the ones the program keeps).
+enum ReportDestination : int16_t {
+  kNoDestination = 0,
+  kScreenDestination = 1,
+  kPrinterDestination = 2,
+  kFileDestination = 4
+};
+
+struct ReportChoices {
+  int16_t reportDestination = kScreenDestination;
+  std::string reportFileName;
+  int32_t beginDateMask = 0;
+  int32_t endDateMask = 0;
+  int16_t costBasisMethod = 0;
+};
+
+inline ReportChoices& Remembered(shell::Program& program) {
+  return program.memory.Of<ReportChoices>();
+}
+inline const ReportChoices& Remembered(const shell::Program& program) {
+  return program.memory.Of<ReportChoices>();
+}
+
+}  // namespace kestra::report_commands
