@@ -24,8 +24,9 @@ declare -A allowed=(
   [report_commands]="forms file_commands shell toolbox console engine records platform values"
   [chart_command]="charts shell toolbox console engine records platform values"
   [instructions]="report_commands forms shell toolbox console records platform values"
+  [analysis_commands]="report_commands file_commands forms figures shell toolbox console engine records platform values"
   [batch]="ingest forms figures charts engine records platform values"
-  [kestra]="kestra batch ingest instructions chart_command report_commands quotation_import transaction_entry file_commands shell forms charts figures terminal toolbox console engine records platform values"
+  [kestra]="kestra batch ingest analysis_commands instructions chart_command report_commands quotation_import transaction_entry file_commands shell forms charts figures terminal toolbox console engine records platform values"
   [kesmend]="convert records platform values"
 )
 

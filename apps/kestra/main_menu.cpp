@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis_commands/analysis_reports.h"
 #include "chart_command/show_graphs.h"
 #include "console/keys.h"
 #include "file_commands/investment_files.h"
@@ -74,20 +75,29 @@ const MainMenuItem kItems[] = {
     {"&Miscellaneous", "&Sound On", 0, CheckedWhileSoundOn, ToggleSound, kKeepScreen},
     {"&Miscellaneous", "Screen &Colors", 0, OnColourDisplay, ChangeScreenColors, kRedraw},
     {"&Miscellaneous", "Screen &Lines", 0, Always, ChangeScreenLines, kRedraw},
+    // Behind /X: the figures beyond the old menus, from the batch commands' forms.
+    {"&Analysis", "&Holdings", 0, Always, analysis_commands::HoldingsReport, kRedraw, true},
+    {"&Analysis", "&Returns", 0, Always, analysis_commands::ReturnsReport, kRedraw, true},
+    {"&Analysis", "Realized &Gains", 0, Always, analysis_commands::GainsReport, kRedraw, true},
+    {"&Analysis", "HTML Re&port...", 0, Always, analysis_commands::HtmlPage, kRedraw, true},
 };
 
 // A row's place on the menu bar: its menu (from 1, in the order the titles first appear) and
-// its item within that menu (from 1).
+// its item within that menu (from 1); 0 and 0 for a row the bar does not show.
 struct Place {
   int menu = 0;
   int item = 0;
 };
 
-std::vector<Place> Places() {
+std::vector<Place> Places(const Program& program) {
   std::vector<std::string_view> titles;
   std::vector<int> counts;
   std::vector<Place> places;
   for (const MainMenuItem& row : kItems) {
+    if (row.analysis && !program.settings.analysisMenu) {
+      places.push_back({});
+      continue;
+    }
     size_t m = 0;
     while (m < titles.size() && titles[m] != row.title) ++m;
     if (m == titles.size()) {
@@ -120,10 +130,11 @@ MarkedText ReadMarkedText(std::string_view marked) {
 void DefineMainMenu(Program& program) {
   toolbox::MenuBar& menu = program.menu;
   menu = toolbox::MenuBar();
-  const std::vector<Place> places = Places();
+  const std::vector<Place> places = Places(program);
   for (size_t i = 0; i < places.size(); ++i) {
     const MainMenuItem& row = kItems[i];
     const Place place = places[i];
+    if (place.menu == 0) continue;
     if (place.item == 1) {
       const MarkedText title = ReadMarkedText(row.title);
       menu.SetItem(place.menu, 0, toolbox::kItemEnabled, title.text, title.access);
@@ -138,15 +149,17 @@ void DefineMainMenu(Program& program) {
 }
 
 void UpdateMenuStates(Program& program) {
-  const std::vector<Place> places = Places();
+  const std::vector<Place> places = Places(program);
   for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].menu == 0) continue;
     program.menu.SetState(places[i].menu, places[i].item, kItems[i].state(program));
   }
 }
 
 AfterCommand RunMenuCommand(Program& program, const toolbox::MenuChoice& choice) {
-  const std::vector<Place> places = Places();
+  const std::vector<Place> places = Places(program);
   for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].menu == 0) continue;
     if (places[i].menu != choice.menu || places[i].item != choice.item) continue;
     const MainMenuItem& row = kItems[i];
     if (row.run != nullptr) row.run(program);

@@ -6,6 +6,7 @@
 //
 //   1. A menu's access letters are distinct, and so are the titles' and the shortcuts.
 //   2. At most 10 menus of at most 20 items (what the menu bar holds).
+//   3. The rows shown only with /X come after all others, so the others keep their places.
 #pragma once
 
 #include <span>
@@ -26,6 +27,7 @@ struct MainMenuItem {
   toolbox::MenuItemState (*state)(const Program&) = nullptr;
   void (*run)(Program&) = nullptr;  // nothing to run for Exit
   AfterCommand after = AfterCommand::kRedraw;
+  bool analysis = false;  // on the bar only with /X (these rows come last)
 };
 
 // The rows, in the menu bar's order.

@@ -66,6 +66,7 @@ int RunKestra(Program& program, std::string_view commandLine) {
 
   const Switches switches = ParseSwitches(commandLine);
   program.settings.soundOff = switches.soundOff;
+  program.settings.analysisMenu = switches.analysisMenu;
   program.settings.screenLines = switches.screenLines;
   // A window too small for now (80 x 24 is common) is waited for; it can be made larger.
   if (console::StartingSizeFor(program.settings.screenLines, program.display().console().Size()) ==

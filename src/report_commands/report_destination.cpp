@@ -37,6 +37,10 @@ int InsideWidth(DestinationVariant variant) {
                                                : kWideRight - kWideLeft + 1;
 }
 
+bool HasMasks(DestinationVariant variant) {
+  return variant == DestinationVariant::kDated || variant == DestinationVariant::kWorksheet;
+}
+
 bool IsDestinationButton(int id) {
   return id == kScreenButton || id == kPrinterButton;
 }
@@ -98,7 +102,7 @@ Outcome TabForward(Dialog& dialog, DestinationVariant variant) {
   const int focus = dialog.focus();
   int next = focus;
   if (InDestinationGroup(focus)) {
-    next = variant == DestinationVariant::kPlain ? kOkButton : kBeginField;
+    next = HasMasks(variant) ? kBeginField : kOkButton;
   } else if (focus == kBeginField) {
     next = kEndField;
   } else if (focus == kEndField) {
@@ -123,8 +127,8 @@ Outcome TabBackward(Dialog& dialog, DestinationVariant variant) {
     next = kOkButton;
   } else if (focus == kOkButton) {
     next = variant == DestinationVariant::kWorksheet ? SelectedMethod(dialog)
-           : variant == DestinationVariant::kPlain   ? DestinationFocus(dialog)
-                                                     : kEndField;
+           : HasMasks(variant)                       ? kEndField
+                                                     : DestinationFocus(dialog);
   } else if (IsMethodButton(focus)) {
     next = kEndField;
   } else if (focus == kEndField) {
@@ -184,12 +188,30 @@ toolbox::WindowSpec DestinationWindow(DestinationVariant variant, std::string_vi
       spec.top = middle - 3;
       spec.bottom = middle + 3;
       break;
+    case DestinationVariant::kUndated:
+      spec.top = middle - 4;
+      spec.bottom = middle + 5;
+      break;
   }
   const bool plain = variant == DestinationVariant::kPlain;
   spec.left = plain ? kPlainLeft : kWideLeft;
   spec.right = plain ? kPlainRight : kWideRight;
   return spec;
 }
+
+namespace {
+
+// After a report to a file the next one offers the same file.
+void FocusOnDestination(Dialog& dialog, const shell::Program& program) {
+  if (report_commands::Remembered(program).reportFileName.empty()) {
+    dialog.SetFocus(kScreenButton);
+  } else {
+    dialog.Deselect(kDestinationGroup);
+    dialog.SetFocus(kFileField);
+  }
+}
+
+}  // namespace
 
 void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
                              const shell::Program& program) {
@@ -212,6 +234,12 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   dialog.AddEditField(kFileField, 4, 15, 23, 64,
                       report_commands::Remembered(program).reportFileName);
   dialog.AddRule(6);
+  if (variant == DestinationVariant::kUndated) {
+    dialog.AddPushButton(kOkButton, 8, gap + 1, "OK");
+    dialog.AddPushButton(kCancelButton, 8, 2 * gap + 8, "Cancel");
+    FocusOnDestination(dialog, program);
+    return;
+  }
   const int maskRow = worksheet ? 7 : 8;
   dialog.AddLabel(maskRow, 2, "Begin date mask (MMDDYYYY):");
   dialog.AddEditField(kBeginField, maskRow, 30, 9, 9,
@@ -236,13 +264,7 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   dialog.AddPushButton(kOkButton, buttonRow, gap + 1, "OK");
   dialog.AddPushButton(kCancelButton, buttonRow, 2 * gap + 8, "Cancel");
 
-  // After a report to a file the next one offers the same file.
-  if (report_commands::Remembered(program).reportFileName.empty()) {
-    dialog.SetFocus(kScreenButton);
-  } else {
-    dialog.Deselect(kDestinationGroup);
-    dialog.SetFocus(kFileField);
-  }
+  FocusOnDestination(dialog, program);
 }
 
 toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
@@ -290,7 +312,7 @@ std::optional<records::FileMode> ReportFileMode(shell::Program& program, const s
 // The date masks and the worksheet's method as the dialog leaves them, for the next report.
 void RememberMasksAndMethod(shell::Program& program, const Dialog& dialog,
                             DestinationVariant variant) {
-  if (variant != DestinationVariant::kPlain) {
+  if (HasMasks(variant)) {
     report_commands::Remembered(program).beginDateMask = MaskFromText(dialog.Text(kBeginField));
     report_commands::Remembered(program).endDateMask = MaskFromText(dialog.Text(kEndField));
   }
@@ -304,13 +326,18 @@ void RememberMasksAndMethod(shell::Program& program, const Dialog& dialog,
 
 std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title) {
+  return ChooseReportDestination(program, title, VariantOf(title));
+}
+
+std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
+                                                      std::string_view title,
+                                                      DestinationVariant variant) {
   if (report_commands::Remembered(program).endDateMask == 0)
     report_commands::Remembered(program).endDateMask = engine::kNoEndMask;
   if (report_commands::Remembered(program).costBasisMethod == 0)
     report_commands::Remembered(program).costBasisMethod = 1;
   report_commands::Remembered(program).reportDestination = report_commands::kNoDestination;
 
-  const DestinationVariant variant = VariantOf(title);
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::ScopedWindow window(program.ui,
                                DestinationWindow(variant, title, program.settings.screenLines));

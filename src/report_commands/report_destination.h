@@ -7,6 +7,7 @@
 //   dated      "List Trans.", "Combined IRR"   destination, file field, begin and end masks
 //   worksheet  "Basis Worksheet"               the same, and the five cost-basis methods
 //   plain      any other title                 Screen or Printer only
+//   undated    the Analysis menu's reports     destination and file field, no masks
 //
 // The dialog keeps a focus (a button or an edit field) and a selected destination: Screen,
 // Printer, or neither, which means the file in the "or to File:" field. Arrow keys move round
@@ -26,7 +27,7 @@
 
 namespace kestra::report_commands {
 
-enum class DestinationVariant { kPlain, kDated, kWorksheet };
+enum class DestinationVariant { kPlain, kDated, kWorksheet, kUndated };
 
 DestinationVariant VariantOf(std::string_view title);
 
@@ -58,5 +59,9 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant);
 // output that cannot be opened brings the dialog back with the focus on OK.
 std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       std::string_view title);
+// The same in a variant chosen by the caller (the reports the old program did not have).
+std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
+                                                      std::string_view title,
+                                                      DestinationVariant variant);
 
 }  // namespace kestra::report_commands

@@ -23,6 +23,7 @@ Switches ParseSwitches(std::string_view commandLine) {
   const std::string line = values::UpperAscii(values::TrimLeftView(commandLine));
   Switches switches;
   switches.soundOff = line.find("/NS") != std::string::npos;
+  switches.analysisMenu = line.find("/X") != std::string::npos;
   if (const size_t at = line.find("/L"); at != std::string::npos) {
     switches.screenLines = NumberAfter(line, at + 2);
   }

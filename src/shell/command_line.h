@@ -2,6 +2,7 @@
 //   /NS    no sound
 //   /L n   screen lines (default 25)
 //   /G n   chart graphics mode (default -1: detect when first needed)
+//   /X     the Analysis menu: the figures beyond the old menus (holdings, returns, gains...)
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct Switches {
   bool soundOff = false;
   int16_t screenLines = 25;
   int16_t graphicsMode = -1;
+  bool analysisMenu = false;
 };
 
 // `commandLine` is the arguments joined by blanks. A switch's number is the first token after

@@ -39,6 +39,7 @@ struct Settings {
   bool soundOff = false;
   int16_t screenLines = 25;
   int16_t graphicsMode = -1;  // -1: detect when first needed
+  bool analysisMenu = false;  // the Analysis menu on the bar (/X)
 };
 
 // The data directory is open read-write for the run (from start-up to the exit, but for a

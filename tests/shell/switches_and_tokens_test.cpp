@@ -31,6 +31,7 @@ TEST(Switches, AreFoundAnywhereInEitherCase) {
     bool soundOff;
     int lines;
     int mode;
+    bool analysis = false;
   } cases[] = {
       {"", false, 25, -1},
       {"/ns", true, 25, -1},
@@ -41,12 +42,16 @@ TEST(Switches, AreFoundAnywhereInEitherCase) {
       {"/G12 /ns /L30", true, 30, 12},
       {"/L abc", false, 0, -1},
       {"/L 99999", false, 0, -1},
+      {"/x", false, 25, -1, true},
+      {"/L 43 /X /NS", true, 43, -1, true},
+      {"X x", false, 25, -1, false},
   };
   for (const auto& c : cases) {
     const Switches s = ParseSwitches(c.line);
     EXPECT_EQ(s.soundOff, c.soundOff) << c.line;
     EXPECT_EQ(s.screenLines, c.lines) << c.line;
     EXPECT_EQ(s.graphicsMode, c.mode) << c.line;
+    EXPECT_EQ(s.analysisMenu, c.analysis) << c.line;
   }
 }
 

@@ -1,0 +1,243 @@
+#include "analysis_commands/analysis_reports.h"
+
+#include <memory>
+#include <string>
+
+#include "analysis_commands/analysis_dialog.h"
+#include "analysis_commands/menu_source.h"
+#include "engine/rate_inputs.h"
+#include "figures/holdings.h"
+#include "figures/period_returns.h"
+#include "figures/periods.h"
+#include "figures/realized_gains.h"
+#include "file_commands/program_tables.h"
+#include "forms/gains_forms.h"
+#include "forms/holdings_forms.h"
+#include "forms/html_report.h"
+#include "forms/plain_report.h"
+#include "forms/returns_forms.h"
+#include "forms/transaction_report.h"
+#include "records/record_file.h"
+#include "records/record_layouts.h"
+#include "report_commands/report_choices.h"
+#include "report_commands/report_destination.h"
+#include "shell/messages.h"
+#include "values/dates.h"
+#include "values/number_reading.h"
+#include "values/text.h"
+
+namespace kestra::analysis_commands {
+
+namespace {
+
+// What the Analysis commands remember for the rest of the run.
+struct AnalysisChoices {
+  engine::LotMethod method = engine::LotMethod::kFifo;
+  std::string year;
+  std::string periods{figures::kDefaultPeriods};
+  bool askPrices = false;
+  std::string pageFile = "kestra.htm";
+};
+
+AnalysisChoices& Remembered(shell::Program& program) {
+  return program.memory.Of<AnalysisChoices>();
+}
+
+// The index read afresh, as the reports read it; false once a failure to read it is told.
+bool IndexRead(shell::Program& program) {
+  const Status loaded = file_commands::LoadIndexTable(program);
+  if (!loaded) shell::ShowAlert(program, forms::ReadFailureText("Kestra.dat", loaded.error()));
+  return loaded.ok();
+}
+
+const std::vector<engine::IndexEntry>& Index(const shell::Program& program) {
+  return program.session.directory->index();
+}
+
+// The problems met while the figures were worked out, told once the report is done.
+void TellProblems(shell::Program& program, const figures::PortfolioProblems& problems) {
+  if (!problems.ended.ok()) {
+    shell::ShowAlert(program, forms::ReadFailureText(forms::MessageName(problems.failedNameKey),
+                                                     problems.ended.error()));
+  }
+  for (const figures::LotProblem& problem : problems.lots) {
+    shell::ShowAlert(program, forms::LotProblemText(problem) + ": its cost basis is n/a.");
+  }
+}
+
+// A form sent where the user chooses; a failure to write it told.
+void SendForm(shell::Program& program, std::string_view title, const std::string& text,
+              int headingLines) {
+  std::unique_ptr<report_commands::ScreenReport> report = report_commands::ChooseReportDestination(
+      program, title, report_commands::DestinationVariant::kUndated);
+  if (!report) return;
+  const forms::Destination destination = report->stream().destination();
+  const Status written = forms::WritePlainReport(report->stream(), text, headingLines);
+  if (!written) {
+    shell::ShowAlert(program, forms::ReportFailureText(
+                                  destination, report_commands::Remembered(program).reportFileName,
+                                  written.error()));
+  }
+}
+
+// The method (and the prices box) asked with the remembered answers; false when cancelled.
+bool AskMethod(shell::Program& program, std::string_view title, AnalysisQuestions& questions) {
+  AnalysisChoices& remembered = Remembered(program);
+  questions.title = std::string(title);
+  questions.method = remembered.method;
+  if (!AskAnalysisQuestions(program, questions)) return false;
+  remembered.method = *questions.method;
+  remembered.askPrices = questions.askPrices;
+  return true;
+}
+
+// The investments and the portfolio, as kestra returns asks for them without names.
+figures::ReturnsAsked PortfolioAsked(const shell::Program& program,
+                                     std::vector<figures::Period> periods) {
+  figures::ReturnsAsked asked;
+  asked.today = program.session.today;
+  asked.periods = std::move(periods);
+  for (const engine::IndexEntry& entry : Index(program)) {
+    if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
+      asked.investments.push_back(entry);
+    }
+  }
+  asked.portfolio = true;
+  return asked;
+}
+
+// The returns' own problems: a file that could not be read, holdings sold beyond their shares.
+bool TellReturnsProblems(shell::Program& program, const figures::ReturnsOutcome& outcome) {
+  if (!outcome.ended.ok()) {
+    shell::ShowAlert(program, forms::ReadFailureText(forms::MessageName(outcome.failedNameKey),
+                                                     outcome.ended.error()));
+    return false;
+  }
+  for (const figures::Holding& holding : outcome.oversold) {
+    shell::ShowAlert(program, forms::MessageName(holding.entry.name) + ": a record of " +
+                                  values::IsoDateText(holding.history.oversoldOn()) +
+                                  " takes more shares than are held.");
+  }
+  return true;
+}
+
+// The file a page or an export goes to, as a report file is chosen: a data file's name is
+// refused, an existing file is replaced only when the user says so.
+bool FileMayBeWritten(shell::Program& program, const std::string& name) {
+  if (name.empty()) return false;
+  if (records::EndsInDat(name)) {
+    shell::ShowAlert(program, "Illegal pathname");
+    return false;
+  }
+  const bool exists =
+      records::RecordFile::Open(program.files, name, records::FileMode::kInput,
+                                platform::Access::kRead, records::kSequentialBufferSize)
+          .ok();
+  return !exists ||
+         shell::ShowAlert(program, "This file already exists.", "Overwrite", "Cancel") == 1;
+}
+
+// The text written to a file, replacing it; false once the failure is told.
+bool WriteFile(shell::Program& program, const std::string& name, std::string_view text) {
+  Result<records::RecordFile> file =
+      records::RecordFile::Open(program.files, name, records::FileMode::kOutput, std::nullopt,
+                                records::kSequentialBufferSize);
+  Status written = file ? file->WriteText(text) : Status(Failure{file.error()});
+  if (written) written = file->Flush();
+  if (!written) {
+    shell::ShowAlert(program,
+                     forms::ReportFailureText(forms::Destination::kFile, name, written.error()));
+  }
+  return written.ok();
+}
+
+}  // namespace
+
+void HoldingsReport(shell::Program& program) {
+  AnalysisQuestions questions;
+  questions.offerPrices = true;
+  questions.askPrices = Remembered(program).askPrices;
+  if (!AskMethod(program, "Holdings", questions)) return;
+  if (!IndexRead(program)) return;
+  MenuSource source(program, questions.askPrices);
+  const figures::Holdings holdings =
+      figures::ComputeHoldings(Index(program), program.session.today, *questions.method, source);
+  if (holdings.problems.ended.ok()) SendForm(program, "Holdings", forms::HoldingsText(holdings), 3);
+  TellProblems(program, holdings.problems);
+}
+
+void GainsReport(shell::Program& program) {
+  AnalysisChoices& remembered = Remembered(program);
+  AnalysisQuestions questions;
+  if (remembered.year.empty()) remembered.year = std::to_string(program.session.today / 10000);
+  questions.typed.push_back({"Year (YYYY):", remembered.year, 4});
+  for (;;) {
+    if (!AskMethod(program, "Realized Gains", questions)) return;
+    remembered.year = std::string(values::TrimmedView(questions.typed[0].answer));
+    const double year = values::ReadNumber(remembered.year);
+    if (values::SpellsANumber(remembered.year) && year >= 1000 && year <= 9999 &&
+        year == static_cast<int>(year)) {
+      break;
+    }
+    shell::ShowAlert(program, "A year has four digits.");
+  }
+  if (!IndexRead(program)) return;
+  MenuSource source(program, false);
+  const figures::RealizedGains gains = figures::ComputeRealizedGains(
+      Index(program), std::stoi(remembered.year), *questions.method, source);
+  if (gains.problems.ended.ok()) SendForm(program, "Realized Gains", forms::GainsText(gains), 2);
+  TellProblems(program, gains.problems);
+}
+
+void ReturnsReport(shell::Program& program) {
+  AnalysisChoices& remembered = Remembered(program);
+  AnalysisQuestions questions;
+  questions.title = "Returns";
+  questions.typed.push_back({"Periods:", remembered.periods, 40});
+  questions.offerPrices = true;
+  questions.askPrices = remembered.askPrices;
+  std::optional<std::vector<figures::Period>> periods;
+  while (!periods) {
+    if (!AskAnalysisQuestions(program, questions)) return;
+    remembered.periods = std::string(values::TrimmedView(questions.typed[0].answer));
+    remembered.askPrices = questions.askPrices;
+    periods = figures::ReadPeriods(remembered.periods);
+    if (!periods) shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
+  }
+  if (!IndexRead(program)) return;
+  MenuSource source(program, questions.askPrices);
+  const figures::ReturnsOutcome outcome =
+      figures::RunReturns(Index(program), PortfolioAsked(program, *periods), source);
+  if (!TellReturnsProblems(program, outcome)) return;
+  SendForm(program, "Returns", forms::ReturnsTable(outcome.rows, program.session.today), 3);
+}
+
+void HtmlPage(shell::Program& program) {
+  AnalysisChoices& remembered = Remembered(program);
+  AnalysisQuestions questions;
+  questions.title = "HTML Report";
+  questions.typed.push_back({"Page file:", remembered.pageFile, 64});
+  questions.offerPrices = true;
+  questions.askPrices = remembered.askPrices;
+  std::string name;
+  do {
+    if (!AskAnalysisQuestions(program, questions)) return;
+    name = std::string(values::TrimmedView(questions.typed[0].answer));
+    remembered.pageFile = name;
+    remembered.askPrices = questions.askPrices;
+  } while (!FileMayBeWritten(program, name));
+  if (!IndexRead(program)) return;
+  MenuSource source(program, questions.askPrices);
+  const figures::ReturnsOutcome outcome = figures::RunReturns(
+      Index(program), PortfolioAsked(program, *figures::ReadPeriods(figures::kDefaultPeriods)),
+      source);
+  if (!TellReturnsProblems(program, outcome)) return;
+  const figures::Holdings holdings = figures::ComputeHoldings(Index(program), program.session.today,
+                                                              engine::LotMethod::kFifo, source);
+  if (holdings.problems.ended.ok()) {
+    WriteFile(program, name, forms::HtmlReport(holdings, outcome, program.session.today));
+  }
+  TellProblems(program, holdings.problems);
+}
+
+}  // namespace kestra::analysis_commands
