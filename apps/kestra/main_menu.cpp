@@ -80,6 +80,7 @@ const MainMenuItem kItems[] = {
     {"&Analysis", "&Returns", 0, Always, analysis_commands::ReturnsReport, kRedraw, true},
     {"&Analysis", "Realized &Gains", 0, Always, analysis_commands::GainsReport, kRedraw, true},
     {"&Analysis", "HTML Re&port...", 0, Always, analysis_commands::HtmlPage, kRedraw, true},
+    {"&Analysis", "&Export...", 0, Always, analysis_commands::ExportHistories, kRedraw, true},
 };
 
 // A row's place on the menu bar: its menu (from 1, in the order the titles first appear) and

@@ -16,26 +16,25 @@ using toolbox::Outcome;
 
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
-constexpr int kFirstMethod = 3;  // the four methods are 3-6
-constexpr int kPricesBox = 7;
-constexpr int kFirstTyped = 8;
-constexpr int kMethodGroup = 1;
+constexpr int kPricesBox = 3;
+constexpr int kFirstTyped = 4;  // then the typed answers, then the choices
+constexpr int kChoiceGroup = 1;
 constexpr int kLeft = 19;
 constexpr int kRight = 61;
-constexpr engine::LotMethod kMethods[] = {engine::LotMethod::kFifo, engine::LotMethod::kLifo,
-                                          engine::LotMethod::kHifo, engine::LotMethod::kAverage};
-constexpr const char* kMethodLabels[] = {"FIFO: first in, first out", "LIFO: last in, first out",
-                                         "HIFO: highest cost first", "Average cost"};
-
-bool IsMethod(int id) {
-  return id >= kFirstMethod && id < kFirstMethod + 4;
+int FirstChoice(const AnalysisQuestions& questions) {
+  return kFirstTyped + static_cast<int>(questions.typed.size());
 }
 
-// The controls in the order Tab takes the focus round them: the method group by its selected
+bool IsChoice(const AnalysisQuestions& questions, int id) {
+  return id >= FirstChoice(questions) &&
+         id < FirstChoice(questions) + static_cast<int>(questions.choices.size());
+}
+
+// The controls in the order Tab takes the focus round them: the choices by the selected
 // button, the answers, the box, OK and Cancel.
 std::vector<int> Cycle(const AnalysisQuestions& questions, const Dialog& dialog) {
   std::vector<int> cycle;
-  if (questions.method) cycle.push_back(dialog.SelectedIn(kMethodGroup));
+  if (!questions.choices.empty()) cycle.push_back(dialog.SelectedIn(kChoiceGroup));
   for (size_t i = 0; i < questions.typed.size(); ++i) {
     cycle.push_back(kFirstTyped + static_cast<int>(i));
   }
@@ -45,12 +44,14 @@ std::vector<int> Cycle(const AnalysisQuestions& questions, const Dialog& dialog)
   return cycle;
 }
 
-// Tab and Shift+Tab go round the groups; the arrows go round the methods (selecting the one
+// Tab and Shift+Tab go round the groups; the arrows go round the choices (selecting the one
 // they land on) and elsewhere as Tab does.
 Outcome Move(Dialog& dialog, const AnalysisQuestions& questions, int step, bool arrow) {
   const int focus = dialog.focus();
-  if (arrow && IsMethod(focus)) {
-    const int next = (focus - kFirstMethod + step + 4) % 4 + kFirstMethod;
+  if (arrow && IsChoice(questions, focus)) {
+    const int count = static_cast<int>(questions.choices.size());
+    const int first = FirstChoice(questions);
+    const int next = (focus - first + step + count) % count + first;
     dialog.Select(next);
     dialog.SetFocus(next);
     return Outcome::Continue();
@@ -88,13 +89,12 @@ toolbox::KeyTable Keys(const AnalysisQuestions& questions) {
 // Places the controls; the row of the rule above the buttons.
 int LayOut(Dialog& dialog, const AnalysisQuestions& questions) {
   int row = 2;
-  if (questions.method) {
-    for (int i = 0; i < 4; ++i) {
-      dialog.AddOptionButton(kFirstMethod + i, row++, 3, kMethodLabels[i], kMethodGroup,
-                             kMethods[i] == *questions.method);
-    }
-    dialog.AddRule(row++);
+  for (size_t i = 0; i < questions.choices.size(); ++i) {
+    const int choice = static_cast<int>(i);
+    dialog.AddOptionButton(FirstChoice(questions) + choice, row++, 3, questions.choices[i],
+                           kChoiceGroup, choice == questions.chosen);
   }
+  if (!questions.choices.empty()) dialog.AddRule(row++);
   for (size_t i = 0; i < questions.typed.size(); ++i) {
     const TypedQuestion& typed = questions.typed[i];
     dialog.AddLabel(row, 3, typed.label);
@@ -113,10 +113,11 @@ int LayOut(Dialog& dialog, const AnalysisQuestions& questions) {
 }  // namespace
 
 bool AskAnalysisQuestions(shell::Program& program, AnalysisQuestions& questions) {
-  // A blank row above and below, the methods and their rule, the typed answers, the box, their
+  // A blank row above and below, the choices and their rule, the typed answers, the box, their
   // rule, a blank row and the buttons.
   const int answers = static_cast<int>(questions.typed.size()) + (questions.offerPrices ? 1 : 0);
-  const int rows = 1 + (questions.method ? 5 : 0) + answers + (answers > 0 ? 1 : 0) + 3;
+  const int choices = static_cast<int>(questions.choices.size());
+  const int rows = 1 + (choices > 0 ? choices + 1 : 0) + answers + (answers > 0 ? 1 : 0) + 3;
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::WindowSpec spec;
   spec.top = std::max(2, program.settings.screenLines / 2 - rows / 2);
@@ -134,9 +135,8 @@ bool AskAnalysisQuestions(shell::Program& program, AnalysisQuestions& questions)
   dialog.SetFocus(Cycle(questions, dialog).front());
   if (dialog.Run(Keys(questions)) != kOk) return false;
 
-  if (questions.method) {
-    const int selected = dialog.SelectedIn(kMethodGroup);
-    if (selected != 0) questions.method = kMethods[selected - kFirstMethod];
+  if (const int selected = dialog.SelectedIn(kChoiceGroup); selected != 0) {
+    questions.chosen = selected - FirstChoice(questions);
   }
   for (size_t i = 0; i < questions.typed.size(); ++i) {
     questions.typed[i].answer = dialog.Text(kFirstTyped + static_cast<int>(i));

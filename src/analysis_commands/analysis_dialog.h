@@ -1,15 +1,13 @@
-// The questions an Analysis report asks before it runs, in one dialog: the lot method (four
-// option buttons), typed answers (a year, the periods, a file name...), and
-// whether to ask today's prices. Tab and Shift+Tab go round the groups; Up and Down go round
-// the methods, selecting the one they land on, and elsewhere as Tab does; Space checks the box;
-// Enter is OK unless Cancel has the focus; Esc cancels.
+// The questions an Analysis report asks before it runs, in one dialog: one choice among a few
+// (the lot method, the export's form: option buttons), typed answers (a year, the periods, a file
+// name...), and whether to ask today's prices. Tab and Shift+Tab go round the groups; Up and Down
+// go round the choices, selecting the one they land on, and elsewhere as Tab does; Space checks the
+// box; Enter is OK unless Cancel has the focus; Esc cancels.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/lot_ledger.h"
 #include "shell/program.h"
 
 namespace kestra::analysis_commands {
@@ -22,7 +20,8 @@ struct TypedQuestion {
 
 struct AnalysisQuestions {
   std::string title;
-  std::optional<engine::LotMethod> method;  // asked when set, offered as set
+  std::vector<std::string> choices;  // the option buttons' labels, none for no choice
+  int chosen = 0;                    // offered, then as chosen (from 0)
   std::vector<TypedQuestion> typed;
   bool offerPrices = false;  // the "Ask today's prices" box
   bool askPrices = false;    // its answer

@@ -11,6 +11,7 @@
 #include "figures/periods.h"
 #include "figures/realized_gains.h"
 #include "file_commands/program_tables.h"
+#include "forms/export_run.h"
 #include "forms/gains_forms.h"
 #include "forms/holdings_forms.h"
 #include "forms/html_report.h"
@@ -37,6 +38,8 @@ struct AnalysisChoices {
   std::string periods{figures::kDefaultPeriods};
   bool askPrices = false;
   std::string pageFile = "kestra.htm";
+  int exportForm = 0;
+  std::string exportFile = "kestra.csv";
 };
 
 AnalysisChoices& Remembered(shell::Program& program) {
@@ -80,15 +83,22 @@ void SendForm(shell::Program& program, std::string_view title, const std::string
   }
 }
 
-// The method (and the prices box) asked with the remembered answers; false when cancelled.
-bool AskMethod(shell::Program& program, std::string_view title, AnalysisQuestions& questions) {
+constexpr engine::LotMethod kMethods[] = {engine::LotMethod::kFifo, engine::LotMethod::kLifo,
+                                          engine::LotMethod::kHifo, engine::LotMethod::kAverage};
+
+// The lot method (and the other questions) asked with the remembered answers; nothing when
+// cancelled.
+std::optional<engine::LotMethod> AskMethod(shell::Program& program, std::string_view title,
+                                           AnalysisQuestions& questions) {
   AnalysisChoices& remembered = Remembered(program);
   questions.title = std::string(title);
-  questions.method = remembered.method;
-  if (!AskAnalysisQuestions(program, questions)) return false;
-  remembered.method = *questions.method;
+  questions.choices = {"FIFO: first in, first out", "LIFO: last in, first out",
+                       "HIFO: highest cost first", "Average cost"};
+  questions.chosen = static_cast<int>(remembered.method);
+  if (!AskAnalysisQuestions(program, questions)) return std::nullopt;
+  remembered.method = kMethods[questions.chosen];
   remembered.askPrices = questions.askPrices;
-  return true;
+  return remembered.method;
 }
 
 // The investments and the portfolio, as kestra returns asks for them without names.
@@ -151,17 +161,62 @@ bool WriteFile(shell::Program& program, const std::string& name, std::string_vie
   return written.ok();
 }
 
+// The export's file and its messages as alerts; the file is written only once every investment
+// was read and found sound.
+class FileExport final : public forms::ExportSink {
+ public:
+  FileExport(shell::Program& program, std::string name)
+      : program_(program), name_(std::move(name)) {}
+
+  void Tell(const std::string& message) override { shell::ShowAlert(program_, message); }
+  void Refused(const engine::IndexEntry& entry, const engine::DirectoryError& error) override {
+    const std::string name = values::TrimRight(entry.name);
+    if (!file_commands::AlertedAsDamagedOrOld(program_, error, name)) {
+      Tell(forms::ReadFailureText(forms::MessageName(name), error.code));
+    }
+  }
+  bool Open() override {
+    Result<records::RecordFile> file =
+        records::RecordFile::Open(program_.files, name_, records::FileMode::kOutput, std::nullopt,
+                                  records::kSequentialBufferSize);
+    if (!file) return Failed(file.error());
+    file_.emplace(std::move(*file));
+    return true;
+  }
+  bool Write(std::string_view text) override {
+    const Status written = file_->WriteText(text);
+    return written || Failed(written.error());
+  }
+  bool Close() override {
+    const Status flushed = file_ ? file_->Flush() : Status();
+    return flushed || Failed(flushed.error());
+  }
+
+ private:
+  bool Failed(int error) {
+    if (!told_) Tell(forms::ReportFailureText(forms::Destination::kFile, name_, error));
+    told_ = true;
+    return false;
+  }
+
+  shell::Program& program_;
+  std::string name_;
+  std::optional<records::RecordFile> file_;
+  bool told_ = false;
+};
+
 }  // namespace
 
 void HoldingsReport(shell::Program& program) {
   AnalysisQuestions questions;
   questions.offerPrices = true;
   questions.askPrices = Remembered(program).askPrices;
-  if (!AskMethod(program, "Holdings", questions)) return;
+  const std::optional<engine::LotMethod> method = AskMethod(program, "Holdings", questions);
+  if (!method) return;
   if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
   const figures::Holdings holdings =
-      figures::ComputeHoldings(Index(program), program.session.today, *questions.method, source);
+      figures::ComputeHoldings(Index(program), program.session.today, *method, source);
   if (holdings.problems.ended.ok()) SendForm(program, "Holdings", forms::HoldingsText(holdings), 3);
   TellProblems(program, holdings.problems);
 }
@@ -171,8 +226,10 @@ void GainsReport(shell::Program& program) {
   AnalysisQuestions questions;
   if (remembered.year.empty()) remembered.year = std::to_string(program.session.today / 10000);
   questions.typed.push_back({"Year (YYYY):", remembered.year, 4});
+  std::optional<engine::LotMethod> method;
   for (;;) {
-    if (!AskMethod(program, "Realized Gains", questions)) return;
+    method = AskMethod(program, "Realized Gains", questions);
+    if (!method) return;
     remembered.year = std::string(values::TrimmedView(questions.typed[0].answer));
     const double year = values::ReadNumber(remembered.year);
     if (values::SpellsANumber(remembered.year) && year >= 1000 && year <= 9999 &&
@@ -183,8 +240,8 @@ void GainsReport(shell::Program& program) {
   }
   if (!IndexRead(program)) return;
   MenuSource source(program, false);
-  const figures::RealizedGains gains = figures::ComputeRealizedGains(
-      Index(program), std::stoi(remembered.year), *questions.method, source);
+  const figures::RealizedGains gains =
+      figures::ComputeRealizedGains(Index(program), std::stoi(remembered.year), *method, source);
   if (gains.problems.ended.ok()) SendForm(program, "Realized Gains", forms::GainsText(gains), 2);
   TellProblems(program, gains.problems);
 }
@@ -238,6 +295,31 @@ void HtmlPage(shell::Program& program) {
     WriteFile(program, name, forms::HtmlReport(holdings, outcome, program.session.today));
   }
   TellProblems(program, holdings.problems);
+}
+
+void ExportHistories(shell::Program& program) {
+  constexpr forms::ExportForm kForms[] = {forms::ExportForm::kCsv, forms::ExportForm::kJson,
+                                          forms::ExportForm::kLedger,
+                                          forms::ExportForm::kBeancount};
+  AnalysisChoices& remembered = Remembered(program);
+  AnalysisQuestions questions;
+  questions.title = "Export";
+  questions.choices = {"CSV, as import-csv reads it", "JSON", "ledger journal",
+                       "beancount journal"};
+  questions.chosen = remembered.exportForm;
+  questions.typed.push_back({"File:", remembered.exportFile, 64});
+  std::string name;
+  do {
+    if (!AskAnalysisQuestions(program, questions)) return;
+    name = std::string(values::TrimmedView(questions.typed[0].answer));
+    remembered.exportFile = name;
+    remembered.exportForm = questions.chosen;
+  } while (!FileMayBeWritten(program, name));
+  if (!IndexRead(program)) return;
+  FileExport sink(program, name);
+  const forms::ExportEnd end = forms::RunExport(*program.session.directory, Index(program),
+                                                kForms[questions.chosen], {}, sink);
+  if (end == forms::ExportEnd::kWritten) shell::ShowAlert(program, "Exported to " + name + ".");
 }
 
 }  // namespace kestra::analysis_commands

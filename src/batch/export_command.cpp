@@ -1,6 +1,5 @@
-// kestra export: the histories read through the engine from the directory opened read-only and
-// checked whole before the output is opened, so a refusal never leaves a half-written or emptied
-// output behind; then written an investment at a time (the journals made whole).
+// kestra export: the export made whole by forms::RunExport from the directory opened read-only,
+// to --out or standard output, its messages on standard error.
 #include "batch/export_command.h"
 
 #include <CLI/CLI.hpp>
@@ -10,12 +9,8 @@
 
 #include "batch/batch_directory.h"
 #include "batch/option_reading.h"
-#include "forms/beancount_export.h"
-#include "forms/csv_export.h"
-#include "forms/journal_lots.h"
+#include "forms/export_run.h"
 #include "forms/journal_names.h"
-#include "forms/json_export.h"
-#include "forms/ledger_export.h"
 #include "forms/report_stream.h"
 #include "forms/transaction_report.h"
 #include "platform/error_codes.h"
@@ -26,10 +21,6 @@
 namespace kestra::batch {
 
 namespace {
-
-bool IsJournal(ExportFormat format) {
-  return format == ExportFormat::kLedger || format == ExportFormat::kBeancount;
-}
 
 // The entries to export: every one of the index, or those named (each once, in the order
 // named); the refusal once told why one cannot be.
@@ -48,21 +39,19 @@ Result<std::vector<engine::IndexEntry>, Told> ChosenEntries(const engine::DataDi
   return entries;
 }
 
-std::string JournalText(const ExportRequest& request,
-                        const std::vector<forms::ExportedInvestment>& histories) {
-  const forms::JournalOptions options{request.cashAccount, request.currency};
-  return request.format == ExportFormat::kLedger ? forms::LedgerExport(histories, options)
-                                                 : forms::BeancountExport(histories, options);
-}
-
 // Where the export goes: standard output, or --out, which is emptied only when it is opened
 // here, once every investment was read and found sound.
-class ExportOutput {
+class ExportOutput final : public forms::ExportSink {
  public:
   ExportOutput(const ExportRequest& request, BatchEnvironment& env)
       : request_(request), env_(env) {}
 
-  bool Open() {
+  void Tell(const std::string& message) override { batch::Tell(env_.err, message); }
+  void Refused(const engine::IndexEntry& /*entry*/, const engine::DirectoryError& error) override {
+    Tell(InvestmentRefusalText(error));
+  }
+
+  bool Open() override {
     if (!request_.outFile) return true;
     Result<records::RecordFile> output =
         records::RecordFile::Open(env_.files, *request_.outFile, records::FileMode::kOutput,
@@ -72,7 +61,7 @@ class ExportOutput {
     return true;
   }
 
-  bool Write(std::string_view text) {
+  bool Write(std::string_view text) override {
     if (!file_) {
       env_.out << text;
       return static_cast<bool>(env_.out) || Failed(platform::kDeviceIoError);
@@ -81,7 +70,7 @@ class ExportOutput {
     return written || Failed(written.error());
   }
 
-  bool Close() {
+  bool Close() override {
     if (!file_) {
       env_.out.flush();
       return static_cast<bool>(env_.out) || Failed(platform::kDeviceIoError);
@@ -93,10 +82,10 @@ class ExportOutput {
  private:
   bool Failed(int error) {
     if (!told_) {
-      Tell(env_.err, request_.outFile ? forms::ReportFailureText(forms::Destination::kFile,
-                                                                 *request_.outFile, error)
-                                      : "The export cannot be written to standard output (error" +
-                                            platform::ErrorNumberAndWords(error) + ").");
+      Tell(request_.outFile
+               ? forms::ReportFailureText(forms::Destination::kFile, *request_.outFile, error)
+               : "The export cannot be written to standard output (error" +
+                     platform::ErrorNumberAndWords(error) + ").");
     }
     told_ = true;
     return false;
@@ -106,49 +95,6 @@ class ExportOutput {
   BatchEnvironment& env_;
   std::optional<records::RecordFile> file_;
   bool told_ = false;
-};
-
-// The investments' histories, each read and cleared of what its form cannot hold; what is left
-// out is told once, on the first reading.
-class HistoryReader {
- public:
-  HistoryReader(engine::DataDirectory& directory, bool journal, std::ostream& err)
-      : directory_(directory), journal_(journal), err_(err) {}
-
-  std::optional<forms::ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
-    auto file = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
-    if (!file) {
-      Tell(err_, InvestmentRefusalText(file.failure()));
-      return std::nullopt;
-    }
-    Result<forms::ExportedInvestment> history = forms::ReadHistory(*file);
-    if (!history) {
-      Tell(err_, forms::ReadFailureText(forms::MessageName(entry.name), history.error()));
-      return std::nullopt;
-    }
-    for (const std::string& why : forms::LeaveOutUnwritable(*history, journal_)) {
-      leftOut_ = true;
-      if (tell) Tell(err_, "Not exported: " + why + ".");
-    }
-    if (journal_) {
-      if (const std::optional<std::string> unusable = forms::UnjournalableRecord(*history)) {
-        Tell(err_, "Nothing was exported: " + *unusable + ".");
-        return std::nullopt;
-      }
-    }
-    return std::move(*history);
-  }
-
-  bool journal() const { return journal_; }
-  // Something was left out of the export.
-  void LeftOut() { leftOut_ = true; }
-  bool leftOut() const { return leftOut_; }
-
- private:
-  engine::DataDirectory& directory_;
-  bool journal_;
-  std::ostream& err_;
-  bool leftOut_ = false;
 };
 
 }  // namespace
@@ -204,7 +150,7 @@ std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
     return Refuse(err, "--format " + format + " is not csv, json, ledger or beancount.");
   }
   request.format = known->second;
-  if ((!cashAccount.empty() || !currency.empty()) && !IsJournal(request.format)) {
+  if ((!cashAccount.empty() || !currency.empty()) && !forms::IsJournal(request.format)) {
     return Refuse(err, "--cash-account and --currency are for the ledger and beancount forms.");
   }
   request.cashAccount = cashAccount.empty() ? forms::kDefaultCashAccount : cashAccount;
@@ -231,44 +177,13 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   if (!chosen) return chosen.error();
 
   const std::vector<engine::IndexEntry> entries = std::move(*chosen);
-  HistoryReader reader(directory, IsJournal(request.format), env.err);
-
-  // Every investment is read and checked before the output is opened, so a refusal leaves it
-  // as it was. A journal (its commodities named across all investments) is made whole; the
-  // CSV and JSON forms are written an investment at a time, read a second time.
-  std::vector<forms::ExportedInvestment> histories;
-  for (const engine::IndexEntry& entry : entries) {
-    std::optional<forms::ExportedInvestment> history = reader.Read(entry, true);
-    if (!history) return kWrongData;
-    if (!reader.journal()) continue;
-    // A journal holds the lots of each investment: one whose lots cannot be worked out (a
-    // record takes more shares than are held) is named and left out.
-    std::string problem;
-    if (!forms::LotMoves(*history, problem)) {
-      Tell(env.err, "Not exported: " + problem + ".");
-      reader.LeftOut();
-      continue;
-    }
-    histories.push_back(std::move(*history));
-  }
   ExportOutput output(request, env);
-  bool written = output.Open();
-  if (written && reader.journal()) {
-    written = output.Write(JournalText(request, histories));
-  } else if (written) {
-    const bool json = request.format == ExportFormat::kJson;
-    written = output.Write(json ? forms::JsonOpening() : forms::CsvOpening());
-    for (size_t i = 0; written && i < entries.size(); ++i) {
-      const std::optional<forms::ExportedInvestment> history = reader.Read(entries[i], false);
-      if (!history) return kWrongData;
-      written =
-          output.Write(json ? forms::JsonInvestment(*history, i == 0) : forms::CsvRows(*history));
-    }
-    if (written && json) written = output.Write(forms::JsonClosing());
-  }
-  if (!output.Close() || !written) return kWrongData;
+  const forms::JournalOptions options{request.cashAccount, request.currency};
   // What was left out was named: the export is written, but the data are not all sound.
-  return reader.leftOut() ? kWrongData : kDone;
+  return forms::RunExport(directory, entries, request.format, options, output) ==
+                 forms::ExportEnd::kWritten
+             ? kDone
+             : kWrongData;
 }
 
 }  // namespace kestra::batch

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "forms/export_run.h"
 
 namespace CLI {
 class App;
@@ -18,7 +19,7 @@ class App;
 
 namespace kestra::batch {
 
-enum class ExportFormat { kCsv, kJson, kLedger, kBeancount };
+using ExportFormat = forms::ExportForm;
 
 // The investments (all of the index when none is named), the form, the output and the
 // journals' cash account and currency.

@@ -159,6 +159,30 @@ TEST_F(AnalysisMenuTest, TheHtmlPageIsTheBatchCommandsAndADataFileIsRefused) {
   EXPECT_EQ(dir.Read("MIXED.dat"), data);
 }
 
+TEST_F(AnalysisMenuTest, EachExportIsTheBatchCommandsAndIsToldWhenWritten) {
+  WritePortfolio({report_commands::kFundA, kMixed, report_commands::kHeld});
+  const std::pair<int, const char*> forms[] = {
+      {0, "csv"}, {1, "json"}, {2, "ledger"}, {3, "beancount"}};
+  std::string offered = "kestra.csv";
+  for (const auto& [downs, word] : forms) {
+    // From the form offered (the last one chosen) down to this one; then the file.
+    for (int i = 0; i < (downs == 0 ? 0 : 1); ++i) console.Press(kDown);
+    console.Press(kTab).Press(kEnd);
+    for (size_t i = 0; i < offered.size(); ++i) console.Press(kBackspace);
+    offered = std::string("MENU.") + word;
+    console.Type(offered).Press(kEnter).Press(kEnter);  // OK; "Exported to ..." seen
+    ExportHistories(program);
+    std::ostringstream out;
+    std::ostringstream err;
+    batch::BatchEnvironment env{files, clock, out, err};
+    ASSERT_EQ(batch::RunBatch({"export", "--format", word, "--out", "BATCH.OUT"}, env), 0)
+        << err.str();
+    EXPECT_EQ(dir.Read(offered), dir.Read("BATCH.OUT")) << word;
+    EXPECT_NE(dir.Read(offered).find("MIXED"), std::string::npos) << word;
+    EXPECT_EQ(program.ui.windows().count(), 0u);
+  }
+}
+
 TEST_F(AnalysisMenuTest, TheMenuIsOnTheBarOnlyWithTheSwitch) {
   OpenDirectory();
   for (const bool analysis : {false, true}) {
