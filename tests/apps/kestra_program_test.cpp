@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/convert_fixtures.h"
+#include "report_commands/portfolio_files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -322,6 +323,26 @@ TEST_F(KestraProgramTest, FilesConvertedByKesmendOpenAndListTheirTransactions) {
   tmux_.Send("x", true);
   screen = tmux_.WaitUntilGone("Internal Rate of Return");
   EXPECT_EQ(screen.find("Internal Rate of Return"), std::string::npos) << screen;
+  tmux_.Send("C-x");
+  EXPECT_EQ(Status(), "0\n");
+}
+
+TEST_F(KestraProgramTest, WithTheSwitchTheAnalysisMenuShowsTheHoldingsOnTheScreen) {
+  report_commands::WritePortfolioFiles(data_, {report_commands::kHeld, report_commands::kFundA});
+  Start("/x");
+  std::string screen = tmux_.WaitFor("Miscellaneous  Analysis");
+  EXPECT_NE(screen.find("Miscellaneous  Analysis"), std::string::npos) << screen;
+  Choose("M-a", "Realized Gains", "h");
+  tmux_.WaitFor("FIFO: first in, first out");
+  tmux_.Send("Enter");
+  tmux_.WaitFor("or to File:");
+  tmux_.Send("Enter");
+  const std::string row = "HELD            102.000       11.250  1995-12-01         1,147.50";
+  screen = tmux_.WaitFor(row);
+  EXPECT_NE(screen.find("Holdings on 1995-12-31, cost basis by FIFO"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(row), std::string::npos) << screen;
+  tmux_.Send("Enter");
+  tmux_.WaitUntilGone(row);
   tmux_.Send("C-x");
   EXPECT_EQ(Status(), "0\n");
 }
