@@ -113,7 +113,9 @@ std::string IncomeCsv(const figures::Income& income) {
                               Quoted("Dividends"), Quoted("Reinvested"), Quoted("Charges")});
   for (const IncomeYear& year : income.years) {
     for (const figures::IncomeRow& row : year.rows) {
-      text += CsvLine(CsvCells(year.year, Utf8(row.nameKey), Utf8(row.description), row.cents));
+      // The quoted cells leave in UTF-8.
+      text += CsvLine(CsvCells(year.year, values::TrimRight(row.nameKey),
+                               values::TrimRight(row.description), row.cents));
     }
     text += CsvLine(CsvCells(year.year, kTotal, "", year.totals));
   }
