@@ -12,6 +12,7 @@
 #include "batch/import_command.h"
 #include "batch/import_csv_command.h"
 #include "batch/import_ofx_command.h"
+#include "batch/income_command.h"
 #include "batch/init_command.h"
 #include "batch/list_command.h"
 #include "batch/report_command.h"
@@ -73,6 +74,10 @@ constexpr BatchCommand kCommands[] = {
      "investment, each split into the lots it took its shares from, with short- and long-term "
      "totals of proceeds, basis and gain",
      kLots, MakeCommand<GainsOptions, RunGains>},
+    {"income",
+     "Year by year, the cash dividends, the reinvested distributions and the charges of each "
+     "investment (or of those named), with the portfolio's totals of each year",
+     kLots, MakeCommand<IncomeOptions, RunIncome>},
     {"init", "An empty kestra.dat made in the current directory, to start a new set of data",
      kSetup, MakeCommand<InitOptions, RunInit>},
     {"completion",

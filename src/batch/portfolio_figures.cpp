@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "batch/batch_directory.h"
 #include "batch/batch_front_end.h"
+#include "engine/rate_inputs.h"
 #include "forms/holdings_forms.h"
 #include "forms/transaction_report.h"
 #include "platform/error_codes.h"
@@ -67,7 +69,34 @@ int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
                         const NamedPrices& prices, const FiguresWriter& write) {
   auto opened = OpenData(env, today, prices);
   if (!opened) return opened.error();
-  OpenedData& data = *opened;
+  return WriteFigures(env, *opened, write);
+}
+
+Result<std::vector<engine::IndexEntry>, Told> ChosenInvestments(
+    const engine::DataDirectory& directory, const std::vector<std::string>& names,
+    std::ostream& err) {
+  std::vector<engine::IndexEntry> chosen;
+  if (names.empty()) {
+    for (const engine::IndexEntry& entry : directory.index()) {
+      if (entry.recordNumber == 0) break;
+      if (!engine::IsSampleFile(entry.name)) chosen.push_back(entry);
+    }
+    return chosen;
+  }
+  std::set<std::string> named;
+  for (const std::string& name : names) {
+    const auto found = FindInvestment(directory, name, err);
+    if (!found) return found.failure();
+    named.insert(found->name);
+  }
+  for (const engine::IndexEntry& entry : directory.index()) {
+    if (entry.recordNumber == 0) break;
+    if (named.contains(entry.name)) chosen.push_back(entry);
+  }
+  return chosen;
+}
+
+int WriteFigures(BatchEnvironment& env, OpenedData& data, const FiguresWriter& write) {
   BatchFrontEnd frontEnd(data.clock, env.err);
   frontEnd.UseDirectory(data.directory);
   BatchSource source(frontEnd, data.prices);

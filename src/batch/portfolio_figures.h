@@ -1,7 +1,7 @@
-// What kestra holdings and kestra gains share: the lot method and the form as typed, and the
+// What kestra holdings, gains and income share: the lot method and the form as typed, and the
 // run: the portfolio's investments opened read-only as Combined IRR opens them (sample files
-// left out, a file of another version refused and told), the figures computed by src/analysis
-// and written to standard output in the form asked for.
+// left out unless named, a file of another version refused and told), the figures computed by
+// src/figures and written to standard output in the form asked for.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "batch/batch_directory.h"
 #include "batch/batch_front_end.h"
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
@@ -92,5 +94,14 @@ using FiguresWriter = std::function<std::string(const engine::DataDirectory& dir
 // basis the lots cannot give is told; either makes the status kWrongData after the output.
 int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
                         const NamedPrices& prices, const FiguresWriter& write);
+
+// The investments named as typed (each once, in the index's name order), or, when none is, every
+// one but the sample files; the refusal once told why a name is none (as FindInvestment).
+Result<std::vector<engine::IndexEntry>, Told> ChosenInvestments(
+    const engine::DataDirectory& directory, const std::vector<std::string>& names,
+    std::ostream& err);
+
+// The second half of RunPortfolioFigures, for a command that opened the data itself.
+int WriteFigures(BatchEnvironment& env, OpenedData& data, const FiguresWriter& write);
 
 }  // namespace kestra::batch

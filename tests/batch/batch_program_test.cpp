@@ -81,6 +81,7 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"basis funda --method lifo", 0, "Basis Worksheet: Cost, LIFO", ""},
       {"holdings --help", 0, "Usage: kestra holdings [OPTIONS]", ""},
       {"gains --help", 0, "--year YYYY", ""},
+      {"income --help", 0, "Usage: kestra income [OPTIONS] [NAME...]", ""},
       // The command line is wrong.
       {"list", 1, "", "NAME is required"},
       {"list funda --bogus", 1, "", "--bogus"},
@@ -131,6 +132,10 @@ TEST_F(BatchProgramTest, ExitStatusesAndMessages) {
       {"combined", 2, "Consolidated Portfolio", "The file OLDFUND.dat is the wrong format."},
       {"holdings --price held=12", 2, "\r\nHELD ", "The file OLDFUND.dat is the wrong format."},
       {"gains --year 1995 --csv", 2, "\"FUNDA\",1995-03-01,",
+       "The file OLDFUND.dat is the wrong format."},
+      {"income --year 1995 --csv", 2, "1995,\"HELD\",\"Still held\",0.00,21.00,0.00",
+       "The file OLDFUND.dat is the wrong format."},
+      {"income oldfund", 2, "No dividends, reinvestments or charges.",
        "The file OLDFUND.dat is the wrong format."},
       {"list funda --out nodir/report.txt", 2, "",
        "The file nodir/report.txt cannot be written (error"},

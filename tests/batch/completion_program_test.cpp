@@ -73,7 +73,7 @@ TEST_F(CompletionProgramTest, BashOffersCommandsOptionsValuesAndTheNamesOfKestra
   };
   const Case cases[] = {
       {"kestra ho", "holdings\n"},
-      {"kestra in", "init\n"},
+      {"kestra in", "income\ninit\n"},
       {"kestra --v", "--version\n"},
       {"kestra list gr", "growth\n"},
       {"kestra list GR", "growth\n"},

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -369,6 +370,87 @@ TEST_F(SampleTest, EachFigureIsTheSameInEveryFormThatShowsIt) {
   EXPECT_NE(
       LineFrom(Kestra("gains --csv --year 2023").out, "\"RETIRE\",2023-03-31").find(",1.535,"),
       std::string::npos);
+}
+
+TEST_F(SampleTest, IncomeTotalsFootAndAgreeWithTheListingsAndGains) {
+  const ProgramRun income = Kestra("income --csv");
+  ASSERT_EQ(income.status, 0) << income.err;
+  EXPECT_EQ(income.err, "");
+  const std::vector<std::vector<std::string>> lines = Cells(income.out);
+  ASSERT_GT(lines.size(), 2u) << income.out;
+  ASSERT_EQ(lines[0][0], "Year");
+  // Each year's rows in cents (dividends, reinvested, charges) foot to its total line.
+  std::map<std::string, long long> dividendsOf;             // of every year, by investment
+  std::map<std::string, std::vector<std::string>> totalOf;  // by year
+  std::array<long long, 3> rowCents{};
+  int block = 0;      // the year whose rows are being read; 0 after a total line
+  int lastTotal = 0;  // the year of the last total line
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string>& line = lines[i];
+    ASSERT_EQ(line.size(), 6u) << i;
+    const int year = std::stoi(line[0]);
+    if (block == 0) {
+      EXPECT_GT(year, lastTotal) << "the years in order";
+      block = year;
+    }
+    EXPECT_EQ(year, block) << i;
+    if (line[1] != "Total") {
+      for (size_t k = 0; k < 3; ++k) rowCents[k] += std::llround(Printed(line[3 + k]) * 100);
+      dividendsOf[line[1]] += std::llround(Printed(line[3]) * 100);
+      continue;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::llround(Printed(line[3 + k]) * 100), rowCents[k]) << year << lines[0][3 + k];
+    }
+    rowCents = {};
+    totalOf[line[0]] = line;
+    lastTotal = year;
+    block = 0;
+  }
+  EXPECT_EQ(block, 0) << "rows without a total";
+  EXPECT_EQ(totalOf.size(), 7u);  // 2018 to 2024
+
+  // The JSON carries the same totals, and one year asked is that year's lines.
+  const nlohmann::json document = nlohmann::json::parse(Kestra("income --json").out);
+  ASSERT_EQ(document["years"].size(), totalOf.size());
+  for (const nlohmann::json& year : document["years"]) {
+    const std::vector<std::string>& total = totalOf[std::to_string(year["year"].get<int>())];
+    ASSERT_FALSE(total.empty()) << year["year"];
+    EXPECT_EQ(MoneyText(year["totals"]["dividends"].get<double>(), false), total[3]);
+    EXPECT_EQ(MoneyText(year["totals"]["reinvested"].get<double>(), false), total[4]);
+    EXPECT_EQ(MoneyText(year["totals"]["charges"].get<double>(), false), total[5]);
+  }
+  const std::vector<std::vector<std::string>> y2022 = Cells(Kestra("income --csv --year 2022").out);
+  std::vector<std::vector<std::string>> expected = {lines[0]};
+  for (const auto& line : lines) {
+    if (line[0] == "2022") expected.push_back(line);
+  }
+  EXPECT_EQ(y2022, expected);
+
+  // Every dividend is the listing's cash distribution; RETIRE's charges are its fees in shares,
+  // whose proceeds gains counts.
+  for (const auto& [name, cents] : dividendsOf) {
+    const std::string listing = Kestra("list " + name).out;
+    const std::string distributions = After(listing, "Cash distributions =");
+    EXPECT_EQ(-std::llround(Printed(distributions.substr(0, distributions.find(", "))) * 100),
+              cents)
+        << name;
+  }
+  for (int year = 2018; year <= 2024; ++year) {
+    long long fees = 0;
+    for (const auto& line : Cells(Kestra("gains --csv --year " + std::to_string(year)).out)) {
+      if (line.size() == 11 && line[0] == "RETIRE" && line[3] == "fee") {
+        fees += std::llround(Printed(line[8]) * 100);
+      }
+    }
+    long long charges = 0;
+    for (const auto& line : lines) {
+      if (line[0] == std::to_string(year) && line[1] == "RETIRE") {
+        charges = std::llround(Printed(line[5]) * 100);
+      }
+    }
+    EXPECT_EQ(charges, fees) << year;
+  }
 }
 
 }  // namespace

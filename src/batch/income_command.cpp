@@ -1,0 +1,57 @@
+#include "batch/income_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "batch/batch_directory.h"
+#include "batch/option_reading.h"
+#include "figures/income.h"
+#include "forms/income_forms.h"
+
+namespace kestra::batch {
+
+void IncomeOptions::AddTo(CLI::App& command) {
+  command.add_option("NAME", names,
+                     "Investments, as typed in the Open dialog (default: every one but the sample "
+                     "files)");
+  command.add_option("--year", year, "The one calendar year shown (default: every year)")
+      ->type_name("YYYY");
+  AddCsvAndJsonFlags(command, csv, json,
+                     "Comma-separated lines for a spreadsheet (default: a table)",
+                     "A JSON document");
+  command.footer(
+      "Dividends: the money of the cash dividends received. Reinvested: the distributions\n"
+      "reinvested in shares, each at price x shares (as the listing and holdings value it).\n"
+      "Charges: the service charges paid, and the fees paid in shares at their shares x the\n"
+      "price of their day (as gains counts them). Each record is counted to the cent, so a\n"
+      "year's total is the sum of its rows. A holding whose sales or fees take more shares than\n"
+      "it held is named and left out from that year on; the exit status is 2.");
+}
+
+std::optional<IncomeRequest> IncomeOptions::Read(std::ostream& err) const {
+  IncomeRequest request;
+  request.names = names;
+  request.form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;
+  if (year.empty()) return request;
+  if (!AllDigits(year) || year.size() != 4) {
+    return Refuse(err, "--year " + year + " is not a year YYYY.");
+  }
+  request.year = std::stoi(year);
+  return request;
+}
+
+int RunIncome(const IncomeRequest& request, BatchEnvironment& env) {
+  auto opened = OpenData(env);
+  if (!opened) return opened.error();
+  const auto chosen = ChosenInvestments(opened->directory, request.names, env.err);
+  if (!chosen) return chosen.error();
+  const auto write = [&request, &chosen](const engine::DataDirectory&, int32_t,
+                                         figures::InvestmentSource& source,
+                                         figures::PortfolioProblems& problems) {
+    const figures::Income income = figures::ComputeIncome(*chosen, request.year, source);
+    problems = income.problems;
+    return InForm(request.form, income, forms::IncomeCsv, forms::IncomeJson, forms::IncomeText);
+  };
+  return WriteFigures(env, *opened, write);
+}
+
+}  // namespace kestra::batch
