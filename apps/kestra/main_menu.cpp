@@ -79,6 +79,7 @@ const MainMenuItem kItems[] = {
     {"&Analysis", "&Holdings", 0, Always, analysis_commands::HoldingsReport, kRedraw, true},
     {"&Analysis", "&Returns", 0, Always, analysis_commands::ReturnsReport, kRedraw, true},
     {"&Analysis", "Realized &Gains", 0, Always, analysis_commands::GainsReport, kRedraw, true},
+    {"&Analysis", "&Income", 0, Always, analysis_commands::IncomeReport, kRedraw, true},
     {"&Analysis", "HTML Re&port...", 0, Always, analysis_commands::HtmlPage, kRedraw, true},
     {"&Analysis", "&Export...", 0, Always, analysis_commands::ExportHistories, kRedraw, true},
 };

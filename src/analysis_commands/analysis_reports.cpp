@@ -7,6 +7,7 @@
 #include "analysis_commands/menu_source.h"
 #include "engine/rate_inputs.h"
 #include "figures/holdings.h"
+#include "figures/income.h"
 #include "figures/period_returns.h"
 #include "figures/periods.h"
 #include "figures/realized_gains.h"
@@ -15,6 +16,7 @@
 #include "forms/gains_forms.h"
 #include "forms/holdings_forms.h"
 #include "forms/html_report.h"
+#include "forms/income_forms.h"
 #include "forms/plain_report.h"
 #include "forms/returns_forms.h"
 #include "forms/transaction_report.h"
@@ -38,6 +40,7 @@ struct AnalysisChoices {
   std::string periods{figures::kDefaultPeriods};
   bool askPrices = false;
   std::string pageFile = "kestra.htm";
+  std::string incomeYear;
   int exportForm = 0;
   std::string exportFile = "kestra.csv";
 };
@@ -55,6 +58,16 @@ bool IndexRead(shell::Program& program) {
 
 const std::vector<engine::IndexEntry>& Index(const shell::Program& program) {
   return program.session.directory->index();
+}
+
+constexpr std::string_view kNotAYear = "A year has four digits.";
+
+// A year typed: four digits.
+std::optional<int> YearTyped(std::string_view text) {
+  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return static_cast<int>(values::ReadNumber(text));
 }
 
 // The problems met while the figures were worked out, told once the report is done.
@@ -107,11 +120,7 @@ figures::ReturnsAsked PortfolioAsked(const shell::Program& program,
   figures::ReturnsAsked asked;
   asked.today = program.session.today;
   asked.periods = std::move(periods);
-  for (const engine::IndexEntry& entry : Index(program)) {
-    if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
-      asked.investments.push_back(entry);
-    }
-  }
+  asked.investments = figures::PortfolioInvestments(Index(program));
   asked.portfolio = true;
   return asked;
 }
@@ -227,21 +236,19 @@ void GainsReport(shell::Program& program) {
   if (remembered.year.empty()) remembered.year = std::to_string(program.session.today / 10000);
   questions.typed.push_back({"Year (YYYY):", remembered.year, 4});
   std::optional<engine::LotMethod> method;
+  std::optional<int> year;
   for (;;) {
     method = AskMethod(program, "Realized Gains", questions);
     if (!method) return;
     remembered.year = std::string(values::TrimmedView(questions.typed[0].answer));
-    const double year = values::ReadNumber(remembered.year);
-    if (values::SpellsANumber(remembered.year) && year >= 1000 && year <= 9999 &&
-        year == static_cast<int>(year)) {
-      break;
-    }
-    shell::ShowAlert(program, "A year has four digits.");
+    year = YearTyped(remembered.year);
+    if (year) break;
+    shell::ShowAlert(program, kNotAYear);
   }
   if (!IndexRead(program)) return;
   MenuSource source(program, false);
   const figures::RealizedGains gains =
-      figures::ComputeRealizedGains(Index(program), std::stoi(remembered.year), *method, source);
+      figures::ComputeRealizedGains(Index(program), *year, *method, source);
   if (gains.problems.ended.ok()) SendForm(program, "Realized Gains", forms::GainsText(gains), 2);
   TellProblems(program, gains.problems);
 }
@@ -267,6 +274,28 @@ void ReturnsReport(shell::Program& program) {
       figures::RunReturns(Index(program), PortfolioAsked(program, *periods), source);
   if (!TellReturnsProblems(program, outcome)) return;
   SendForm(program, "Returns", forms::ReturnsTable(outcome.rows, program.session.today), 3);
+}
+
+void IncomeReport(shell::Program& program) {
+  AnalysisChoices& remembered = Remembered(program);
+  AnalysisQuestions questions;
+  questions.title = "Income";
+  questions.typed.push_back({"Year (blank: every year):", remembered.incomeYear, 4});
+  std::optional<int> year;
+  for (;;) {
+    if (!AskAnalysisQuestions(program, questions)) return;
+    remembered.incomeYear = std::string(values::TrimmedView(questions.typed[0].answer));
+    if (remembered.incomeYear.empty()) break;
+    year = YearTyped(remembered.incomeYear);
+    if (year) break;
+    shell::ShowAlert(program, kNotAYear);
+  }
+  if (!IndexRead(program)) return;
+  MenuSource source(program, false);
+  const figures::Income income =
+      figures::ComputeIncome(figures::PortfolioInvestments(Index(program)), year, source);
+  if (income.problems.ended.ok()) SendForm(program, "Income", forms::IncomeText(income), 2);
+  TellProblems(program, income.problems);
 }
 
 void HtmlPage(shell::Program& program) {

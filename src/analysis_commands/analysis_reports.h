@@ -13,6 +13,7 @@ namespace kestra::analysis_commands {
 void HoldingsReport(shell::Program& program);
 void ReturnsReport(shell::Program& program);
 void GainsReport(shell::Program& program);
+void IncomeReport(shell::Program& program);
 void HtmlPage(shell::Program& program);
 void ExportHistories(shell::Program& program);
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kDescription =
     "kestra: an investment tracker.\n"
     "Without a command it shows its menus (the old switches /NS, /L n and /G n still apply;\n"
-    "/X adds the Analysis menu: holdings, returns, gains, the HTML page and the exports).\n"
+    "/X adds the Analysis menu: holdings, returns, gains, income, the HTML page, exports).\n"
     "With a command it does one job of the menus on the data files in the current directory and\n"
     "never touches the screen: a report (list, combined, basis) written to standard output or to\n"
     "a file exactly as the menus write it, an import of a quotation download into the\n"

@@ -75,14 +75,8 @@ int RunPortfolioFigures(BatchEnvironment& env, std::optional<int32_t> today,
 Result<std::vector<engine::IndexEntry>, Told> ChosenInvestments(
     const engine::DataDirectory& directory, const std::vector<std::string>& names,
     std::ostream& err) {
+  if (names.empty()) return figures::PortfolioInvestments(directory.index());
   std::vector<engine::IndexEntry> chosen;
-  if (names.empty()) {
-    for (const engine::IndexEntry& entry : directory.index()) {
-      if (entry.recordNumber == 0) break;
-      if (!engine::IsSampleFile(entry.name)) chosen.push_back(entry);
-    }
-    return chosen;
-  }
   std::set<std::string> named;
   for (const std::string& name : names) {
     const auto found = FindInvestment(directory, name, err);

@@ -28,11 +28,7 @@ Result<figures::ReturnsOutcome, Told> WorkOutReturns(OpenedData& data,
   asked.today = data.today;
   asked.periods = *figures::ReadPeriods(periods);
   if (names.empty()) {
-    for (const engine::IndexEntry& entry : data.directory.index()) {
-      if (entry.recordNumber != 0 && !engine::IsSampleFile(entry.name)) {
-        asked.investments.push_back(entry);
-      }
-    }
+    asked.investments = figures::PortfolioInvestments(data.directory.index());
     asked.portfolio = true;
   } else {
     for (const std::string& name : names) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ class InvestmentSource {
   // at its last share price, as the listing's front end answers.
   virtual std::optional<double> GivenPrice(std::string_view nameKey) const = 0;
 };
+
+// The portfolio's investments: the live entries of the index that are not sample files, in
+// the index's order.
+std::vector<engine::IndexEntry> PortfolioInvestments(std::span<const engine::IndexEntry> index);
 
 // An investment whose lots could not follow its history: what stopped them.
 struct LotProblem {

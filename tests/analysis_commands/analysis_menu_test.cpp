@@ -98,6 +98,16 @@ TEST_F(AnalysisMenuTest, EachReportToAFileIsTheBatchCommandsForm) {
   GainsReport(program);
   EXPECT_EQ(dir.Read("GAINS.TXT"),
             WithCrLf(Batch({"gains", "--year", "1995", "--method", "average"})));
+
+  // Income of every year (the year left blank), then of 1995.
+  console.Press(kEnter);
+  ChooseFile("INCOME.TXT");
+  IncomeReport(program);
+  EXPECT_EQ(dir.Read("INCOME.TXT"), WithCrLf(Batch({"income"})));
+  console.Type("1995").Press(kEnter);
+  ChooseFile("INCOME95.TXT");
+  IncomeReport(program);
+  EXPECT_EQ(dir.Read("INCOME95.TXT"), WithCrLf(Batch({"income", "--year", "1995"})));
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
