@@ -121,7 +121,7 @@ bool AskAnalysisQuestions(shell::Program& program, AnalysisQuestions& questions)
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::WindowSpec spec;
   spec.top = std::max(2, program.settings.screenLines / 2 - rows / 2);
-  spec.bottom = spec.top + rows + 1;
+  spec.bottom = spec.top + rows - 1;
   spec.left = kLeft;
   spec.right = kRight;
   spec.title = questions.title;

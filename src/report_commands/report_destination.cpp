@@ -190,7 +190,7 @@ toolbox::WindowSpec DestinationWindow(DestinationVariant variant, std::string_vi
       break;
     case DestinationVariant::kUndated:
       spec.top = middle - 4;
-      spec.bottom = middle + 5;
+      spec.bottom = middle + 4;
       break;
   }
   const bool plain = variant == DestinationVariant::kPlain;

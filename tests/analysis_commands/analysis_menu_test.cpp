@@ -3,6 +3,7 @@
 // columns of each), and after the questions they ask.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "batch/command_line.h"
 #include "console/keys.h"
+#include "figures/periods.h"
 #include "forms/plain_report.h"
 #include "kestra/main_menu.h"
 #include "report_commands/portfolio_files.h"
@@ -111,20 +113,65 @@ TEST_F(AnalysisMenuTest, EachReportToAFileIsTheBatchCommandsForm) {
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
-TEST_F(AnalysisMenuTest, TheScreenShowsTheBatchTableUnderItsHeadings) {
+TEST_F(AnalysisMenuTest, EachReportOnTheScreenShowsTheBatchTable) {
   WritePortfolio({kMixed, report_commands::kHeld});
-  console.Press(kEnter);  // FIFO
-  console.Press(kEnter);  // to the screen
-  console.Press(kEnter);  // the key after the last page
-  HoldingsReport(program);
-  const std::string screen = Text(1, 50);
-  for (const std::string& line : forms::FormLines(Batch({"holdings", "--today", "19951231"}))) {
-    if (line.empty()) continue;
+  // Each fits on one page of 50 lines: the returns over two periods only.
+  ASSERT_TRUE(display.SetLines(50).ok());
+  program.settings.screenLines = 50;
+  const std::string periods = std::string(figures::kDefaultPeriods);
+  const struct {
+    void (*run)(shell::Program&);
+    std::string typed;  // into the dialog's first field
+    std::vector<std::string> args;
+  } cases[] = {
+      {HoldingsReport, "", {"holdings", "--today", "19951231"}},
+      {ReturnsReport, "ytd,all", {"returns", "--today", "19951231", "--periods", "ytd,all"}},
+      {GainsReport, "", {"gains", "--year", "1995"}},
+      {IncomeReport, "", {"income"}},
+  };
+  for (const auto& c : cases) {
+    if (!c.typed.empty()) {
+      for (size_t i = 0; i < periods.size(); ++i) console.Press(kBackspace);
+      console.Type(c.typed);
+    }
+    // OK, the screen, and the key after the last page.
+    console.Press(kEnter).Press(kEnter).Press(kEnter);
+    c.run(program);
+    const std::string screen = Text(1, 50);
+    for (const std::string& line : forms::FormLines(Batch(c.args))) {
+      for (const std::string& piece : forms::FoldedLine(line)) {
+        EXPECT_NE(screen.find(values::TrimRight(piece)), std::string::npos)
+            << c.args[0] << ": " << piece << "\n"
+            << screen;
+      }
+    }
+    EXPECT_EQ(program.ui.windows().count(), 0u) << c.args[0];
+  }
+}
+
+TEST_F(AnalysisMenuTest, ALongReportWaitsForAKeyAfterEachScreenful) {
+  WritePortfolio({report_commands::kFundA, kMixed, report_commands::kHeld});
+  // 27 lines of returns, 15 of them folded, under 3 heading rows on 25 lines: three waits.
+  console.Press(kEnter).Press(kEnter);
+  for (int page = 0; page < 3; ++page) {
+    // The polls for Esc while the lines are written find nothing; the key wait finds the key.
+    console.Idle(std::chrono::milliseconds(1)).Capture().Press(kEnter);
+  }
+  ReturnsReport(program);
+  const std::vector<std::string>& pages = console.captures();
+  ASSERT_EQ(pages.size(), 3u);
+  for (const std::string& page : pages) {
+    EXPECT_NE(page.find("Press a key to continue"), std::string::npos) << page;
+  }
+  EXPECT_NE(pages[0].find("Investment Period From"), std::string::npos) << pages[0];
+  std::string shown;
+  for (const std::string& page : pages) shown += page;
+  for (const std::string& line : forms::FormLines(Batch({"returns", "--today", "19951231"}))) {
     for (const std::string& piece : forms::FoldedLine(line)) {
-      EXPECT_NE(screen.find(values::TrimRight(piece)), std::string::npos) << piece << "\n"
-                                                                          << screen;
+      EXPECT_NE(shown.find(values::TrimRight(piece)), std::string::npos) << piece;
     }
   }
+  EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
 TEST_F(AnalysisMenuTest, TodaysPricesAreAskedWhenTheBoxIsChecked) {

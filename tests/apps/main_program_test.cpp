@@ -134,6 +134,20 @@ TEST_F(MainProgramTest, ScreenColorsFromTheMenuChangesTheColoursOfTheMainScreen)
   EXPECT_FALSE(dir.Has("kestra.cfg"));  // not saved without S
 }
 
+TEST_F(MainProgramTest, TheAnalysisMenuAndItsFirstDialogAsTheSwitchShowsThem) {
+  // Alt+A opens the fourth menu; H chooses Holdings, whose dialog is captured, then OK and the
+  // destination dialog, captured and cancelled.
+  console.Press(console::AltKey('a')).Capture().Type("h").Capture();
+  console.Press(console::kEnter).Capture().Press(console::kEscape).Press(ctrlX);
+  EXPECT_EQ(Run("/x"), 0);
+  ASSERT_EQ(console.captures().size(), 3u);
+  EXPECT_TRUE(::kestra::testing::MatchesGolden("shell/analysis_destination_dialog.txt",
+                                               console.captures()[2]));
+  EXPECT_TRUE(::kestra::testing::MatchesGolden("shell/analysis_menu.txt", console.captures()[0]));
+  EXPECT_TRUE(::kestra::testing::MatchesGolden("shell/analysis_holdings_dialog.txt",
+                                               console.captures()[1]));
+}
+
 TEST_F(MainProgramTest, TransactionsNeedingAnOpenFileAreGreyed) {
   console.Press(console::AltKey('t')).Capture().Press(console::kEscape).Press(ctrlX);
   EXPECT_EQ(Run(), 0);
