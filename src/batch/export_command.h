@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -39,7 +41,7 @@ struct ExportOptions {
   std::string currency;
 
   void AddTo(CLI::App& command);
-  std::optional<ExportRequest> Read(std::ostream& err) const;
+  Result<ExportRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunExport(const ExportRequest& request, BatchEnvironment& env);

@@ -134,14 +134,14 @@ void ImportOptions::AddTo(CLI::App& command) {
       "and the exit status\nis 2.");
 }
 
-std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
+Result<ImportRequest, Told> ImportOptions::Read(std::ostream& err) const {
   ImportRequest request;
   request.source = source;
   request.skipPreamble = !noPreamble;
   request.allowDuplicates = allowDuplicates;
   request.deleteSource = deleteSource;
   const auto named = ReadTargets(targets, "SYMBOL=NAME", err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.targets = *named;
   for (const std::string& symbol : skipped) request.skipped.push_back(values::Trimmed(symbol));
   return request;
