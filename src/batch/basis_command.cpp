@@ -61,7 +61,7 @@ int RunBasis(const BasisRequest& request, BatchEnvironment& env) {
     WrittenReport written;
     written.outcome.ended = worksheet.ended;
     written.outcome.failedFile = worksheet.failedFile;
-    written.outcome.writeError = worksheet.writeError;
+    written.outcome.written = worksheet.written;
     written.unmatched = worksheet.unmatched;
     return written;
   };

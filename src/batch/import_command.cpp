@@ -86,7 +86,7 @@ class CommandLineDecider final : public engine::BlockDecider {
         break;
       case engine::TargetProblem::kCannotOpen:
         Tell(err_, block + "can't access " + refusal.fileName + " (error" +
-                       platform::ErrorNumberAndWords(refusal.error) + ").");
+                       platform::ErrorNumberAndWords(refusal.code) + ").");
         break;
       case engine::TargetProblem::kDamaged:
         Tell(err_, "The block of " + symbol + " was skipped.  " +
@@ -168,9 +168,9 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   if (!outcome.sourceOpened) {
     Tell(env.err, "Can't access " + request.source);
     status = kWrongData;
-  } else if (outcome.error != 0) {
-    Tell(env.err, "The file " + outcome.errorFile + " cannot be read or written (error" +
-                      platform::ErrorNumberAndWords(outcome.error) + ").");
+  } else if (!outcome.ended) {
+    Tell(env.err, "The file " + outcome.failedFile + " cannot be read or written (error" +
+                      platform::ErrorNumberAndWords(outcome.ended.error()) + ").");
     status = kWrongData;
   } else if (outcome.endedInsideBlock) {
     Tell(env.err, "The file " + request.source + " ends inside the block of " +
