@@ -115,16 +115,16 @@ class HistoryReader {
   HistoryReader(engine::DataDirectory& directory, bool journal, std::ostream& err)
       : directory_(directory), journal_(journal), err_(err) {}
 
-  std::optional<forms::ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
+  Result<forms::ExportedInvestment, Told> Read(const engine::IndexEntry& entry, bool tell) {
     auto file = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
       Tell(err_, InvestmentRefusalText(file.failure()));
-      return std::nullopt;
+      return Told{kWrongData};
     }
     Result<forms::ExportedInvestment> history = forms::ReadHistory(*file);
     if (!history) {
       Tell(err_, forms::ReadFailureText(forms::MessageName(entry.name), history.error()));
-      return std::nullopt;
+      return Told{kWrongData};
     }
     for (const std::string& why : forms::LeaveOutUnwritable(*history, journal_)) {
       leftOut_ = true;
@@ -133,7 +133,7 @@ class HistoryReader {
     if (journal_) {
       if (const std::optional<std::string> unusable = forms::UnjournalableRecord(*history)) {
         Tell(err_, "Nothing was exported: " + *unusable + ".");
-        return std::nullopt;
+        return Told{kWrongData};
       }
     }
     return std::move(*history);
@@ -238,14 +238,13 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
   // CSV and JSON forms are written an investment at a time, read a second time.
   std::vector<forms::ExportedInvestment> histories;
   for (const engine::IndexEntry& entry : entries) {
-    std::optional<forms::ExportedInvestment> history = reader.Read(entry, true);
-    if (!history) return kWrongData;
+    Result<forms::ExportedInvestment, Told> history = reader.Read(entry, true);
+    if (!history) return history.failure().code;
     if (!reader.journal()) continue;
     // A journal holds the lots of each investment: one whose lots cannot be worked out (a
     // record takes more shares than are held) is named and left out.
-    std::string problem;
-    if (!forms::LotMoves(*history, problem)) {
-      Tell(env.err, "Not exported: " + problem + ".");
+    if (const auto moves = forms::LotMoves(*history); !moves) {
+      Tell(env.err, "Not exported: " + moves.failure().why + ".");
       reader.LeftOut();
       continue;
     }
@@ -259,8 +258,8 @@ int RunExport(const ExportRequest& request, BatchEnvironment& env) {
     const bool json = request.format == ExportFormat::kJson;
     written = output.Write(json ? forms::JsonOpening() : forms::CsvOpening());
     for (size_t i = 0; written && i < entries.size(); ++i) {
-      const std::optional<forms::ExportedInvestment> history = reader.Read(entries[i], false);
-      if (!history) return kWrongData;
+      const Result<forms::ExportedInvestment, Told> history = reader.Read(entries[i], false);
+      if (!history) return history.failure().code;
       written =
           output.Write(json ? forms::JsonInvestment(*history, i == 0) : forms::CsvRows(*history));
     }
