@@ -39,16 +39,16 @@ void BasisOptions::AddTo(CLI::App& command) {
       "and\nthe exit status 2.");
 }
 
-std::optional<BasisRequest> BasisOptions::Read(std::ostream& err) const {
+Result<BasisRequest, Told> BasisOptions::Read(std::ostream& err) const {
   BasisRequest request;
   request.name = name;
   const std::optional<engine::BasisMethod> read = ReadMethod(method);
   if (!read) return Refuse(err, "--method " + method + " is not a method 1-5.");
   request.method = *read;
   const auto masks = report.ReadMasks(err);
-  if (!masks) return std::nullopt;
+  if (!masks) return masks.failure();
   const auto settings = report.ReadOutput(*masks, err);
-  if (!settings) return std::nullopt;
+  if (!settings) return settings.failure();
   request.report = *settings;
   return request;
 }
@@ -61,7 +61,7 @@ int RunBasis(const BasisRequest& request, BatchEnvironment& env) {
     WrittenReport written;
     written.outcome.ended = worksheet.ended;
     written.outcome.failedFile = worksheet.failedFile;
-    written.outcome.writeError = worksheet.writeError;
+    written.outcome.written = worksheet.written;
     written.unmatched = worksheet.unmatched;
     return written;
   };

@@ -3,13 +3,14 @@
 // The basis worksheet of one investment by one of the menus' five methods, or by LIFO or HIFO.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/menu_reports.h"
 #include "engine/basis_ledger.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -26,7 +27,7 @@ struct BasisOptions {
   ReportTexts report;
 
   void AddTo(CLI::App& command);
-  std::optional<BasisRequest> Read(std::ostream& err) const;
+  Result<BasisRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunBasis(const BasisRequest& request, BatchEnvironment& env);

@@ -71,7 +71,7 @@ void ChartOptions::AddTo(CLI::App& command) {
       "320-wide one in width too, as their screens showed them.");
 }
 
-std::optional<ChartRequest> ChartOptions::Read(std::ostream& err) const {
+Result<ChartRequest, Told> ChartOptions::Read(std::ostream& err) const {
   ChartRequest request;
   request.files = files;
   request.changesOnly = changesOnly;

@@ -4,13 +4,14 @@
 // PNG picture (the 200-line modes' pixels twice as tall, as their screens showed them).
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "engine/chart_series.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -40,7 +41,7 @@ struct ChartOptions {
   std::string png;
 
   void AddTo(CLI::App& command);
-  std::optional<ChartRequest> Read(std::ostream& err) const;
+  Result<ChartRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunChart(const ChartRequest& request, BatchEnvironment& env);

@@ -13,15 +13,15 @@ void CombinedOptions::AddTo(CLI::App& command) {
   report.AddOutputTo(command);
 }
 
-std::optional<CombinedRequest> CombinedOptions::Read(std::ostream& err) const {
+Result<CombinedRequest, Told> CombinedOptions::Read(std::ostream& err) const {
   CombinedRequest request;
   const auto masks = report.ReadMasks(err);
-  if (!masks) return std::nullopt;
+  if (!masks) return masks.failure();
   const auto named = ReadNamedPrices(prices, err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.prices = *named;
   const auto settings = report.ReadOutput(*masks, err);
-  if (!settings) return std::nullopt;
+  if (!settings) return settings.failure();
   request.report = *settings;
   return request;
 }

@@ -4,14 +4,15 @@
 // IRR writes it.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/menu_reports.h"
 #include "batch/option_reading.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -26,7 +27,7 @@ struct CombinedOptions {
   ReportTexts report;
 
   void AddTo(CLI::App& command);
-  std::optional<CombinedRequest> Read(std::ostream& err) const;
+  Result<CombinedRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunCombined(const CombinedRequest& request, BatchEnvironment& env);

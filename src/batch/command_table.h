@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -34,15 +34,15 @@ class Command {
 };
 
 // The command whose options as typed are an `Options` (with its `Request`, `AddTo(CLI::App&)`
-// and `Read(std::ostream& err)`, which gives the request or nothing once it told why) and whose
-// request is run by `run`.
+// and `Read(std::ostream& err)`, which gives the request or the refusal once it told why) and
+// whose request is run by `run`.
 template <typename Options, int (*run)(const typename Options::Request&, BatchEnvironment&)>
 class CommandOf final : public Command {
  public:
   void AddOptions(CLI::App& command) override { options_.AddTo(command); }
   int Run(BatchEnvironment& env) override {
-    const std::optional<typename Options::Request> request = options_.Read(env.err);
-    return request ? run(*request, env) : kWrongCommandLine;
+    const Result<typename Options::Request, Told> request = options_.Read(env.err);
+    return request ? run(*request, env) : request.failure().code;
   }
 
  private:

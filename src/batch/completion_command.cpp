@@ -67,7 +67,7 @@ void CompletionOptions::AddTo(CLI::App& command) {
       "the kestra.dat of the directory the shell is in.");
 }
 
-std::optional<CompletionRequest> CompletionOptions::Read(std::ostream& err) const {
+Result<CompletionRequest, Told> CompletionOptions::Read(std::ostream& err) const {
   // "names" is the scripts' own word, left out of the help.
   const std::optional<CompletionShell> named = CompletionShellNamed(shell);
   if (!named && shell != "names") {

@@ -10,6 +10,8 @@
 
 #include "batch/batch_run.h"
 #include "batch/completion_scripts.h"
+#include "batch/exit_status.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -30,7 +32,7 @@ struct CompletionOptions {
   const CLI::App* commandLine = nullptr;  // the whole command line, whose table the script offers
 
   void AddTo(CLI::App& command);
-  std::optional<CompletionRequest> Read(std::ostream& err) const;
+  Result<CompletionRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunCompletion(const CompletionRequest& request, BatchEnvironment& env);

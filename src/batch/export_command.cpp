@@ -137,7 +137,7 @@ void ExportOptions::AddTo(CLI::App& command) {
       "section \"Exporting your data\" tells more.");
 }
 
-std::optional<ExportRequest> ExportOptions::Read(std::ostream& err) const {
+Result<ExportRequest, Told> ExportOptions::Read(std::ostream& err) const {
   ExportRequest request;
   constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
       {"csv", ExportFormat::kCsv},

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "forms/export_run.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -40,7 +42,7 @@ struct ExportOptions {
   std::string currency;
 
   void AddTo(CLI::App& command);
-  std::optional<ExportRequest> Read(std::ostream& err) const;
+  Result<ExportRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunExport(const ExportRequest& request, BatchEnvironment& env);

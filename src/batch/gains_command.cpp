@@ -20,10 +20,10 @@ void GainsOptions::AddTo(CLI::App& command) {
       "the exit status is 2.");
 }
 
-std::optional<GainsRequest> GainsOptions::Read(std::ostream& err) const {
+Result<GainsRequest, Told> GainsOptions::Read(std::ostream& err) const {
   GainsRequest request;
   const auto choices = lots.Read(err);
-  if (!choices) return std::nullopt;
+  if (!choices) return choices.failure();
   request.method = choices->method;
   request.form = choices->form;
   if (!AllDigits(year) || year.size() != 4) {

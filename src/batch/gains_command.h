@@ -3,13 +3,14 @@
 // long-term totals, on standard output.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/portfolio_figures.h"
 #include "engine/lot_ledger.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -25,7 +26,7 @@ struct GainsOptions {
   LotTexts lots;
 
   void AddTo(CLI::App& command);
-  std::optional<GainsRequest> Read(std::ostream& err) const;
+  Result<GainsRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunGains(const GainsRequest& request, BatchEnvironment& env);

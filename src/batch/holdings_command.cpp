@@ -30,17 +30,17 @@ void HoldingsOptions::AddTo(CLI::App& command) {
       "more shares than it held is named, its basis shows n/a, and the exit status is 2.");
 }
 
-std::optional<HoldingsRequest> HoldingsOptions::Read(std::ostream& err) const {
+Result<HoldingsRequest, Told> HoldingsOptions::Read(std::ostream& err) const {
   HoldingsRequest request;
   const auto choices = lots.Read(err);
-  if (!choices) return std::nullopt;
+  if (!choices) return choices.failure();
   request.method = choices->method;
   request.form = choices->form;
   const auto named = ReadNamedPrices(prices, err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.prices = *named;
   const auto typedToday = ReadTodayOption(today, err);
-  if (!typedToday) return std::nullopt;
+  if (!typedToday) return typedToday.failure();
   request.today = *typedToday;
   return request;
 }

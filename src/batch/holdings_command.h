@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
 #include "batch/portfolio_figures.h"
 #include "engine/lot_ledger.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -31,7 +33,7 @@ struct HoldingsOptions {
   LotTexts lots;
 
   void AddTo(CLI::App& command);
-  std::optional<HoldingsRequest> Read(std::ostream& err) const;
+  Result<HoldingsRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env);

@@ -86,7 +86,7 @@ class CommandLineDecider final : public engine::BlockDecider {
         break;
       case engine::TargetProblem::kCannotOpen:
         Tell(err_, block + "can't access " + refusal.fileName + " (error" +
-                       platform::ErrorNumberAndWords(refusal.error) + ").");
+                       platform::ErrorNumberAndWords(refusal.code) + ").");
         break;
       case engine::TargetProblem::kDamaged:
         Tell(err_, "The block of " + symbol + " was skipped.  " +
@@ -134,14 +134,14 @@ void ImportOptions::AddTo(CLI::App& command) {
       "and the exit status\nis 2.");
 }
 
-std::optional<ImportRequest> ImportOptions::Read(std::ostream& err) const {
+Result<ImportRequest, Told> ImportOptions::Read(std::ostream& err) const {
   ImportRequest request;
   request.source = source;
   request.skipPreamble = !noPreamble;
   request.allowDuplicates = allowDuplicates;
   request.deleteSource = deleteSource;
   const auto named = ReadTargets(targets, "SYMBOL=NAME", err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.targets = *named;
   for (const std::string& symbol : skipped) request.skipped.push_back(values::Trimmed(symbol));
   return request;
@@ -168,9 +168,9 @@ int RunImport(const ImportRequest& request, BatchEnvironment& env) {
   if (!outcome.sourceOpened) {
     Tell(env.err, "Can't access " + request.source);
     status = kWrongData;
-  } else if (outcome.error != 0) {
-    Tell(env.err, "The file " + outcome.errorFile + " cannot be read or written (error" +
-                      platform::ErrorNumberAndWords(outcome.error) + ").");
+  } else if (!outcome.ended) {
+    Tell(env.err, "The file " + outcome.failedFile + " cannot be read or written (error" +
+                      platform::ErrorNumberAndWords(outcome.ended.error()) + ").");
     status = kWrongData;
   } else if (outcome.endedInsideBlock) {
     Tell(env.err, "The file " + request.source + " ends inside the block of " +

@@ -4,13 +4,14 @@
 // the block dialog.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -39,7 +40,7 @@ struct ImportOptions {
   bool deleteSource = false;
 
   void AddTo(CLI::App& command);
-  std::optional<ImportRequest> Read(std::ostream& err) const;
+  Result<ImportRequest, Told> Read(std::ostream& err) const;
 };
 
 // Imports every block into the investment its --target names, or else the one the block dialog

@@ -52,7 +52,7 @@ void CsvImportOptions::AddTo(CLI::App& command) {
                  "line unusable.");
 }
 
-std::optional<CsvImportRequest> CsvImportOptions::Read(std::ostream&) const {
+Result<CsvImportRequest, Told> CsvImportOptions::Read(std::ostream&) const {
   CsvImportRequest request;
   request.file = file;
   if (!into.empty()) request.into = into;

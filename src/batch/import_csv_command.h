@@ -9,7 +9,9 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/ingest_run.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -31,7 +33,7 @@ struct CsvImportOptions {
   IngestFlags flags;
 
   void AddTo(CLI::App& command);
-  std::optional<CsvImportRequest> Read(std::ostream& err) const;
+  Result<CsvImportRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env);

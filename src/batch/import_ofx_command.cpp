@@ -42,7 +42,7 @@ void OfxImportOptions::AddTo(CLI::App& command) {
                  "in parts,\nshowing how far on a terminal.");
 }
 
-std::optional<OfxImportRequest> OfxImportOptions::Read(std::ostream& err) const {
+Result<OfxImportRequest, Told> OfxImportOptions::Read(std::ostream& err) const {
   OfxImportRequest request;
   request.file = file;
   request.create = create;
@@ -50,7 +50,7 @@ std::optional<OfxImportRequest> OfxImportOptions::Read(std::ostream& err) const 
   request.dryRun = flags.dryRun;
   request.openingBalances = openingBalances;
   const auto named = ReadTargets(targets, "SECURITY=NAME", err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.targets = *named;
   return request;
 }

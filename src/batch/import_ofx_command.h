@@ -6,14 +6,15 @@
 // when anything was refused.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/ingest_run.h"
 #include "batch/option_reading.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -37,7 +38,7 @@ struct OfxImportOptions {
   IngestFlags flags;
 
   void AddTo(CLI::App& command);
-  std::optional<OfxImportRequest> Read(std::ostream& err) const;
+  Result<OfxImportRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env);

@@ -27,7 +27,7 @@ void IncomeOptions::AddTo(CLI::App& command) {
       "it held is named and left out from that year on; the exit status is 2.");
 }
 
-std::optional<IncomeRequest> IncomeOptions::Read(std::ostream& err) const {
+Result<IncomeRequest, Told> IncomeOptions::Read(std::ostream& err) const {
   IncomeRequest request;
   request.names = names;
   request.form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;

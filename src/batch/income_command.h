@@ -32,7 +32,7 @@ struct IncomeOptions {
   bool json = false;
 
   void AddTo(CLI::App& command);
-  std::optional<IncomeRequest> Read(std::ostream& err) const;
+  Result<IncomeRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunIncome(const IncomeRequest& request, BatchEnvironment& env);

@@ -231,9 +231,9 @@ void IngestRun::Summarize(const ingest::ImportPlan& plan, const PlanNote& note,
     TellRefusal(name, *outcome.refusal, static_cast<int64_t>(plan.group->records.size()));
     status_ = kWrongData;
   }
-  if (outcome.writeError != 0) {
-    Tell(env_.err, "The file " + outcome.writeErrorFile + " cannot be read or written (error" +
-                       platform::ErrorNumberAndWords(outcome.writeError) +
+  if (!outcome.ended) {
+    Tell(env_.err, "The file " + outcome.failedFile + " cannot be read or written (error" +
+                       platform::ErrorNumberAndWords(outcome.ended.error()) +
                        "); the import stopped there.");
     status_ = kWrongData;
   }
@@ -302,7 +302,7 @@ void IngestRun::TellRefusal(const std::string& name, const ingest::TargetRefusal
       break;
     case ingest::TargetProblem::kCannotOpen:
       Tell(env_.err, skipped + "can't access " + refusal.fileName + " (error" +
-                         platform::ErrorNumberAndWords(refusal.error) + ").");
+                         platform::ErrorNumberAndWords(refusal.code) + ").");
       break;
     case ingest::TargetProblem::kWrongVersion:
       Tell(env_.err, records::WrongVersionMessage(name, skipped + "the file "));

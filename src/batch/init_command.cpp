@@ -15,7 +15,7 @@ void InitOptions::AddTo(CLI::App& command) {
       "changed then, and the exit status is 2. kestra on its own makes one too, as it starts.");
 }
 
-std::optional<InitRequest> InitOptions::Read(std::ostream&) const {
+Result<InitRequest, Told> InitOptions::Read(std::ostream&) const {
   return InitRequest{};
 }
 

@@ -3,10 +3,11 @@
 // (kWrongData, nothing written) when there is one.
 #pragma once
 
-#include <optional>
 #include <ostream>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -21,7 +22,7 @@ struct InitOptions {
   using Request = InitRequest;
 
   void AddTo(CLI::App& command);
-  std::optional<InitRequest> Read(std::ostream& err) const;
+  Result<InitRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunInit(const InitRequest& request, BatchEnvironment& env);

@@ -15,17 +15,17 @@ void ListOptions::AddTo(CLI::App& command) {
   report.AddOutputTo(command);
 }
 
-std::optional<ListRequest> ListOptions::Read(std::ostream& err) const {
+Result<ListRequest, Told> ListOptions::Read(std::ostream& err) const {
   ListRequest request;
   request.name = name;
   const auto masks = report.ReadMasks(err);
-  if (!masks) return std::nullopt;
+  if (!masks) return masks.failure();
   if (!price.empty()) {
     request.price = ReadPrice(price);
     if (!request.price) return Refuse(err, "--price " + price + " is not a number.");
   }
   const auto settings = report.ReadOutput(*masks, err);
-  if (!settings) return std::nullopt;
+  if (!settings) return settings.failure();
   request.report = *settings;
   return request;
 }

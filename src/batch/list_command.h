@@ -8,7 +8,9 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/menu_reports.h"
+#include "values/result.h"
 
 namespace kestra::batch {
 
@@ -25,7 +27,7 @@ struct ListOptions {
   ReportTexts report;
 
   void AddTo(CLI::App& command);
-  std::optional<ListRequest> Read(std::ostream& err) const;
+  Result<ListRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunList(const ListRequest& request, BatchEnvironment& env);

@@ -94,22 +94,22 @@ Result<records::RecordFile> OpenOutput(const ReportSettings& settings, BatchEnvi
 int Conclude(const ReportSettings& settings, BatchEnvironment& env, BatchFrontEnd& frontEnd,
              const WrittenReport& written) {
   const forms::ReportOutcome& outcome = written.outcome;
-  int writeError = outcome.writeError;
-  if (!settings.outFile && writeError == 0) {
+  Status delivered = outcome.written;
+  if (!settings.outFile && delivered.ok()) {
     env.out.flush();
-    if (!env.out) writeError = platform::kDeviceIoError;
+    if (!env.out) delivered = Failure{platform::kDeviceIoError};
   }
   if (!outcome.ended.ok()) {
     frontEnd.Tell(forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (writeError != 0) {
+  } else if (!delivered.ok()) {
     frontEnd.Tell(settings.outFile ? forms::ReportFailureText(forms::Destination::kFile,
-                                                              *settings.outFile, writeError)
+                                                              *settings.outFile, delivered.error())
                                    : "The report cannot be written to standard output (error" +
-                                         platform::ErrorNumberAndWords(writeError) + ").");
+                                         platform::ErrorNumberAndWords(delivered.error()) + ").");
   }
   // The worksheet says so in its last line; a script learns it from the status.
   if (written.unmatched) frontEnd.Tell("Error: # shares sold exceeds # shares bought.  Aborting.");
-  if (outcome.refusedFiles != 0 || !outcome.ended.ok() || writeError != 0 || written.unmatched) {
+  if (outcome.refusedFiles != 0 || !outcome.ended.ok() || !delivered.ok() || written.unmatched) {
     return kWrongData;
   }
   return kDone;

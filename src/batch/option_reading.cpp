@@ -37,9 +37,9 @@ std::optional<int32_t> ReadMask(std::string_view text) {
 
 }  // namespace
 
-std::nullopt_t Refuse(std::ostream& err, const std::string& message) {
+Told Refuse(std::ostream& err, const std::string& message) {
   err << "kestra: " << message << "\n";
-  return std::nullopt;
+  return Told{kWrongCommandLine};
 }
 
 bool AllDigits(std::string_view text) {
@@ -57,8 +57,7 @@ Result<int32_t, Told> ReadMaskOption(std::string_view option, const std::string&
   if (text.empty()) return untyped;
   const std::optional<int32_t> read = ReadMask(text);
   if (!read) {
-    Refuse(err, std::string(option) + " " + text + " is not a date MMDDYYYY.");
-    return Told{kWrongCommandLine};
+    return Refuse(err, std::string(option) + " " + text + " is not a date MMDDYYYY.");
   }
   return *read;
 }

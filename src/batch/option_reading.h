@@ -1,7 +1,7 @@
 // What several commands' options share: the values typed and how they are checked (a date mask,
 // today's date, a price, NAME=P, SYMBOL=NAME), and the options that more than one command takes.
-// A wrong value is told on standard error, after "kestra: ", once; the reading then gives
-// nothing.
+// A wrong value is told on standard error, after "kestra: ", once; the reading then gives the
+// refusal told, which ends the command with kWrongCommandLine.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,9 @@ namespace kestra::batch {
 using NamedPrices = std::vector<std::pair<std::string, double>>;
 using NamedTargets = std::vector<std::pair<std::string, std::string>>;
 
-// Tells `message` on `err` and gives nothing, for a reading to return.
-std::nullopt_t Refuse(std::ostream& err, const std::string& message);
+// Tells `message` on `err` and gives the refusal told (a wrong command line), for a reading to
+// return.
+Told Refuse(std::ostream& err, const std::string& message);
 
 // Digits only, 1 to 8 of them.
 bool AllDigits(std::string_view text);

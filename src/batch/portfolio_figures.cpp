@@ -58,8 +58,7 @@ Result<LotChoices, Told> LotTexts::Read(std::ostream& err) const {
   if (method.empty()) return choices;
   const std::optional<engine::LotMethod> read = engine::LotMethodOfWord(method);
   if (!read) {
-    Refuse(err, "--method " + method + " is not fifo, lifo, hifo or average.");
-    return Told{kWrongCommandLine};
+    return Refuse(err, "--method " + method + " is not fifo, lifo, hifo or average.");
   }
   choices.method = *read;
   return choices;

@@ -60,14 +60,14 @@ void HtmlReportOptions::AddTo(CLI::App& command) {
       "portfolio's value against the money put in.");
 }
 
-std::optional<HtmlReportRequest> HtmlReportOptions::Read(std::ostream& err) const {
+Result<HtmlReportRequest, Told> HtmlReportOptions::Read(std::ostream& err) const {
   HtmlReportRequest request;
   request.file = file;
   const auto typedToday = ReadTodayOption(today, err);
-  if (!typedToday) return std::nullopt;
+  if (!typedToday) return typedToday.failure();
   request.today = *typedToday;
   const auto named = ReadNamedPrices(prices, err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.prices = *named;
   return request;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -32,7 +34,7 @@ struct HtmlReportOptions {
   std::vector<std::string> prices;
 
   void AddTo(CLI::App& command);
-  std::optional<HtmlReportRequest> Read(std::ostream& err) const;
+  Result<HtmlReportRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env);

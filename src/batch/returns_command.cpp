@@ -32,7 +32,7 @@ void ReturnsOptions::AddTo(CLI::App& command) {
       "figures (exit status 2). The manual (section 22) gives every definition.");
 }
 
-std::optional<ReturnsRequest> ReturnsOptions::Read(std::ostream& err) const {
+Result<ReturnsRequest, Told> ReturnsOptions::Read(std::ostream& err) const {
   ReturnsRequest request;
   request.names = names;
   if (!figures::ReadPeriods(periods)) {
@@ -41,10 +41,10 @@ std::optional<ReturnsRequest> ReturnsOptions::Read(std::ostream& err) const {
   }
   request.periods = periods;
   const auto typedToday = ReadTodayOption(today, err);
-  if (!typedToday) return std::nullopt;
+  if (!typedToday) return typedToday.failure();
   request.today = *typedToday;
   const auto named = ReadNamedPrices(prices, err);
-  if (!named) return std::nullopt;
+  if (!named) return named.failure();
   request.prices = *named;
   if (csv) request.form = ReturnsForm::kCsv;
   if (json) request.form = ReturnsForm::kJson;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/exit_status.h"
 #include "batch/option_reading.h"
+#include "values/result.h"
 
 namespace CLI {
 class App;
@@ -41,7 +43,7 @@ struct ReturnsOptions {
 
   ReturnsOptions();
   void AddTo(CLI::App& command);
-  std::optional<ReturnsRequest> Read(std::ostream& err) const;
+  Result<ReturnsRequest, Told> Read(std::ostream& err) const;
 };
 
 int RunReturns(const ReturnsRequest& request, BatchEnvironment& env);

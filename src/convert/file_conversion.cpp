@@ -17,17 +17,13 @@ ConversionOutcome WithKind(ConversionOutcome::Kind kind) {
   return outcome;
 }
 
-ConversionOutcome Failed(int code, std::string failedName, std::string keptIn) {
-  ConversionOutcome outcome = WithKind(ConversionOutcome::Kind::kFailed);
-  outcome.error = code;
-  outcome.failedName = std::move(failedName);
-  outcome.keptIn = std::move(keptIn);
-  return outcome;
+ConversionFailure Failed(int code, std::string failedName, std::string keptIn) {
+  return ConversionFailure{code, std::move(failedName), std::move(keptIn), ""};
 }
 
 // Refuses a file under the scratch name that the converter did not make.
-ConversionOutcome ScratchInTheWay(const FilePlan& plan, const std::string& keptIn) {
-  ConversionOutcome refused = Failed(platform::kFileAlreadyExists, plan.scratch, keptIn);
+ConversionFailure ScratchInTheWay(const FilePlan& plan, const std::string& keptIn) {
+  ConversionFailure refused = Failed(platform::kFileAlreadyExists, plan.scratch, keptIn);
   refused.note = "kesmend writes its new copy of " + plan.name +
                  " under that name, and that file is not one it made: move it away, then "
                  "run kesmend again.";
@@ -69,19 +65,21 @@ std::string ScratchName(std::string_view name) {
   return std::string(name) + ".converting";
 }
 
-std::optional<int16_t> ReadVersionWord(platform::FileServices& files, std::string_view name) {
+Result<int16_t> ReadVersionWord(platform::FileServices& files, std::string_view name) {
   auto opened = files.Open(name, platform::Access::kRead, platform::Disposition::kExisting);
-  if (!opened) return std::nullopt;
+  if (!opened) return Failure{opened.error()};
   std::array<char, 2> word{};
   auto read = (*opened)->ReadAt(0, word);
-  if (!read || *read != word.size()) return std::nullopt;
+  if (!read) return Failure{read.error()};
+  if (*read != word.size()) return Failure{platform::kInputPastEnd};
   return records::GetInt16(word, 0);
 }
 
 namespace {
 
 bool HasCurrentVersion(platform::FileServices& files, std::string_view name) {
-  return ReadVersionWord(files, name) == records::kFileVersion;
+  const Result<int16_t> word = ReadVersionWord(files, name);
+  return word && *word == records::kFileVersion;
 }
 
 }  // namespace
@@ -115,15 +113,15 @@ FilePlan PlanConversion(records::FileTable& table, std::string_view name, FileKi
   const std::string& source = plan.state == FileState::kOld ? plan.name : plan.backup;
   auto opened = OpenOldFile(table, source, kind, version);
   if (!opened || !*opened) {
-    plan.error = opened ? platform::kFileNotFound : opened.error();
-    plan.errorName = source;
+    plan.ended = Failure{opened ? platform::kFileNotFound : opened.error()};
+    plan.failedName = source;
     return plan;
   }
   auto judged = JudgeScratchCopy(table, kind, version, plan.scratch);
   (void)table.Close(kOldSlot);
   if (!judged) {
-    plan.error = judged.error();
-    plan.errorName = plan.scratch;
+    plan.ended = Failure{judged.error()};
+    plan.failedName = plan.scratch;
     return plan;
   }
   plan.scratchCopy = *judged;
@@ -147,8 +145,8 @@ namespace {
 
 // The outcome of a file that needs no conversion (missing, in the way, converted before), or
 // nothing when it is to be converted.
-std::optional<ConversionOutcome> OutcomeWithoutConversion(records::FileTable& table,
-                                                          const FilePlan& plan) {
+std::optional<Result<ConversionOutcome, ConversionFailure>> OutcomeWithoutConversion(
+    records::FileTable& table, const FilePlan& plan) {
   switch (plan.state) {
     case FileState::kMissing:
       return WithKind(ConversionOutcome::Kind::kMissing);
@@ -174,13 +172,14 @@ std::optional<ConversionOutcome> OutcomeWithoutConversion(records::FileTable& ta
 
 }  // namespace
 
-ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sink,
-                           const FilePlan& plan) {
+Result<ConversionOutcome, ConversionFailure> CarryOut(records::FileTable& table,
+                                                      platform::MessageSink& sink,
+                                                      const FilePlan& plan) {
   platform::FileServices& files = table.files();
   const bool fromBackup = plan.state == FileState::kBackupOnly;
   const std::string& source = fromBackup ? plan.backup : plan.name;
-  if (plan.error != 0) return Failed(plan.error, plan.errorName, source);
-  if (std::optional<ConversionOutcome> done = OutcomeWithoutConversion(table, plan)) return *done;
+  if (!plan.ended) return Failed(plan.ended.error(), plan.failedName, source);
+  if (auto done = OutcomeWithoutConversion(table, plan)) return std::move(*done);
 
   if (plan.scratchFound && plan.scratchCopy == ScratchCopy::kForeign) {
     return ScratchInTheWay(plan, source);

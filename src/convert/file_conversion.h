@@ -37,6 +37,7 @@
 #include "convert/scratch_copy.h"
 #include "platform/message_sink.h"
 #include "records/file_table.h"
+#include "values/result.h"
 
 namespace kestra::convert {
 
@@ -59,9 +60,9 @@ enum class FileState {
 // Where the file `name` stands, from what is on disk; reads at most the first bytes of the file.
 FileState InspectFile(platform::FileServices& files, std::string_view name, bool resuming);
 
-// The int16 a record file starts with (its version in every current file); empty when the file
-// cannot be read or is shorter.
-std::optional<int16_t> ReadVersionWord(platform::FileServices& files, std::string_view name);
+// The int16 a record file starts with (its version in every current file); the failure to read
+// it, kInputPastEnd when the file is shorter.
+Result<int16_t> ReadVersionWord(platform::FileServices& files, std::string_view name);
 
 struct FilePlan {
   std::string name;
@@ -72,8 +73,8 @@ struct FilePlan {
   FileState state = FileState::kMissing;
   bool scratchFound = false;
   ScratchCopy scratchCopy = ScratchCopy::kUnfinished;  // when scratchFound
-  int error = 0;          // reading failed while planning: the error code
-  std::string errorName;  // and the file it concerns
+  Status ended;            // ok, or the failure to read that stopped the planning
+  std::string failedName;  // the file that failure concerns
 };
 
 // Looks at the file `name` of `kind` and at a scratch file left beside it; changes nothing.
@@ -85,21 +86,25 @@ struct ConversionOutcome {
     kConverted,         // the new file has the name, the old one the backup name
     kAlreadyConverted,  // nothing to do
     kMissing,           // there is no file of that name; nothing was touched
-    kFailed,            // nothing was converted (see error, failedName, keptIn, note)
   };
   Kind kind = Kind::kConverted;
-  int error = 0;                   // kFailed: the error code
-  std::string failedName;          // kFailed: the file concerned (the file in the way, if any)
-  std::string keptIn;              // kFailed: where the old data are (the name, or the backup name
-                                   // when they are there)
-  std::string note;                // kFailed: what the user can do, when there is more to say
   std::vector<std::string> names;  // kIndex: the name field of each live record, in order
+};
+
+// Why nothing was converted.
+struct ConversionFailure {
+  int code = 0;
+  std::string failedName;  // the file concerned (the file in the way, if any)
+  std::string keptIn;      // where the old data are (the name, or the backup name when they are
+                           // there)
+  std::string note;        // what the user can do, when there is more to say
 };
 
 // Carries out `plan`, reading the old file through slot 2 of `table`. One "." goes to `sink` for
 // each old data record read while writing the new file.
-ConversionOutcome CarryOut(records::FileTable& table, platform::MessageSink& sink,
-                           const FilePlan& plan);
+Result<ConversionOutcome, ConversionFailure> CarryOut(records::FileTable& table,
+                                                      platform::MessageSink& sink,
+                                                      const FilePlan& plan);
 
 // The names of the live records of the old index `name`, read without writing anything.
 Result<std::vector<std::string>> ReadOldIndexNames(records::FileTable& table, std::string_view name,

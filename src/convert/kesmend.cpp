@@ -154,7 +154,7 @@ class Kesmend {
   // The old version of a file whose first bytes are an old index's version number.
   std::optional<OldVersion> OldVersionOf(std::string_view name) {
     if (!FileExists(files_, name)) return std::nullopt;
-    const std::optional<int16_t> word = ReadVersionWord(files_, name);
+    const Result<int16_t> word = ReadVersionWord(files_, name);
     if (!word) return std::nullopt;
     switch (ClassifyVersion(*word)) {
       case VersionVerdict::kVersion30:
@@ -178,19 +178,20 @@ class Kesmend {
     ReportFindings(indexPlan);
     console_.Write("Re-formating Kestra.dat");
     console_.Write(" ");
-    ConversionOutcome index = CarryOut(table_, console_, indexPlan);
-    if (index.kind == ConversionOutcome::Kind::kMissing) {
+    const Result<ConversionOutcome, ConversionFailure> index =
+        CarryOut(table_, console_, indexPlan);
+    if (!index) return Fail(index.failure(), kIndexName);
+    if (index->kind == ConversionOutcome::Kind::kMissing) {
       return Fail(platform::kFileNotFound, kIndexName);
     }
-    if (index.kind == ConversionOutcome::Kind::kFailed) return Fail(index, kIndexName);
-    console_.WriteLine(ResultText(index));
+    console_.WriteLine(ResultText(*index));
 
-    for (const std::string& name : index.names) {
+    for (const std::string& name : index->names) {
       const std::string file = records::InvestmentFileName(name);
       const std::string progress = "Re-formating " + name + ".dat" + " ";
       // A name reaching outside the current directory cannot be one of the data files.
-      ConversionOutcome investment;
-      investment.kind = ConversionOutcome::Kind::kMissing;
+      Result<ConversionOutcome, ConversionFailure> investment =
+          ConversionOutcome{ConversionOutcome::Kind::kMissing, {}};
       if (IsPlainFileName(file)) {
         const FilePlan plan =
             PlanConversion(table_, file, FileKind::kInvestment, version, resuming);
@@ -200,12 +201,12 @@ class Kesmend {
       } else {
         console_.Write(progress);
       }
-      if (investment.kind == ConversionOutcome::Kind::kMissing) {
+      if (!investment) return Fail(investment.failure(), file);
+      if (investment->kind == ConversionOutcome::Kind::kMissing) {
         console_.WriteLine(" Can't find it");
         continue;
       }
-      if (investment.kind == ConversionOutcome::Kind::kFailed) return Fail(investment, file);
-      console_.WriteLine(ResultText(investment));
+      console_.WriteLine(ResultText(*investment));
     }
     console_.WriteLine(
         "Finished.  When you are sure the new files are OK, you may delete the old files.");
@@ -219,7 +220,7 @@ class Kesmend {
 
   // What a stopped run left, said before the file's progress line.
   void ReportFindings(const FilePlan& plan) {
-    if (plan.error != 0) return;
+    if (!plan.ended) return;
     if (plan.state == FileState::kBackupOnly) {
       console_.WriteLine("Found " + plan.backup + " but no " + plan.name + ".");
     }
@@ -256,13 +257,13 @@ class Kesmend {
     return kExitFailed;
   }
 
-  int Fail(const ConversionOutcome& outcome, std::string_view name) {
+  int Fail(const ConversionFailure& failure, std::string_view name) {
     (void)table_.CloseAll();
     console_.StartLine();
-    std::string message = ErrorText(outcome.error) + ": " + outcome.failedName;
-    if (outcome.keptIn != name) message += " (the old data are in " + outcome.keptIn + ")";
+    std::string message = ErrorText(failure.code) + ": " + failure.failedName;
+    if (failure.keptIn != name) message += " (the old data are in " + failure.keptIn + ")";
     console_.WriteLine(message);
-    if (!outcome.note.empty()) console_.WriteLine(outcome.note);
+    if (!failure.note.empty()) console_.WriteLine(failure.note);
     return kExitFailed;
   }
 

@@ -61,12 +61,12 @@ Result<records::RecordFile> OpenForInput(platform::FileServices& files, const st
                                    records::kSequentialBufferSize);
 }
 
-// Up to `most` lines of the file; nothing when it cannot be opened. A line that cannot be read
-// ends the file.
-std::optional<std::vector<std::string>> ReadLines(platform::FileServices& files,
-                                                  const std::string& name, size_t most) {
+// Up to `most` lines of the file, or the failure to open it. A line that cannot be read ends the
+// file.
+Result<std::vector<std::string>> ReadLines(platform::FileServices& files, const std::string& name,
+                                           size_t most) {
   Result<records::RecordFile> file = OpenForInput(files, name);
-  if (!file) return std::nullopt;
+  if (!file) return Failure{file.error()};
   std::vector<std::string> lines;
   while (lines.size() < most) {
     auto line = file->ReadLine();
@@ -122,7 +122,7 @@ ChartData ReadListings(platform::FileServices& files, std::span<const std::strin
   YearState years;
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    std::optional<std::vector<std::string>> lines = ReadLines(files, name, kAllLines);
+    Result<std::vector<std::string>> lines = ReadLines(files, name, kAllLines);
     if (!lines) continue;
     ListingItems items(std::move(*lines));
     ReadListing(items, choices, years, data);
@@ -144,7 +144,7 @@ Result<void, SeriesRefusal> CheckListing(platform::FileServices& files, const st
 }
 
 bool IsSavedListing(platform::FileServices& files, const std::string& name) {
-  const std::optional<std::vector<std::string>> lines = ReadLines(files, name, 5);
+  const Result<std::vector<std::string>> lines = ReadLines(files, name, 5);
   return lines && lines->size() == 5 && (*lines)[1].starts_with("\"File:\",") &&
          (*lines)[4].starts_with("\"    Date\",\"Desc\",");
 }

@@ -22,14 +22,14 @@ namespace {
 // Opens the investment's file for the block's records and, unless the writer holds it already,
 // reads it into the writer. A file of another version is refused rather than written into; so
 // is a damaged one, and one that cannot be opened or read.
-std::optional<TargetRefusal> OpenTarget(platform::FileServices& files, const std::string& nameKey,
-                                        std::optional<records::RecordFile>& target,
-                                        TransactionWriter& writer, std::string& writerKey) {
+Result<void, TargetRefusal> OpenTarget(platform::FileServices& files, const std::string& nameKey,
+                                       std::optional<records::RecordFile>& target,
+                                       TransactionWriter& writer, std::string& writerKey) {
   target.reset();
   const std::string file = records::InvestmentFileName(nameKey);
   const auto refuse = [&](TargetProblem problem, int error, std::string damage = "") {
     target.reset();
-    return std::optional<TargetRefusal>(
+    return Result<void, TargetRefusal>(
         TargetRefusal{problem, nameKey, file, error, std::move(damage)});
   };
   Result<records::RecordFile> opened =
@@ -59,7 +59,7 @@ std::optional<TargetRefusal> OpenTarget(platform::FileServices& files, const std
     }
     writerKey = nameKey;
   }
-  return std::nullopt;
+  return {};
 }
 
 // One block from its header line on: the decision (asked again while the target is refused),
@@ -101,11 +101,13 @@ class BlockImport {
       if (!lookup_(nameKey)) {
         refusal = TargetRefusal{TargetProblem::kNotAnInvestment, nameKey, "", 0, ""};
       } else {
-        refusal = OpenTarget(files_, nameKey, target_, writer_, writerKey_);
-        if (!refusal) {
+        const Result<void, TargetRefusal> opened =
+            OpenTarget(files_, nameKey, target_, writer_, writerKey_);
+        if (opened) {
           counts.target = nameKey;
           return true;
         }
+        refusal = opened.failure();
       }
       counts.targetRefused = true;
     }
@@ -118,8 +120,8 @@ class BlockImport {
       const Result<std::optional<std::string_view>> line = reader_.NextLine();
       if (!line) {
         if (!StoreBatch(counts)) return;
-        outcome_.error = line.error();
-        outcome_.errorFile = sourceName_;
+        outcome_.ended = Failure{line.error()};
+        outcome_.failedFile = sourceName_;
         return;
       }
       if (!*line) {
@@ -141,25 +143,26 @@ class BlockImport {
     (void)StoreBatch(counts);
   }
 
-  // Hands the records read so far to the writer, which has stored them when it returns; false
-  // when a write failed. The counts are then those of the moment the record whose write failed
-  // was read, as when each record was stored as soon as it was read.
-  bool StoreBatch(BlockCounts& counts) {
-    if (batch_.empty()) return true;
+  // Hands the records read so far to the writer, which has stored them when it returns; the
+  // failure when a write failed (kept in the outcome too). The counts are then those of the
+  // moment the record whose write failed was read, as when each record was stored as soon as it
+  // was read.
+  Status StoreBatch(BlockCounts& counts) {
+    if (batch_.empty()) return {};
     const AppendCounts done = writer_.AppendAll(*target_, batch_, options_.allowDuplicates);
     counts.stored += done.stored;
     counts.duplicates += done.duplicates;
-    if (done.error != 0) {
+    if (!done.ended) {
       const ReadCounts& then = readWith_.at(std::min(done.handled, readWith_.size() - 1));
       counts.read = then.read;
       counts.unusable = then.unusable;
       writerKey_.clear();
-      outcome_.error = done.error;
-      outcome_.errorFile = records::InvestmentFileName(counts.target);
+      outcome_.ended = done.ended;
+      outcome_.failedFile = records::InvestmentFileName(counts.target);
     }
     batch_.clear();
     readWith_.clear();
-    return done.error == 0;
+    return done.ended;
   }
 
   // Records read and not yet stored, a batch at a time: the writer asks for the table slots of
@@ -208,15 +211,15 @@ ImportOutcome ImportQuotations(platform::FileServices& files, const InvestmentLo
   BlockImport block(files, lookup, sourceName, options, decider, reader, outcome);
   if (options.skipPreamble) {
     if (Status skipped = reader.SkipPreamble(); !skipped) {
-      outcome.error = skipped.error();
-      outcome.errorFile = std::string(sourceName);
+      outcome.ended = skipped;
+      outcome.failedFile = std::string(sourceName);
     }
   }
-  while (outcome.error == 0 && !outcome.cancelled && !outcome.endedInsideBlock) {
+  while (outcome.ended.ok() && !outcome.cancelled && !outcome.endedInsideBlock) {
     const Result<std::optional<std::string_view>> line = reader.NextLine();
     if (!line) {
-      outcome.error = line.error();
-      outcome.errorFile = std::string(sourceName);
+      outcome.ended = Failure{line.error()};
+      outcome.failedFile = std::string(sourceName);
       break;
     }
     if (!*line) break;

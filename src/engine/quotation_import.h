@@ -46,7 +46,7 @@ struct TargetRefusal {
   TargetProblem problem = TargetProblem::kNotAnInvestment;
   std::string nameKey;   // the name reduced to its key
   std::string fileName;  // the investment's file (kCannotOpen, kWrongVersion)
-  int error = 0;         // kCannotOpen: the error code
+  int code = 0;          // kCannotOpen: the error code
   std::string damage;    // kDamaged: what is wrong with the file
 };
 
@@ -67,11 +67,11 @@ struct ImportOutcome {
   std::vector<BlockCounts> blocks;
   bool cancelled = false;
   bool endedInsideBlock = false;  // the source ended before a block's last record
-  int error = 0;                  // a file could not be read or written; the import stopped
-  std::string errorFile;
+  Status ended;                   // a file could not be read or written; the import stopped
+  std::string failedFile;         // that file
 
   // The whole source was read and every block's records handled.
-  bool Complete() const { return sourceOpened && !cancelled && !endedInsideBlock && error == 0; }
+  bool Complete() const { return sourceOpened && !cancelled && !endedInsideBlock && ended.ok(); }
 };
 
 class BlockDecider {

@@ -249,10 +249,10 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
   enum class Fate : uint8_t { kNotStored, kStored, kRefused };
   std::vector<Fate> fates(records.size(), Fate::kNotStored);
   // The counts of the records before `handled`, which is where a failure stopped.
-  const auto finish = [&](size_t handled, int error) {
+  const auto finish = [&](size_t handled, const Status& ended) {
     AppendCounts counts;
     counts.handled = handled;
-    counts.error = error;
+    counts.ended = ended;
     for (size_t i = 0; i < handled; ++i) {
       if (fates[i] == Fate::kStored) ++counts.stored;
       if (fates[i] == Fate::kRefused) ++counts.duplicates;
@@ -283,15 +283,15 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
     int32_t number = atEnd;  // rule 5
     if (number == 0) {
       const Result<int32_t> allocated = records::AllocateRecord(file, records::kFileVersion);
-      if (!allocated) return finish(i, allocated.error());
+      if (!allocated) return finish(i, Failure{allocated.error()});
       const Result<int32_t> count = file.RecordCount();
-      if (!count) return finish(i, count.error());
+      if (!count) return finish(i, Failure{count.error()});
       number = *allocated;
       if (number <= *count) {
         // A free record, written on its own.
         const size_t dateSlot = Stamp(candidate);
         if (Status stored = file.WriteRecord(number, candidate.bytes); !stored) {
-          return finish(i, stored.error());
+          return finish(i, stored);
         }
         NoteAt(number, candidate.bytes, candidate.firstSlot, candidate.hash, dateSlot);
         fates[i] = Fate::kStored;
@@ -307,7 +307,7 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
     const bool crossesPage = start / kPage != (start + kRecordLength - 1) / kPage;
     if (crossesPage) {
       if (Status stored = WriteGroup(file, group, stopped); !stored) {
-        return finish(stopped, stored.error());
+        return finish(stopped, stored);
       }
     }
     if (group.indices.empty()) group.first = number;
@@ -315,14 +315,14 @@ AppendCounts TransactionWriter::AppendAll(records::RecordFile& file,
     group.indices.push_back(i);
     if (crossesPage || group.indices.size() >= groupLimit_) {
       if (Status stored = WriteGroup(file, group, stopped); !stored) {
-        return finish(stopped, stored.error());
+        return finish(stopped, stored);
       }
     }
   }
   if (Status stored = WriteGroup(file, group, stopped); !stored) {
-    return finish(stopped, stored.error());
+    return finish(stopped, stored);
   }
-  return finish(records.size(), 0);
+  return finish(records.size(), Status());
 }
 
 Result<int32_t> AppendTransaction(records::RecordFile& file, records::TransactionRecord& record,

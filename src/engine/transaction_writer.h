@@ -69,7 +69,7 @@ struct AppendCounts {
   size_t handled = 0;
   int64_t stored = 0;
   int64_t duplicates = 0;
-  int error = 0;  // the failure that stopped it, 0 when none did
+  Status ended;  // ok, or the failure that stopped it
 };
 
 class TransactionWriter {

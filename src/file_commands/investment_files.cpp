@@ -86,12 +86,12 @@ enum class FileOpening { kOpen, kRefused };
 
 // Makes an entry the current investment. A refused file is told, and leaves no investment open.
 FileOpening OpenChosen(Program& program, const engine::IndexEntry& entry) {
-  const std::optional<engine::DirectoryError> refused = OpenAsCurrent(program, entry);
-  if (!refused) return FileOpening::kOpen;
+  const Result<void, engine::DirectoryError> opened = OpenAsCurrent(program, entry);
+  if (opened) return FileOpening::kOpen;
   program.session.investment.reset();
   const std::string name = TrimRight(entry.name);
-  if (!AlertedAsDamagedOrOld(program, *refused, name)) {
-    ShowFileError(program, name + ".dat", refused->code);
+  if (!AlertedAsDamagedOrOld(program, opened.failure(), name)) {
+    ShowFileError(program, name + ".dat", opened.error());
   }
   return FileOpening::kRefused;
 }

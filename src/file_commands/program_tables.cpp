@@ -47,8 +47,8 @@ Status ReadTransactionRecord(shell::Program& program, int32_t recordNumber) {
   return {};
 }
 
-std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
-                                                    const engine::IndexEntry& entry) {
+Result<void, engine::DirectoryError> OpenAsCurrent(shell::Program& program,
+                                                   const engine::IndexEntry& entry) {
   if (!program.session.directory) {
     return engine::DirectoryError{engine::Problem::kCannotRead, platform::kBadFileMode, entry.name};
   }
@@ -57,7 +57,7 @@ std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
   program.session.investment.emplace(std::move(*opened));
   program.session.fileNameLine = "Filename: " + values::TrimRight(entry.name) + ".DAT";
   program.session.descriptionLine = values::TrimRight(entry.description);
-  return std::nullopt;
+  return {};
 }
 
 bool AlertedAsDamagedOrOld(shell::Program& program, const engine::DirectoryError& refused,

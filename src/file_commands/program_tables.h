@@ -31,8 +31,8 @@ Status ReadTransactionRecord(shell::Program& program, int32_t recordNumber);
 // investment, with the header lines naming it. A file that cannot be used (a name that could
 // leave the directory, another version, one that cannot be opened or read) is refused: the
 // refusal is returned, and the investment open before stays open and current.
-std::optional<engine::DirectoryError> OpenAsCurrent(shell::Program& program,
-                                                    const engine::IndexEntry& entry);
+Result<void, engine::DirectoryError> OpenAsCurrent(shell::Program& program,
+                                                   const engine::IndexEntry& entry);
 
 // Tells a refusal of a damaged index ("Illegal filename") or of a file of another version, and
 // says so; any other refusal is left to the caller, who tells it its own way.

@@ -39,11 +39,10 @@ WorksheetOutcome WriteBasisWorksheet(ReportStream& out,
 
   const ReportColors c = out.colors();
   out.SetColor(c.fore, c.back);
-  const Status closed = out.Close();
-  outcome.writeError = closed.error();
+  outcome.written = out.Close();
   if (!outcome.ended.ok()) {
     outcome.failedFile = MessageName(nameKey);
-  } else if (closed && out.ToScreen() && lineCount != 0) {
+  } else if (outcome.written && out.ToScreen() && lineCount != 0) {
     if (ReportPresenter* presenter = out.presenter()) presenter->PressAnyKey();
   }
   return outcome;

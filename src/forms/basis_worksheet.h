@@ -27,7 +27,7 @@ struct WorksheetOutcome {
   bool unmatched = false;    // a sale wanted more shares than the lots held
   Status ended;              // what ended the reading early: the investment unreadable
   std::string failedFile;    // that file, as messages name it ("FUND.DAT")
-  int writeError = 0;        // the report's first failure to write or close its stream
+  Status written;  // the report's stream closed: ok, or its first failure to write or close
 };
 
 // The worksheet of `investment` (or the failure to read it) by `method`. A read or write

@@ -20,6 +20,9 @@ bool IsJournal(ExportForm form) {
 
 namespace {
 
+// A refusal already told to the sink.
+struct Told {};
+
 // The investments' histories, each read and cleared of what its form cannot hold; what is left
 // out is told once, on the first reading.
 class HistoryReader {
@@ -27,16 +30,16 @@ class HistoryReader {
   HistoryReader(engine::DataDirectory& directory, bool journal, ExportSink& sink)
       : directory_(directory), journal_(journal), sink_(sink) {}
 
-  std::optional<ExportedInvestment> Read(const engine::IndexEntry& entry, bool tell) {
+  Result<ExportedInvestment, Told> Read(const engine::IndexEntry& entry, bool tell) {
     auto file = directory_.OpenInvestment(entry, engine::Access::kReadOnly);
     if (!file) {
       sink_.Refused(entry, file.failure());
-      return std::nullopt;
+      return Told{};
     }
     Result<ExportedInvestment> history = ReadHistory(*file);
     if (!history) {
       sink_.Tell(ReadFailureText(MessageName(entry.name), history.error()));
-      return std::nullopt;
+      return Told{};
     }
     for (const std::string& why : LeaveOutUnwritable(*history, journal_)) {
       leftOut_ = true;
@@ -45,7 +48,7 @@ class HistoryReader {
     if (journal_) {
       if (const std::optional<std::string> unusable = UnjournalableRecord(*history)) {
         sink_.Tell("Nothing was exported: " + *unusable + ".");
-        return std::nullopt;
+        return Told{};
       }
     }
     return std::move(*history);
@@ -67,7 +70,7 @@ bool WriteEachInvestment(std::span<const engine::IndexEntry> entries, bool json,
                          HistoryReader& reader, ExportSink& sink) {
   if (!sink.Write(json ? JsonOpening() : CsvOpening())) return false;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::optional<ExportedInvestment> history = reader.Read(entries[i], false);
+    const Result<ExportedInvestment, Told> history = reader.Read(entries[i], false);
     if (!history) return false;
     if (!sink.Write(json ? JsonInvestment(*history, i == 0) : CsvRows(*history))) return false;
   }
@@ -82,14 +85,13 @@ ExportEnd RunExport(engine::DataDirectory& directory, std::span<const engine::In
   HistoryReader reader(directory, journal, sink);
   std::vector<ExportedInvestment> histories;
   for (const engine::IndexEntry& entry : entries) {
-    std::optional<ExportedInvestment> history = reader.Read(entry, true);
+    Result<ExportedInvestment, Told> history = reader.Read(entry, true);
     if (!history) return ExportEnd::kFailed;
     if (!journal) continue;
     // A journal holds the lots of each investment: one whose lots cannot be worked out (a
     // record takes more shares than are held) is named and left out.
-    std::string problem;
-    if (!LotMoves(*history, problem)) {
-      sink.Tell("Not exported: " + problem + ".");
+    if (const auto moves = LotMoves(*history); !moves) {
+      sink.Tell("Not exported: " + moves.failure().why + ".");
       reader.LeftOut();
       continue;
     }

@@ -109,8 +109,7 @@ std::optional<std::string> UnjournalableRecord(const ExportedInvestment& investm
   return std::nullopt;
 }
 
-std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investment,
-                                             std::string& problem) {
+Result<std::vector<LotMove>, LotRefusal> LotMoves(const ExportedInvestment& investment) {
   engine::HistoryWalker walker;
   engine::LotLedger ledger(engine::LotMethod::kFifo);
   std::deque<WrittenLot> written;  // the lots as the journal last wrote them, in the ledger's order
@@ -137,8 +136,7 @@ std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investmen
     const engine::HistoryStep step = walker.Step(RecordOf(t));
     lastPrice = step.lastPrice;
     if (auto posted = ledger.Post(step); !posted) {
-      problem = ProblemText(investment, posted.failure());
-      return std::nullopt;
+      return LotRefusal{ProblemText(investment, posted.failure())};
     }
     LotMove move;
     move.transaction = &t;
@@ -224,10 +222,9 @@ std::string CentsText(engine::Cents cents) {
 bool AddInvestmentEntries(const ExportedInvestment& investment, const InvestmentAccounts& accounts,
                           const std::string& cashAccount, const JournalForm& form,
                           JournalEntries& entries) {
-  std::string problem;
-  const std::optional<std::vector<LotMove>> moves = LotMoves(investment, problem);
+  const Result<std::vector<LotMove>, LotRefusal> moves = LotMoves(investment);
   if (!moves) {
-    entries.AddLine("; " + JournalText(problem));
+    entries.AddLine("; " + JournalText(moves.failure().why));
     return false;
   }
   for (const LotMove& move : *moves) {

@@ -20,6 +20,7 @@
 #include "forms/export_history.h"
 #include "forms/journal_entry.h"
 #include "forms/journal_names.h"
+#include "values/result.h"
 
 namespace kestra::forms {
 
@@ -41,10 +42,13 @@ struct LotMove {
   double dayPrice = 0;             // the share price at the end of the transaction's day
 };
 
-// The moves of every transaction in order; nothing, with the reason in `problem`, when the lots
-// cannot be worked out (a record takes more shares than are held).
-std::optional<std::vector<LotMove>> LotMoves(const ExportedInvestment& investment,
-                                             std::string& problem);
+// Why an investment's lots cannot be worked out: a record takes more shares than are held.
+struct LotRefusal {
+  std::string why;  // as the export names it, "... on 2024-01-02 ..."
+};
+
+// The moves of every transaction in order, or why the lots cannot be worked out.
+Result<std::vector<LotMove>, LotRefusal> LotMoves(const ExportedInvestment& investment);
 
 // A record whose price is the share's price that day (a price update, a split, a trade): the
 // journals write it as a price directive as well.

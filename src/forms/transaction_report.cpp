@@ -91,7 +91,7 @@ ReportOutcome Finish(ReportStream& out, engine::RateInputs& rate, bool combined,
     }
   }
   if (!lineEnded) out.EndLine();
-  outcome.writeError = out.Close().error();
+  outcome.written = out.Close();
   return outcome;
 }
 

@@ -33,7 +33,7 @@ struct ReportOutcome {
   int refusedFiles = 0;    // investment files the front end refused
   Status ended;            // what ended the report early: a file or the index unreadable
   std::string failedFile;  // that file, as messages name it ("FUND.DAT", "Kestra.dat")
-  int writeError = 0;      // the report's first failure to write or close its stream
+  Status written;          // the report's stream closed: ok, or its first failure to write or close
   bool rateWritten = false;
 };
 

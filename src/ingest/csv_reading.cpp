@@ -451,22 +451,27 @@ Result<Fields, Unusable> ReadFigures(const std::vector<std::string>& fields, con
 }
 
 // A record with the figures as the file has them, its kind told by them as the listing tells it
-// and its description the kind's word when the file gives none; false when they make no kind.
-bool RecordOfItsFigures(const Fields& f, const std::string& description, StagedRecord& staged) {
-  staged.record.amount = f.amount.value_or(0);
-  staged.record.price = f.price.value_or(0);
-  staged.record.shares = f.shares.value_or(0);
-  staged.record.description = description;
-  const Kind kind = KindOf(staged.record.description, staged.record.amount, staged.record.price,
-                           staged.record.shares);
-  if (kind == Kind::kOther) return false;
-  if (staged.record.description.empty()) {
+// and its description the kind's word when the file gives none (`madeUp` then set); or why they
+// make no kind.
+Result<records::TransactionRecord, Unusable> RecordOfItsFigures(const Fields& f,
+                                                                std::string description,
+                                                                bool& madeUp) {
+  records::TransactionRecord record;
+  record.amount = f.amount.value_or(0);
+  record.price = f.price.value_or(0);
+  record.shares = f.shares.value_or(0);
+  record.description = std::move(description);
+  const Kind kind = KindOf(record.description, record.amount, record.price, record.shares);
+  if (kind == Kind::kOther) {
+    return Unusable{"its amount, price and shares make no kind of transaction"};
+  }
+  if (record.description.empty()) {
     std::string word = kind == Kind::kReinvestment ? "Reinvest" : std::string(KindWord(kind));
     word[0] = values::UpperAscii(word[0]);
-    staged.record.description = word;
-    staged.madeUpDescription = true;
+    record.description = word;
+    madeUp = true;
   }
-  return true;
+  return record;
 }
 
 // True when the line holds what every `only` filter admits.
@@ -529,19 +534,15 @@ void ReadRulesLine(const std::vector<std::string>& fields, int64_t line, const I
       text.Stored(field(columns.description).value_or(""), records::kTransactionDescriptionLength);
   StagedRecord staged;
   staged.line = line;
-  if (meaning) {
-    auto typed = TypedRecord(*meaning->kind, f, description.text, staged.madeUpDescription);
-    if (!typed) {
-      staging.Refuse(line, typed.failure().why, key);
-      return;
-    }
-    staged.record = *typed;
-    if (*meaning->kind == Kind::kSplit && staged.record.price == 0) {
-      staged.splitPriceFromHolding = true;
-    }
-  } else if (!RecordOfItsFigures(f, description.text, staged)) {
-    staging.Refuse(line, "its amount, price and shares make no kind of transaction", key);
+  auto made = meaning ? TypedRecord(*meaning->kind, f, description.text, staged.madeUpDescription)
+                      : RecordOfItsFigures(f, description.text, staged.madeUpDescription);
+  if (!made) {
+    staging.Refuse(line, made.failure().why, key);
     return;
+  }
+  staged.record = *made;
+  if (meaning && *meaning->kind == Kind::kSplit && staged.record.price == 0) {
+    staged.splitPriceFromHolding = true;
   }
   if (!staged.madeUpDescription) staging.unconverted += description.unconverted;
   staged.record.date = *date;

@@ -42,13 +42,14 @@ struct Checked {
 };
 
 // Opens the investment's file for reading (a dry run) or writing, refusing a missing one, one of
-// another version and a damaged one; reads its live records in key order.
-std::optional<TargetRefusal> OpenAndRead(platform::FileServices& files, const std::string& nameKey,
-                                         bool forWriting, Checked& checked) {
+// another version and a damaged one; gives its live records in key order.
+Result<std::vector<records::TransactionRecord>, TargetRefusal> OpenAndRead(
+    platform::FileServices& files, const std::string& nameKey, bool forWriting) {
   const std::string fileName = records::InvestmentFileName(nameKey);
-  const auto refuse = [&fileName](TargetProblem problem, int error, std::string damage = "") {
-    return std::optional<TargetRefusal>(TargetRefusal{problem, fileName, error, std::move(damage)});
+  const auto refuse = [&fileName](TargetProblem problem, int code, std::string damage = "") {
+    return TargetRefusal{problem, fileName, code, std::move(damage)};
   };
+  std::vector<records::TransactionRecord> live;
   if (!files.Exists(fileName)) return refuse(TargetProblem::kNoFile, 0);
   Result<records::RecordFile> file = records::RecordFile::Open(
       files, fileName, records::FileMode::kRecords,
@@ -57,7 +58,7 @@ std::optional<TargetRefusal> OpenAndRead(platform::FileServices& files, const st
   if (!file) return refuse(TargetProblem::kCannotOpen, file.error());
   const Result<uint64_t> length = file->Length();
   if (!length) return refuse(TargetProblem::kCannotOpen, length.error());
-  if (*length == 0) return std::nullopt;
+  if (*length == 0) return live;
   const Result<records::RecordHeader> header = records::ReadRecordHeader(*file, 1);
   if (!header) return refuse(TargetProblem::kCannotOpen, header.error());
   if (header->status != records::kFileVersion) return refuse(TargetProblem::kWrongVersion, 0);
@@ -66,13 +67,13 @@ std::optional<TargetRefusal> OpenAndRead(platform::FileServices& files, const st
   if (*damage) return refuse(TargetProblem::kDamaged, platform::kDamagedFile, **damage);
   const Result<std::vector<engine::TransactionKey>> keys = engine::LoadTransactionKeys(*file);
   if (!keys) return refuse(TargetProblem::kCannotOpen, keys.error());
-  checked.live.reserve(keys->size());
+  live.reserve(keys->size());
   for (const engine::TransactionKey& key : *keys) {
     Result<records::TransactionRecord> record = engine::ReadTransaction(*file, key.recordNumber);
     if (!record) return refuse(TargetProblem::kCannotOpen, record.error());
-    checked.live.push_back(std::move(*record));
+    live.push_back(std::move(*record));
   }
-  return std::nullopt;
+  return live;
 }
 
 // Rule 2: the records already stored, decided in file order.
@@ -269,17 +270,17 @@ void Resolve(const StagedGroup& group, Checked& checked, ImportOutcome& outcome)
 void Write(platform::FileServices& files, const ImportPlan& plan, Checked& checked,
            ImportOutcome& outcome) {
   const std::string fileName = records::InvestmentFileName(plan.nameKey);
-  const auto fail = [&](int error) {
-    outcome.writeError = error;
-    outcome.writeErrorFile = fileName;
+  const auto fail = [&](const Status& failed) {
+    outcome.ended = failed;
+    outcome.failedFile = fileName;
   };
   Result<records::RecordFile> file = records::RecordFile::Open(
       files, fileName, records::FileMode::kRecords, platform::Access::kReadWrite,
       records::kTransactionRecordLength, platform::Disposition::kExisting);
-  if (!file) return fail(file.error());
-  if (Status sound = records::CheckBeforeWriting(*file); !sound) return fail(sound.error());
+  if (!file) return fail(Failure{file.error()});
+  if (Status sound = records::CheckBeforeWriting(*file); !sound) return fail(sound);
   engine::TransactionWriter writer;
-  if (Status loaded = writer.Load(*file); !loaded) return fail(loaded.error());
+  if (Status loaded = writer.Load(*file); !loaded) return fail(loaded);
   // The kestra.ids line of each record with a download id, by its place.
   std::vector<std::pair<size_t, std::string>> idLines;
   std::vector<records::TransactionRecord> toWrite;
@@ -299,7 +300,7 @@ void Write(platform::FileServices& files, const ImportPlan& plan, Checked& check
   for (auto& [place, line] : idLines) {
     if (place < counts.handled) outcome.idLines.push_back(std::move(line));
   }
-  if (counts.error != 0) fail(counts.error);
+  if (!counts.ended) fail(counts.ended);
 }
 
 // Rule 5: the opening balance an investment needs, put first among the records to store.
@@ -345,8 +346,12 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
     outcome.group = plan.group;
     const bool fileExists = files.Exists(records::InvestmentFileName(plan.nameKey));
     if (!plan.create || fileExists) {
-      outcome.refusal = OpenAndRead(files, plan.nameKey, !options.dryRun, checked[i]);
-      if (outcome.refusal) continue;
+      auto live = OpenAndRead(files, plan.nameKey, !options.dryRun);
+      if (!live) {
+        outcome.refusal = live.failure();
+        continue;
+      }
+      checked[i].live = std::move(*live);
     }
     DropDuplicates(plan, options, checked[i], outcome);
     if (openingDate != 0) AddOpening(*plan.group, openingDate, checked[i], outcome);
@@ -370,14 +375,14 @@ std::vector<ImportOutcome> StoreStaged(platform::FileServices& files,
     if (plans[i].create) {
       if (Status created = CreateInvestment(files, plans[i].nameKey, plans[i].description);
           !created) {
-        outcome.writeError = created.error();
-        outcome.writeErrorFile = engine::kIndexFileName;
+        outcome.ended = created;
+        outcome.failedFile = engine::kIndexFileName;
         break;
       }
       outcome.created = true;
     }
     Write(files, plans[i], checked[i], outcome);
-    if (outcome.writeError != 0) break;
+    if (!outcome.ended) break;
   }
   return outcomes;
 }

@@ -36,6 +36,7 @@
 #include "ingest/download_ids.h"
 #include "ingest/staged.h"
 #include "platform/file_services.h"
+#include "values/result.h"
 
 namespace kestra::ingest {
 
@@ -54,7 +55,7 @@ enum class TargetProblem { kNoFile, kCannotOpen, kWrongVersion, kDamaged };
 struct TargetRefusal {
   TargetProblem problem = TargetProblem::kCannotOpen;
   std::string fileName;
-  int error = 0;
+  int code = 0;  // kCannotOpen: the error code
   std::string damage;
 };
 
@@ -74,8 +75,8 @@ struct ImportOutcome {
   std::vector<Unusable> unusable;  // found while resolving (splits)
   std::vector<PositionMismatch> mismatches;
   bool created = false;
-  int writeError = 0;  // a write failed: the records before it are stored, none after
-  std::string writeErrorFile;
+  Status ended;            // a write failed: the records before it are stored, none after
+  std::string failedFile;  // the file whose write failed
   // The kestra.ids lines of what was stored (or found stored) with a download id.
   std::vector<std::string> idLines;
   std::optional<records::TransactionRecord> opening;  // the opening balance (rule 5)

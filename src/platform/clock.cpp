@@ -4,35 +4,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace kestra::platform {
 namespace {
 
-// Reads exactly `width` digits at `pos`.
-bool ReadField(std::string_view text, size_t pos, size_t width, int& out) {
-  if (pos + width > text.size()) return false;
+// The number written as exactly `width` digits at `pos`, if they are there.
+std::optional<int> DigitsAt(std::string_view text, size_t pos, size_t width) {
+  if (pos + width > text.size()) return std::nullopt;
   for (size_t i = pos; i < pos + width; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
-  std::from_chars(text.data() + pos, text.data() + pos + width, out);
-  return true;
+  int number = 0;
+  std::from_chars(text.data() + pos, text.data() + pos + width, number);
+  return number;
 }
 
 }  // namespace
 
 std::optional<DateTime> ParseDateTime(std::string_view text) {
-  DateTime t;
-  if (!ReadField(text, 0, 4, t.year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !ReadField(text, 5, 2, t.month) || !ReadField(text, 8, 2, t.day)) {
-    return std::nullopt;
+  const bool timed = text.size() == 19;
+  if ((text.size() != 10 && !timed) || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (timed && (text[10] != ' ' || text[13] != ':' || text[16] != ':')) return std::nullopt;
+  const std::optional<int> fields[] = {DigitsAt(text, 0, 4),
+                                       DigitsAt(text, 5, 2),
+                                       DigitsAt(text, 8, 2),
+                                       timed ? DigitsAt(text, 11, 2) : 0,
+                                       timed ? DigitsAt(text, 14, 2) : 0,
+                                       timed ? DigitsAt(text, 17, 2) : 0};
+  for (const std::optional<int>& field : fields) {
+    if (!field) return std::nullopt;
   }
-  if (text.size() > 10) {
-    if (text.size() != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' ||
-        !ReadField(text, 11, 2, t.hour) || !ReadField(text, 14, 2, t.minute) ||
-        !ReadField(text, 17, 2, t.second)) {
-      return std::nullopt;
-    }
-  }
+  const DateTime t{*fields[0], *fields[1], *fields[2], *fields[3], *fields[4], *fields[5]};
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
       t.second > 59) {
     return std::nullopt;

@@ -86,10 +86,10 @@ class DialogDecider final : public engine::BlockDecider {
 // What the user must know about an import that did not read the whole source.
 void ReportEnd(Program& program, const engine::ImportOutcome& outcome,
                const ImportSettings& settings) {
-  if (outcome.error != 0) {
-    shell::ShowAlert(program, "The file " + outcome.errorFile +
+  if (!outcome.ended) {
+    shell::ShowAlert(program, "The file " + outcome.failedFile +
                                   " cannot be read or written (error" +
-                                  platform::ErrorNumberAndWords(outcome.error) + ").");
+                                  platform::ErrorNumberAndWords(outcome.ended.error()) + ").");
   } else if (outcome.endedInsideBlock) {
     shell::ShowAlert(program, "The file " + settings.sourceName + " ends inside the block of " +
                                   outcome.blocks.back().header.symbol + "." +

@@ -29,10 +29,10 @@ void BasisWorksheet(shell::Program& program) {
       out, ReadCurrentInvestment(program), CurrentName(program), method, dates);
   if (!outcome.ended.ok()) {
     shell::ShowAlert(program, forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (outcome.writeError != 0) {
+  } else if (!outcome.written.ok()) {
     shell::ShowAlert(program, forms::ReportFailureText(
                                   destination, report_commands::Remembered(program).reportFileName,
-                                  outcome.writeError));
+                                  outcome.written.error()));
   }
 }
 

@@ -23,12 +23,11 @@ void ShowReadFailure(shell::Program& program, std::string_view file, int error) 
 // alert (a file of another version with the alert File/Open shows) and leaves the current
 // investment open and as it was.
 bool OpenForReport(shell::Program& program, const engine::IndexEntry& entry) {
-  const std::optional<engine::DirectoryError> refused =
-      file_commands::OpenAsCurrent(program, entry);
-  if (!refused) return true;
+  const Result<void, engine::DirectoryError> opened = file_commands::OpenAsCurrent(program, entry);
+  if (opened) return true;
   const std::string name = values::TrimRight(entry.name);
-  if (!file_commands::AlertedAsDamagedOrOld(program, *refused, name)) {
-    ShowReadFailure(program, forms::MessageName(name), refused->code);
+  if (!file_commands::AlertedAsDamagedOrOld(program, opened.failure(), name)) {
+    ShowReadFailure(program, forms::MessageName(name), opened.error());
   }
   return false;
 }

@@ -39,10 +39,10 @@ void TransactionReport(shell::Program& program, bool combined) {
   }
   if (!outcome.ended.ok()) {
     shell::ShowAlert(program, forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (outcome.writeError != 0) {
+  } else if (!outcome.written.ok()) {
     shell::ShowAlert(program, forms::ReportFailureText(
                                   destination, report_commands::Remembered(program).reportFileName,
-                                  outcome.writeError));
+                                  outcome.written.error()));
   }
 }
 

@@ -60,7 +60,7 @@ class BatchBasisTest : public report_commands::ReportTest {
     const auto found = program.session.directory->Find(name);
     EXPECT_TRUE(found.ok());
     if (!found) return "";
-    EXPECT_FALSE(file_commands::OpenAsCurrent(program, *found).has_value());
+    EXPECT_TRUE(file_commands::OpenAsCurrent(program, *found).ok());
     report_commands::Remembered(program).costBasisMethod = 1;
     console.Press(kDown).Press(kTab).Press(kTab).Press(kTab);
     for (int i = 1; i < method; ++i) console.Press(kDown);

@@ -2,6 +2,7 @@
 // menus store; a block without a usable target is skipped and told, the others imported.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,19 @@ TEST_F(BatchImportTest, ABlockWithoutAUsableTargetIsSkippedAndTheOthersImported)
   EXPECT_FALSE(dir.Has("NOSUCH.dat"));
   EXPECT_EQ(dir.Read("OLD.dat"), old);
   EXPECT_EQ(dir.Read("FUND.dat").size(), 3u * 41);
+}
+
+TEST_F(BatchImportTest, ATargetThatCannotBeOpenedIsNamedWithTheErrorThatRefusedIt) {
+  std::filesystem::create_directory(dir / "GONE.dat");
+  dir.Write("quotes.txt", "1,GONE\r\n960101,3,0,0\r\n1,FUND\r\n960101,4,0,0\r\n");
+  EXPECT_EQ(Batch({"import", "quotes.txt", "--no-preamble"}), kWrongData);
+  EXPECT_EQ(out.str(),
+            "GONE: skipped, 1 record read\n"
+            "FUND: 1 record stored in FUND, 0 duplicates dropped\n");
+  EXPECT_EQ(err.str(),
+            "kestra: The block of GONE was skipped: can't access GONE.dat (error 75: Permission "
+            "denied).\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "GONE.dat"));
 }
 
 TEST_F(BatchImportTest, TheSourceIsDeletedOnlyWhenAllOfItWasRead) {

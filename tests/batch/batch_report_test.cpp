@@ -70,7 +70,7 @@ class BatchReportTest : public report_commands::ReportTest {
       const auto found = program.session.directory->Find(name);
       EXPECT_TRUE(found.ok());
       if (!found) return "";
-      EXPECT_FALSE(file_commands::OpenAsCurrent(program, *found).has_value());
+      EXPECT_TRUE(file_commands::OpenAsCurrent(program, *found).ok());
     }
     console.Press(kDown);
     if (c.csv) console.Press(kDown).Type("MENU.TXT");

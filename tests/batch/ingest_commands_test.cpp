@@ -205,6 +205,16 @@ TEST_F(IngestCommandTest, AFileThatCannotBeWrittenToIsNamedAndTheOthersStored) {
                            "damaged"),
             std::string::npos)
       << err.str();
+
+  // One that cannot be opened is named with the error that refused it.
+  std::filesystem::remove(dir / "GRWTH.dat");
+  std::filesystem::create_directory(dir / "GRWTH.dat");
+  err.str("");
+  EXPECT_EQ(Batch({"import-ofx", "statement.ofx"}), kWrongData);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "GRWTH.dat"));
+  EXPECT_EQ(err.str(),
+            "kestra: The 7 records for GRWTH were not stored: can't access GRWTH.dat (error 75: "
+            "Permission denied).\n");
 }
 
 TEST_F(IngestCommandTest, APriceHistoryBecomesPriceUpdatesOfTheInvestmentIntoNames) {

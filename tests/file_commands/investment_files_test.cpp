@@ -491,7 +491,7 @@ TEST_F(InvestmentFilesTest, ANewEntryThatCannotBeWrittenLeavesTheOpenInvestmentC
   ASSERT_TRUE(directory.ok());
   broken.session.directory.emplace(std::move(*directory));
   ASSERT_TRUE(LoadIndexTable(broken).ok());
-  ASSERT_FALSE(file_commands::OpenAsCurrent(broken, (*broken.session.indexTable)[0]).has_value());
+  ASSERT_TRUE(file_commands::OpenAsCurrent(broken, (*broken.session.indexTable)[0]).ok());
   faulty.Plan({platform::FaultKind::kFullDisk, faulty.operations() + 1});
 
   console.Press(kShiftTab).Type("zeta").Press(kEnter).Type("Zeta fund").Press(kEnter);

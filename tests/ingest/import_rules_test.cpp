@@ -144,6 +144,25 @@ TEST(ImportRules, TheSpreadsheetExampleKeepsItsSignsAndDecimalCommas) {
                            }));
 }
 
+TEST(ImportRules, WithoutAnActionTheFiguresTellTheKindAndNameIt) {
+  const ImportRules rules = RulesOf(DataLines("fonds.rules"));
+  const CsvReading reading =
+      ReadCsv({"Fonds Europa", "Tag;Text;Betrag;Kurs;Anteile", "05.03.2024;Nichts;0;0;0",
+               "06.03.2024;;;27,00;", "07.03.2024;;-3,00;;", "08.03.2024;Kauf;-5,00;1,00;"},
+              {std::string("fonds"), &rules});
+  ASSERT_EQ(reading.refusal, "");
+  std::vector<std::string> reasons;
+  for (const Unusable& u : reading.staging.unusable) {
+    reasons.push_back(std::to_string(u.line) + " " + u.reason);
+  }
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "3 its amount, price and shares make no kind of transaction",
+                         "6 its amount, price and shares make no kind of transaction"}));
+  // A line without a description is named by its kind.
+  EXPECT_EQ(Rows(reading), (std::vector<std::string>{"2024-03-06,\"Price\",0,27,0,price",
+                                                     "2024-03-07,\"Dividend\",-3,0,0,dividend"}));
+}
+
 TEST(ImportRules, ABrokersStatementOfManyProductsIsFilteredAndMatchedByPatterns) {
   const ImportRules rules = RulesOf(DataLines("rekening.rules"));
   const CsvReading reading = ReadCsv(DataLines("rekening.csv"), {std::string("aex"), &rules});

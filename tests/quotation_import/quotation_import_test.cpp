@@ -310,8 +310,8 @@ TEST_F(QuotationImportTest, AWriteThatFailsStopsTheImportWithTheFileNamed) {
   decider.decisions = {Import("fund")};
   const engine::ImportOutcome outcome =
       engine::ImportQuotations(broken.files, LookupOf(broken), "quotes.txt", {}, decider);
-  EXPECT_NE(outcome.error, 0);
-  EXPECT_EQ(outcome.errorFile, "FUND.dat");
+  EXPECT_FALSE(outcome.ended.ok());
+  EXPECT_EQ(outcome.failedFile, "FUND.dat");
   EXPECT_FALSE(outcome.Complete());
   EXPECT_EQ(outcome.blocks.at(0).stored, 1);
   EXPECT_EQ(dir.Read("FUND.dat"), Header(41) + Record(19960105, 0, "Purch imp", 1000, 10, 0));
@@ -339,8 +339,8 @@ TEST_F(QuotationImportTest, AWriteCutShortCountsTheRecordsThatReachedTheFileWhol
   const engine::ImportOutcome outcome =
       engine::ImportQuotations(broken.files, LookupOf(broken), "quotes.txt", {}, decider);
   EXPECT_TRUE(faulty.triggered());
-  EXPECT_NE(outcome.error, 0);
-  EXPECT_EQ(outcome.errorFile, "FUND.dat");
+  EXPECT_FALSE(outcome.ended.ok());
+  EXPECT_EQ(outcome.failedFile, "FUND.dat");
   // The counts are those of the moment the ninth price, whose write failed, was read.
   EXPECT_EQ(AllCounts(outcome),
             (std::vector<std::string>{"FUND: choice 1 'FUND    ' read 9 stored 8 duplicates 0 "
