@@ -74,13 +74,20 @@ toolbox::KeyTable Keys(const AnalysisQuestions& questions) {
     if (d.focus() == kOk || d.focus() == kCancel) return Outcome::Finish(d.focus());
     return Outcome::Pass();
   };
+  // Tab and Shift+Tab, then Down and Up: each key with its step.
   const std::pair<int, int> moves[] = {{console::kTab, 1}, {console::kShiftTab, -1}};
-  for (const auto& [key, step] : moves) {
-    table.keys[key] = [&questions, step](Dialog& d) { return Move(d, questions, step, false); };
+  for (const std::pair<int, int>& move : moves) {
+    const int step = move.second;
+    table.keys[move.first] = [&questions, step](Dialog& d) {
+      return Move(d, questions, step, false);
+    };
   }
   const std::pair<int, int> arrows[] = {{console::kDown, 1}, {console::kUp, -1}};
-  for (const auto& [key, step] : arrows) {
-    table.keys[key] = [&questions, step](Dialog& d) { return Move(d, questions, step, true); };
+  for (const std::pair<int, int>& arrow : arrows) {
+    const int step = arrow.second;
+    table.keys[arrow.first] = [&questions, step](Dialog& d) {
+      return Move(d, questions, step, true);
+    };
   }
   table.closedResult = kCancel;
   return table;
