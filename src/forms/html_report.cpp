@@ -42,10 +42,12 @@ std::string Money(double x) {
   return text;
 }
 
-std::string ReturnsTableHtml(const std::vector<figures::ReturnsRow>& rows) {
+std::string ReturnsTableHtml(const std::vector<figures::ReturnsRow>& rows, bool withBenchmark) {
   std::string out =
       "<table id=\"returns\"><thead><tr><th>Investment</th><th>Period</th><th>From</th>"
-      "<th>Money-weighted</th><th>Time-weighted</th><th>Note</th></tr></thead><tbody>\n";
+      "<th>Money-weighted</th><th>Time-weighted</th>";
+  if (withBenchmark) out += "<th>Benchmark</th><th>Difference</th>";
+  out += "<th>Note</th></tr></thead><tbody>\n";
   for (const figures::ReturnsRow& row : rows) {
     for (const figures::PeriodFigures& f : row.periods) {
       const bool covered = f.coverage == figures::Coverage::kCovered;
@@ -53,8 +55,12 @@ std::string ReturnsTableHtml(const std::vector<figures::ReturnsRow>& rows) {
       out += "<td>" + HtmlEscaped(RowName(row)) + "</td><td>" + HtmlEscaped(f.period.name) +
              "</td><td>" + (covered ? values::IsoDateText(f.beginDate) : "") +
              "</td><td class=\"n\">" + (covered ? HtmlEscaped(MoneyWeightedText(f)) : "") +
-             "</td><td class=\"n\">" + (covered ? HtmlEscaped(TimeWeightedText(f)) : "") +
-             "</td><td>" + HtmlEscaped(PeriodNote(f)) + "</td></tr>\n";
+             "</td><td class=\"n\">" + (covered ? HtmlEscaped(TimeWeightedText(f)) : "") + "</td>";
+      if (withBenchmark) {
+        out += "<td class=\"n\">" + HtmlEscaped(BenchmarkText(f)) + "</td><td class=\"n\">" +
+               HtmlEscaped(DifferenceText(f)) + "</td>";
+      }
+      out += "<td>" + HtmlEscaped(PeriodNote(f)) + "</td></tr>\n";
     }
   }
   return out + "</tbody></table>\n";
@@ -212,7 +218,7 @@ std::string HoldingsTableHtml(const figures::Holdings& holdings) {
 }
 
 std::string HtmlReport(const figures::Holdings& holdings, const figures::ReturnsOutcome& outcome,
-                       int32_t today) {
+                       int32_t today, std::string_view benchmark) {
   const int32_t todayDay = values::DayNumber(today);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -226,7 +232,7 @@ std::string HtmlReport(const figures::Holdings& holdings, const figures::Returns
       "IRR: the listing's internal rate of return since the first transaction, a yearly rate "
       "(Combined IRR on the total).</p>\n";
   page += "<h2>Returns</h2>\n";
-  page += ReturnsTableHtml(outcome.rows);
+  page += ReturnsTableHtml(outcome.rows, !benchmark.empty());
   page +=
       "<p class=\"note\">Money-weighted: the rate that balances the value at the period's start, "
       "the money put in or taken out during it and the value at its end. Time-weighted: the "

@@ -39,7 +39,8 @@ std::vector<ChartLine> PortfolioLines(const std::vector<figures::Holding>& holdi
 // The holdings table: a row per investment and the portfolio's totals.
 std::string HoldingsTableHtml(const figures::Holdings& holdings);
 
+// `benchmark`: the benchmark's name as shown, empty when none was asked.
 std::string HtmlReport(const figures::Holdings& holdings, const figures::ReturnsOutcome& outcome,
-                       int32_t today);
+                       int32_t today, std::string_view benchmark = {});
 
 }  // namespace kestra::forms
