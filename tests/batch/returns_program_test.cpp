@@ -150,6 +150,13 @@ TEST_F(ReturnsProgramTest, BenchmarkBesideEachPeriodInEveryForm) {
   // Without --benchmark the forms carry no trace of one.
   const ProgramRun plain = Kestra("returns --json");
   EXPECT_EQ(plain.out.find("enchmark"), std::string::npos);
+
+  // The page: the same figures, and the benchmark's line on the portfolio's chart.
+  ASSERT_EQ(Kestra("report --html page.html --benchmark sp_500").status, 0);
+  const std::string page = sample.Read("page.html");
+  EXPECT_NE(page.find("<th>Benchmark</th><th>Difference</th>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"n\">23.27%</td><td class=\"n\">3.03%</td>"), std::string::npos);
+  EXPECT_NE(page.find("<title>SP_500 (rebased)</title>"), std::string::npos);
 }
 
 TEST_F(ReturnsProgramTest, WrongCommandLinesAndDataGetTheirStatus) {
