@@ -299,19 +299,22 @@ std::string AllocationHtml(const figures::Holdings& holdings) {
     const std::string cost = row.costBasis ? Grouped(*row.costBasis, 2) : "n/a";
     if (row.value > 0) {
       const double width = part * kBarWidth;
-      bar += "<rect x=\"" + Number(at) + "\" y=\"1\" width=\"" + Number(width) +
-             "\" height=\"32\" fill=\"" + color + "\"><title>" + name + ": " + value + " (" +
-             forms::Percent(part) + ")</title></rect>\n";
+      bar.append("<rect x=\"").append(Number(at)).append("\" y=\"1\" width=\"");
+      bar.append(Number(width)).append("\" height=\"32\" fill=\"").append(color);
+      bar.append("\"><title>").append(name).append(": ").append(value);
+      bar.append(" (").append(forms::Percent(part)).append(")</title></rect>\n");
       at += width;
     }
-    table += "<tr class=\"allocation\"><td><span class=\"swatch\" style=\"background:" + color +
-             "\"></span>" + name + "</td><td class=\"n\">" + value + "</td><td class=\"n\">" +
-             cost + "</td><td class=\"n\">" + forms::Percent(part) +
-             "</td><td class=\"bars\"><div class=\"bar value\" style=\"width:" +
-             percentWidth(row.value / scale) + "\" title=\"Value " + value +
-             "\"></div><div class=\"bar cost\" style=\"width:" +
-             percentWidth(row.costBasis.value_or(0) / scale) + "\" title=\"Cost basis " + cost +
-             "\"></div></td></tr>\n";
+    table.append("<tr class=\"allocation\"><td><span class=\"swatch\" style=\"background:");
+    table.append(color).append("\"></span>").append(name);
+    table.append("</td><td class=\"n\">").append(value);
+    table.append("</td><td class=\"n\">").append(cost);
+    table.append("</td><td class=\"n\">").append(forms::Percent(part));
+    table.append("</td><td class=\"bars\"><div class=\"bar value\" style=\"width:");
+    table.append(percentWidth(row.value / scale)).append("\" title=\"Value ").append(value);
+    table.append("\"></div><div class=\"bar cost\" style=\"width:");
+    table.append(percentWidth(row.costBasis.value_or(0) / scale));
+    table.append("\" title=\"Cost basis ").append(cost).append("\"></div></td></tr>\n");
   }
   return bar + "</svg></figure>\n" + table + "</tbody></table>\n";
 }
