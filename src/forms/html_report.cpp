@@ -1,6 +1,7 @@
 #include "forms/html_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -202,8 +203,12 @@ std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines
     svg += "<path class=\"line\" d=\"" + d + "\" stroke=\"" + line.color + "\" stroke-width=\"2\"" +
            (line.dashed ? " stroke-dasharray=\"6 4\"" : "") + " fill=\"none\"><title>" +
            HtmlEscaped(line.label) + "</title></path>\n";
-    // Each point shows its date and value on hover.
-    for (const auto& [day, value] : line.points) {
+    // Each point shows its date and value on hover; of points closer than half a pixel across
+    // (a long history), the last stands for them, so the page stays small.
+    const auto column = [&](int32_t day) { return std::lround(x(day) * 2); };
+    for (size_t i = 0; i < line.points.size(); ++i) {
+      const auto& [day, value] = line.points[i];
+      if (i + 1 < line.points.size() && column(line.points[i + 1].first) == column(day)) continue;
       svg += "<circle class=\"point\" cx=\"" + Number(x(day)) + "\" cy=\"" + Number(y(value)) +
              "\" r=\"4\" fill=\"" + line.color + "\"><title>" + HtmlEscaped(line.label) + ", " +
              DayText(day) + ": " + Grouped(value, 2) + "</title></circle>\n";

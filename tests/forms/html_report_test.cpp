@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <utility>
@@ -126,6 +127,25 @@ TEST_F(HtmlReportTest, BenchmarkRebasedToThePortfoliosValueWhereBothAreKnown) {
   EXPECT_EQ(page.find(">2,000</text>"), std::string::npos);
   // The benchmark's own days before the portfolio's first are left out.
   EXPECT_EQ(page.find("DJ_30 (rebased), 2019-12-31"), std::string::npos);
+}
+
+TEST(SvgChart, ALongHistoryKeepsOneHoverPointPerHalfPixel) {
+  // 20 years of days on a plot under 600 pixels wide: every day on the line, at most two hover
+  // points a pixel, the last day among them.
+  ChartLine line{"Daily", "#000", {}};
+  const int32_t first = values::DayNumber(20050101);
+  for (int32_t day = first; day <= first + 7300; ++day) line.points.emplace_back(day, day - first);
+  const std::string svg = SvgChart("Daily", {line});
+  size_t points = 0;
+  for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+    ++points;
+  }
+  EXPECT_GT(points, 1000u);
+  EXPECT_LE(points, 1200u);
+  EXPECT_NE(svg.find("<title>Daily, " + values::IsoDateText(values::StoredDateOfDay(first + 7300)) +
+                     ": 7,300.00</title>"),
+            std::string::npos);
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), 'L'), 7300);  // the line itself keeps every day
 }
 
 TEST(BenchmarkLine, NothingWhenNoDayHasBothAValueAndAPrice) {
