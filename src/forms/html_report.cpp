@@ -139,80 +139,110 @@ std::string HtmlEscaped(std::string_view text) {
   return out;
 }
 
-std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines) {
+namespace {
+
+// Where a chart draws: its days across, its value axis up.
+struct Plot {
   int32_t first = 0;
   int32_t last = 0;
+  ValueAxis axis;
+  static constexpr double kPlotWidth = kWidth - kLeft - kRight;
+  static constexpr double kPlotHeight = kHeight - kTop - kBottom;
+
+  double X(int32_t day) const {
+    const double span = last > first ? last - first : 1;
+    return kLeft + (day - first) / span * kPlotWidth;
+  }
+  double Y(double value) const {
+    return kTop + kPlotHeight -
+           (value - axis.minimum) / (axis.maximum - axis.minimum) * kPlotHeight;
+  }
+};
+
+// The value axis: a light line and a label at each round tick.
+std::string ValueGrid(const Plot& plot) {
+  std::string svg;
+  for (const double tick : plot.axis.ticks) {
+    svg += Line(
+        kLeft, plot.Y(tick), kLeft + Plot::kPlotWidth, plot.Y(tick),
+        tick == 0 ? "class=\"grid zero\" stroke=\"#bbb\"" : "class=\"grid\" stroke=\"#e4e4e4\"");
+    svg += Text(kLeft - 6, plot.Y(tick) + 4, "class=\"tick value-tick\" text-anchor=\"end\"",
+                ValueTickLabel(plot.axis, tick));
+  }
+  return svg;
+}
+
+// The time axis: a light line and a label at each year's (or month's) first day.
+std::string DateGrid(const Plot& plot) {
+  std::string svg;
+  for (const DateTick& tick : DateTicks(plot.first, plot.last, kDateTicks)) {
+    const double at = plot.X(tick.day);
+    const char* anchor = "middle";
+    if (at - kLeft < 20) anchor = "start";
+    if (kLeft + Plot::kPlotWidth - at < 20) anchor = "end";
+    svg += Line(at, kTop, at, kTop + Plot::kPlotHeight, "class=\"grid\" stroke=\"#e4e4e4\"");
+    svg += Text(at, kHeight - 9,
+                "class=\"tick date-tick\" text-anchor=\"" + std::string(anchor) + "\"",
+                HtmlEscaped(tick.label));
+  }
+  return svg;
+}
+
+// A line and its points, each with its date and value to show on hover; of points closer than
+// half a pixel across (a long history), the last stands for them, so the page stays small.
+std::string LineAndPoints(const Plot& plot, const ChartLine& line) {
+  std::string d;
+  for (const auto& [day, value] : line.points) {
+    d += (d.empty() ? "M" : " L") + Number(plot.X(day)) + "," + Number(plot.Y(value));
+  }
+  if (line.points.size() == 1) d += " h1";  // a single point still shows
+  std::string svg = "<path class=\"line\" d=\"" + d + "\" stroke=\"" + line.color +
+                    "\" stroke-width=\"2\"" + (line.dashed ? " stroke-dasharray=\"6 4\"" : "") +
+                    " fill=\"none\"><title>" + HtmlEscaped(line.label) + "</title></path>\n";
+  const auto column = [&plot](int32_t day) { return std::lround(plot.X(day) * 2); };
+  for (size_t i = 0; i < line.points.size(); ++i) {
+    const auto& [day, value] = line.points[i];
+    if (i + 1 < line.points.size() && column(line.points[i + 1].first) == column(day)) continue;
+    svg += "<circle class=\"point\" cx=\"" + Number(plot.X(day)) + "\" cy=\"" +
+           Number(plot.Y(value)) + "\" r=\"4\" fill=\"" + line.color + "\"><title>" +
+           HtmlEscaped(line.label) + ", " + DayText(day) + ": " + Grouped(value, 2) +
+           "</title></circle>\n";
+  }
+  return svg;
+}
+
+}  // namespace
+
+std::string SvgChart(std::string_view title, const std::vector<ChartLine>& lines) {
+  Plot plot;
   double low = 0;  // the axis starts at 0 unless a value is below it
   double high = 0;
   bool any = false;
   for (const ChartLine& line : lines) {
     for (const auto& [day, value] : line.points) {
-      first = any ? std::min(first, day) : day;
-      last = any ? std::max(last, day) : day;
+      plot.first = any ? std::min(plot.first, day) : day;
+      plot.last = any ? std::max(plot.last, day) : day;
       low = std::min(low, value);
       high = std::max(high, value);
       any = true;
     }
   }
-  const ValueAxis axis = RoundValueAxis(low, high, kValueSteps);
-  const double plotWidth = kWidth - kLeft - kRight;
-  const double plotHeight = kHeight - kTop - kBottom;
-  const double span = last > first ? last - first : 1;
-  const auto x = [&](int32_t day) { return kLeft + (day - first) / span * plotWidth; };
-  const auto y = [&](double value) {
-    return kTop + plotHeight - (value - axis.minimum) / (axis.maximum - axis.minimum) * plotHeight;
-  };
+  plot.axis = RoundValueAxis(low, high, kValueSteps);
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth) +
                     "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " +
                     std::to_string(kWidth) + " " + std::to_string(kHeight) +
                     "\" role=\"img\"><title>" + HtmlEscaped(title) + "</title>\n";
   svg += Text(kLeft, 18, "font-size=\"14\"", HtmlEscaped(title));
-  // The value axis: a light line and a label at each round tick.
-  for (const double tick : axis.ticks) {
-    svg += Line(
-        kLeft, y(tick), kLeft + plotWidth, y(tick),
-        tick == 0 ? "class=\"grid zero\" stroke=\"#bbb\"" : "class=\"grid\" stroke=\"#e4e4e4\"");
-    svg += Text(kLeft - 6, y(tick) + 4, "class=\"tick value-tick\" text-anchor=\"end\"",
-                ValueTickLabel(axis, tick));
-  }
-  // The time axis: a light line and a label at each year's (or month's) first day.
-  if (any) {
-    for (const DateTick& tick : DateTicks(first, last, kDateTicks)) {
-      const double at = x(tick.day);
-      const char* anchor = "middle";
-      if (at - kLeft < 20) anchor = "start";
-      if (kLeft + plotWidth - at < 20) anchor = "end";
-      svg += Line(at, kTop, at, kTop + plotHeight, "class=\"grid\" stroke=\"#e4e4e4\"");
-      svg += Text(at, kHeight - 9,
-                  "class=\"tick date-tick\" text-anchor=\"" + std::string(anchor) + "\"",
-                  HtmlEscaped(tick.label));
-    }
-  }
+  svg += ValueGrid(plot);
+  if (any) svg += DateGrid(plot);
   svg += "<path class=\"axis\" d=\"M" + Number(kLeft) + "," + Number(kTop) + " V" +
-         Number(kTop + plotHeight) + " H" + Number(kLeft + plotWidth) +
+         Number(kTop + Plot::kPlotHeight) + " H" + Number(kLeft + Plot::kPlotWidth) +
          "\" stroke=\"#888\" fill=\"none\"/>\n";
   double legendX = kLeft;
   for (const ChartLine& line : lines) {
     if (line.points.empty()) continue;
-    std::string d;
-    for (const auto& [day, value] : line.points) {
-      d += (d.empty() ? "M" : " L") + Number(x(day)) + "," + Number(y(value));
-    }
-    if (line.points.size() == 1) d += " h1";  // a single point still shows
-    svg += "<path class=\"line\" d=\"" + d + "\" stroke=\"" + line.color + "\" stroke-width=\"2\"" +
-           (line.dashed ? " stroke-dasharray=\"6 4\"" : "") + " fill=\"none\"><title>" +
-           HtmlEscaped(line.label) + "</title></path>\n";
-    // Each point shows its date and value on hover; of points closer than half a pixel across
-    // (a long history), the last stands for them, so the page stays small.
-    const auto column = [&](int32_t day) { return std::lround(x(day) * 2); };
-    for (size_t i = 0; i < line.points.size(); ++i) {
-      const auto& [day, value] = line.points[i];
-      if (i + 1 < line.points.size() && column(line.points[i + 1].first) == column(day)) continue;
-      svg += "<circle class=\"point\" cx=\"" + Number(x(day)) + "\" cy=\"" + Number(y(value)) +
-             "\" r=\"4\" fill=\"" + line.color + "\"><title>" + HtmlEscaped(line.label) + ", " +
-             DayText(day) + ": " + Grouped(value, 2) + "</title></circle>\n";
-    }
+    svg += LineAndPoints(plot, line);
     if (lines.size() == 1) continue;  // the title names the one line
     svg += "<rect x=\"" + Number(legendX) + "\" y=\"28\" width=\"12\" height=\"12\" fill=\"" +
            line.color + "\"/>";
