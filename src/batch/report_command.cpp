@@ -11,6 +11,7 @@
 #include "forms/holdings_forms.h"
 #include "forms/html_report.h"
 #include "platform/error_codes.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -53,11 +54,13 @@ void HtmlReportOptions::AddTo(CLI::App& command) {
       ->type_name("FILE")
       ->required();
   AddTodayAndPrices(command, today, prices);
+  AddBenchmarkOption(command, benchmark);
   command.footer(
       "One self-contained page (no scripts, nothing fetched): the holdings (cost basis by method\n"
       "1), the returns over ytd, 1y, 3y, 5y, 10y and all of every investment but the sample\n"
       "files and of the portfolio, and charts of each investment's value and of the\n"
-      "portfolio's value against the money put in.");
+      "portfolio's value against the money put in (and the benchmark's price, rebased to the\n"
+      "portfolio's value where the chart starts, with --benchmark).");
 }
 
 Result<HtmlReportRequest, Told> HtmlReportOptions::Read(std::ostream& err) const {
@@ -69,6 +72,7 @@ Result<HtmlReportRequest, Told> HtmlReportOptions::Read(std::ostream& err) const
   const auto named = ReadNamedPrices(prices, err);
   if (!named) return named.failure();
   request.prices = *named;
+  request.benchmark = benchmark;
   return request;
 }
 
@@ -77,7 +81,9 @@ int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
   auto opened = OpenData(env, request.today, request.prices);
   if (!opened) return opened.error();
   OpenedData& data = *opened;
-  const auto worked = WorkOutReturns(data, {}, figures::kDefaultPeriods, env.err);
+  const auto benchmark = FindBenchmark(data.directory, request.benchmark, env.err);
+  if (!benchmark) return benchmark.error();
+  const auto worked = WorkOutReturns(data, {}, figures::kDefaultPeriods, *benchmark, env.err);
   if (!worked) return worked.error();
   const auto& outcome = *worked;
 
@@ -90,7 +96,8 @@ int RunHtmlReport(const HtmlReportRequest& request, BatchEnvironment& env) {
         [&problem](const figures::Holding& h) { return h.entry.name == problem.nameKey; });
     if (!told) Tell(env.err, forms::LotProblemText(problem) + ": its cost basis is n/a.");
   }
-  const std::string page = forms::HtmlReport(holdings, outcome, data.today);
+  const std::string page = forms::HtmlReport(
+      holdings, outcome, data.today, *benchmark ? values::TrimRight((*benchmark)->name) : "");
   if (const int error = WriteWholeFile(env.files, request.file, page); error != 0) {
     Tell(env.err, "The file " + request.file + " cannot be written (error" +
                       platform::ErrorNumberAndWords(error) + ").");

@@ -1,4 +1,4 @@
-// kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]...
+// kestra report --html FILE [--today YYYYMMDD] [--price NAME=P]... [--benchmark NAME]
 // The HTML page of the holdings, the returns and the charts of every investment but the sample
 // files and of the portfolio, written to its file. A holding whose cost basis cannot be worked
 // out (a sale of more shares than its lots held) makes the status kWrongData.
@@ -25,6 +25,7 @@ struct HtmlReportRequest {
   std::string file;              // the page's
   std::optional<int32_t> today;  // stored date YYYYMMDD
   NamedPrices prices;
+  std::string benchmark;  // as typed; empty: none
 };
 
 struct HtmlReportOptions {
@@ -32,6 +33,7 @@ struct HtmlReportOptions {
   std::string file;
   std::string today;
   std::vector<std::string> prices;
+  std::string benchmark;
 
   void AddTo(CLI::App& command);
   Result<HtmlReportRequest, Told> Read(std::ostream& err) const;

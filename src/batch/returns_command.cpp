@@ -5,6 +5,7 @@
 #include "batch/returns_run.h"
 #include "figures/periods.h"
 #include "forms/returns_forms.h"
+#include "values/text.h"
 
 namespace kestra::batch {
 
@@ -21,6 +22,7 @@ void ReturnsOptions::AddTo(CLI::App& command) {
       ->type_name("LIST")
       ->capture_default_str();
   AddTodayAndPrices(command, today, prices);
+  AddBenchmarkOption(command, benchmark);
   AddCsvAndJsonFlags(command, csv, json, "Comma-separated rows, returns as fractions",
                      "A JSON document, returns as fractions");
   command.footer(
@@ -29,7 +31,9 @@ void ReturnsOptions::AddTo(CLI::App& command) {
       "between the days money was put in or taken out, chained. Both for the period itself up\n"
       "to a year, per year (365.25 days) beyond. A period that begins before the first\n"
       "transaction says where the history starts; a holding sold beyond its shares has no\n"
-      "figures (exit status 2). The manual (section 22) gives every definition.");
+      "figures (exit status 2). Benchmark: its price change from the price on the period's\n"
+      "first day to today's, per year as the returns are, and the time-weighted return less it.\n"
+      "The manual (section 22) gives every definition.");
 }
 
 Result<ReturnsRequest, Told> ReturnsOptions::Read(std::ostream& err) const {
@@ -46,6 +50,7 @@ Result<ReturnsRequest, Told> ReturnsOptions::Read(std::ostream& err) const {
   const auto named = ReadNamedPrices(prices, err);
   if (!named) return named.failure();
   request.prices = *named;
+  request.benchmark = benchmark;
   if (csv) request.form = ReturnsForm::kCsv;
   if (json) request.form = ReturnsForm::kJson;
   return request;
@@ -55,18 +60,21 @@ int RunReturns(const ReturnsRequest& request, BatchEnvironment& env) {
   auto opened = OpenData(env, request.today, request.prices);
   if (!opened) return opened.error();
   OpenedData& data = *opened;
-  const auto worked = WorkOutReturns(data, request.names, request.periods, env.err);
+  const auto benchmark = FindBenchmark(data.directory, request.benchmark, env.err);
+  if (!benchmark) return benchmark.error();
+  const auto worked = WorkOutReturns(data, request.names, request.periods, *benchmark, env.err);
   if (!worked) return worked.error();
   const auto& outcome = *worked;
+  const std::string benchmarkName = *benchmark ? values::TrimRight((*benchmark)->name) : "";
   switch (request.form) {
     case ReturnsForm::kCsv:
-      env.out << forms::ReturnsCsv(outcome.rows);
+      env.out << forms::ReturnsCsv(outcome.rows, benchmarkName);
       break;
     case ReturnsForm::kJson:
-      env.out << forms::ReturnsJson(outcome.rows, data.today);
+      env.out << forms::ReturnsJson(outcome.rows, data.today, benchmarkName);
       break;
     case ReturnsForm::kText:
-      env.out << forms::ReturnsTable(outcome.rows, data.today);
+      env.out << forms::ReturnsTable(outcome.rows, data.today, benchmarkName);
       break;
   }
   return FinishReturns(env, outcome, !outcome.oversold.empty());

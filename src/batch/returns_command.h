@@ -1,5 +1,5 @@
 // kestra returns [NAME...] [--periods ytd,1y,3y,5y,10y,all] [--today YYYYMMDD]
-//                [--price NAME=P]... [--csv|--json]
+//                [--price NAME=P]... [--benchmark NAME] [--csv|--json]
 // The returns over periods of the investments asked (or of every one but the sample files, and
 // of the portfolio) as a table, comma-separated rows or JSON on standard output. An investment
 // that cannot be opened is told and left out, and the status is then kWrongData.
@@ -29,6 +29,7 @@ struct ReturnsRequest {
   std::string periods;             // checked
   std::optional<int32_t> today;    // stored date YYYYMMDD
   NamedPrices prices;
+  std::string benchmark;  // as typed; empty: none
   ReturnsForm form = ReturnsForm::kText;
 };
 
@@ -38,6 +39,7 @@ struct ReturnsOptions {
   std::string periods;
   std::string today;
   std::vector<std::string> prices;
+  std::string benchmark;
   bool csv = false;
   bool json = false;
 

@@ -21,11 +21,33 @@ void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::s
                     "NAME=P");
 }
 
-Result<figures::ReturnsOutcome, Told> WorkOutReturns(OpenedData& data,
-                                                     const std::vector<std::string>& names,
-                                                     std::string_view periods, std::ostream& err) {
+void AddBenchmarkOption(CLI::App& command, std::string& benchmark) {
+  command
+      .add_option("--benchmark", benchmark,
+                  "An investment (a sample file too) whose price change over each period is set "
+                  "beside the returns, with the time-weighted return less it")
+      ->type_name("NAME");
+}
+
+Result<std::optional<engine::IndexEntry>, Told> FindBenchmark(
+    const engine::DataDirectory& directory, const std::string& typed, std::ostream& err) {
+  if (typed.empty()) return std::optional<engine::IndexEntry>();
+  const auto found = directory.Find(typed);
+  if (!found && found.failure().problem == engine::Problem::kNotInIndex) {
+    Tell(err, "The benchmark " + typed + " is not an investment in kestra.dat.");
+    return Told{kWrongData};
+  }
+  const auto entry = FindInvestment(directory, typed, err);
+  if (!entry) return entry.failure();
+  return std::optional<engine::IndexEntry>(*entry);
+}
+
+Result<figures::ReturnsOutcome, Told> WorkOutReturns(
+    OpenedData& data, const std::vector<std::string>& names, std::string_view periods,
+    const std::optional<engine::IndexEntry>& benchmark, std::ostream& err) {
   figures::ReturnsAsked asked;
   asked.today = data.today;
+  asked.benchmark = benchmark;
   asked.periods = *figures::ReadPeriods(periods);
   if (names.empty()) {
     asked.investments = figures::PortfolioInvestments(data.directory.index());

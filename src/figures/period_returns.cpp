@@ -12,7 +12,8 @@ namespace kestra::figures {
 namespace {
 
 // The figures of one period for a set of holdings.
-PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, int32_t today) {
+PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, int32_t today,
+                      const HoldingHistory* benchmark) {
   PeriodFigures f;
   f.period = period;
   f.endDate = today;
@@ -41,11 +42,19 @@ PeriodFigures Figures(const Period& period, std::span<const Holding> holdings, i
   // "all" chains from the start of the first day, so that its money is measured from then.
   f.timeWeighted = TimeWeightedOver(holdings, period.all ? beginDay - 1 : beginDay, todayDay);
   f.moneyWeighted = MoneyWeightedOver(holdings, beginDay, todayDay, period.all);
+  std::optional<double> change;
+  if (benchmark != nullptr) change = PriceChangeOver(*benchmark, beginDay, todayDay);
   f.perYear = LongerThanAYear(beginDay, today);
   if (f.perYear) {
-    for (std::optional<double>* figure : {&f.timeWeighted, &f.moneyWeighted}) {
+    for (std::optional<double>* figure : {&f.timeWeighted, &f.moneyWeighted, &change}) {
       if (*figure) *figure = PerYear(**figure, todayDay - beginDay);
     }
+  }
+  if (benchmark != nullptr) {
+    BenchmarkFigures& b = f.benchmark.emplace();
+    b.priceDate = f.beginDate;
+    b.change = change;
+    if (change && f.timeWeighted) b.difference = *f.timeWeighted - *change;
   }
   return f;
 }
@@ -81,6 +90,13 @@ std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_
   return chained->cumulative;
 }
 
+std::optional<double> PriceChangeOver(const HoldingHistory& benchmark, int32_t beginDay,
+                                      int32_t endDay) {
+  const double begin = benchmark.On(beginDay).price;
+  if (begin <= 0) return std::nullopt;
+  return benchmark.On(endDay).price / begin - 1;
+}
+
 std::optional<double> MoneyWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
                                         int32_t endDay, bool fromFirstDay) {
   double opening = 0;
@@ -100,6 +116,10 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
                           InvestmentSource& source) {
   ReturnsOutcome outcome;
   const int32_t todayDay = values::DayNumber(asked.today);
+
+  const auto benchmarkHistory = [&]() -> const HoldingHistory* {
+    return outcome.benchmark ? &outcome.benchmark->history : nullptr;
+  };
 
   // Reads a holding's history and, while its file is open, its row.
   const auto readHolding = [&](const engine::IndexEntry& entry, bool withRow) {
@@ -122,7 +142,8 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
     if (withRow) {
       ReturnsRow row{entry.name, entry.description, false, {}};
       for (const Period& period : asked.periods) {
-        row.periods.push_back(Figures(period, std::span(&holding, 1), asked.today));
+        row.periods.push_back(
+            Figures(period, std::span(&holding, 1), asked.today, benchmarkHistory()));
       }
       outcome.rows.push_back(std::move(row));
     }
@@ -130,6 +151,17 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
     return true;
   };
 
+  if (asked.benchmark) {
+    // Read first, so that every row has it; it adds no row and counts in no portfolio.
+    const size_t before = outcome.holdings.size();
+    const std::vector<Holding> oversold = outcome.oversold;
+    if (!readHolding(*asked.benchmark, false)) return outcome;
+    if (outcome.holdings.size() > before) {
+      outcome.benchmark = std::move(outcome.holdings.back());
+      outcome.holdings.pop_back();
+    }
+    outcome.oversold = oversold;  // its shares do not matter, only its prices
+  }
   for (const engine::IndexEntry& entry : asked.investments) {
     if (!readHolding(entry, true)) return outcome;
   }
@@ -152,7 +184,7 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
   }
   ReturnsRow row{"", "Portfolio", true, {}};
   for (const Period& period : asked.periods) {
-    row.periods.push_back(Figures(period, portfolio, asked.today));
+    row.periods.push_back(Figures(period, portfolio, asked.today, benchmarkHistory()));
   }
   outcome.rows.push_back(std::move(row));
   return outcome;

@@ -19,6 +19,13 @@
 // the first transaction is longer than the history: it is not worked out, and says where the
 // history starts. A holding whose sales took more shares than it held has no figures (nor has
 // the portfolio that holds it): the data are wrong.
+//
+// A benchmark (any investment, a sample file too) is set beside each period on the time-weighted
+// return's footing: its price change from the price on the period's begin date to the price
+// today, P(today) / P(begin) - 1, per year beyond a year as the returns are, and the
+// time-weighted return less it. The price on a day is the history walk's (the last recorded on
+// or before it); today's is the one given for the benchmark, if any. A benchmark with no price
+// on the begin date has no figure for that period.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +50,13 @@ enum class Coverage {
   kOversold,        // a sale took more shares than were held: no figure is sound
 };
 
+// A benchmark beside one period, on the footing of the time-weighted return.
+struct BenchmarkFigures {
+  int32_t priceDate = 0;             // the begin date, whose price it starts from
+  std::optional<double> change;      // nothing when the benchmark has no price on priceDate
+  std::optional<double> difference;  // time-weighted less change, when both are known
+};
+
 struct PeriodFigures {
   Period period;
   int32_t beginDate = 0;  // stored; for "all" the first transaction's date
@@ -55,6 +69,8 @@ struct PeriodFigures {
   std::optional<double> moneyWeighted;
   std::optional<double> timeWeighted;  // nothing when no sub-period held anything
   bool perYear = false;                // both figures are per year
+  // Present for a covered period when a benchmark was asked and read.
+  std::optional<BenchmarkFigures> benchmark;
 };
 
 struct ReturnsRow {
@@ -74,7 +90,8 @@ struct ReturnsAsked {
   std::vector<engine::IndexEntry> investments;  // in the order asked
   bool portfolio = false;                       // and the portfolio row
   std::vector<Period> periods;
-  int32_t today = 0;  // stored date
+  int32_t today = 0;                            // stored date
+  std::optional<engine::IndexEntry> benchmark;  // set beside every period
 };
 
 struct ReturnsOutcome {
@@ -84,6 +101,7 @@ struct ReturnsOutcome {
   std::vector<Holding> oversold;  // read, and with a sale beyond their shares
   Status ended;                   // a file that could not be read ended the run
   std::string failedNameKey;
+  std::optional<Holding> benchmark;  // the benchmark's history, when asked and read
 };
 
 // The returns asked, the investments opened through `source` (the portfolio's being the live
@@ -96,6 +114,11 @@ ReturnsOutcome RunReturns(std::span<const engine::IndexEntry> index, const Retur
 // of `endDay`, or nothing when no sub-period held anything.
 std::optional<double> TimeWeightedOver(std::span<const Holding> holdings, int32_t beginDay,
                                        int32_t endDay);
+
+// The cumulative change of a benchmark's price from the price on `beginDay` to that on `endDay`,
+// or nothing when it has no price on `beginDay`.
+std::optional<double> PriceChangeOver(const HoldingHistory& benchmark, int32_t beginDay,
+                                      int32_t endDay);
 
 // The cumulative money-weighted return of a set of holdings from the end of `beginDay` to the
 // end of `endDay`; with `fromFirstDay` the money of `beginDay` itself counts as put in at the

@@ -29,7 +29,9 @@ std::string RowName(const ReturnsRow& row) {
   return row.portfolio ? "Portfolio" : values::TrimRight(row.nameKey);
 }
 
-std::string PeriodNote(const PeriodFigures& f) {
+namespace {
+
+std::string FiguresNote(const PeriodFigures& f) {
   switch (f.coverage) {
     case Coverage::kNoHistory:
       return "no transactions up to today";
@@ -46,6 +48,21 @@ std::string PeriodNote(const PeriodFigures& f) {
   return "";
 }
 
+std::string OptionalFraction(const std::optional<double>& fraction) {
+  return fraction ? Fraction(*fraction) : "";
+}
+
+}  // namespace
+
+std::string PeriodNote(const PeriodFigures& f) {
+  std::string note = FiguresNote(f);
+  if (f.benchmark && !f.benchmark->change) {
+    note += (note.empty() ? "" : "; ") + std::string("the benchmark has no price on ") +
+            values::IsoDateText(f.benchmark->priceDate);
+  }
+  return note;
+}
+
 std::string MoneyWeightedText(const PeriodFigures& f) {
   if (!f.moneyWeighted) return "-";
   return forms::Percent(*f.moneyWeighted) + (f.perYear ? " a year" : "");
@@ -56,33 +73,63 @@ std::string TimeWeightedText(const PeriodFigures& f) {
   return forms::Percent(*f.timeWeighted) + (f.perYear ? " a year" : "");
 }
 
-std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today) {
+std::string BenchmarkText(const PeriodFigures& f) {
+  if (!f.benchmark || !f.benchmark->change) return "";
+  return forms::Percent(*f.benchmark->change) + (f.perYear ? " a year" : "");
+}
+
+std::string DifferenceText(const PeriodFigures& f) {
+  if (!f.benchmark || !f.benchmark->difference) return "";
+  return forms::Percent(*f.benchmark->difference) + (f.perYear ? " a year" : "");
+}
+
+std::string ReturnsTable(const std::vector<ReturnsRow>& rows, int32_t today,
+                         std::string_view benchmark) {
+  const bool withBenchmark = !benchmark.empty();
   std::string out = "Returns to " + values::IsoDateText(today) +
                     "; money-weighted and time-weighted, for the period up to a year and per year "
-                    "beyond\n\n";
-  char line[160];
+                    "beyond\n";
+  if (withBenchmark) {
+    out += "Benchmark: " + std::string(benchmark) +
+           ", its price change over the same days; difference: time-weighted less benchmark\n";
+  }
+  out += "\n";
+  char line[200];
   std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s", "Investment", "Period", "From",
                 "Money-weighted", "Time-weighted");
-  out += values::TrimRight(line) + "\n";
+  std::string heading = line;
+  if (withBenchmark) {
+    std::snprintf(line, sizeof line, " %16s %16s", "Benchmark", "Difference");
+    heading += line;
+  }
+  out += values::TrimRight(heading) + "\n";
   for (const ReturnsRow& row : rows) {
     for (const PeriodFigures& f : row.periods) {
       const std::string from =
           f.coverage == Coverage::kCovered ? values::IsoDateText(f.beginDate) : "";
       const bool figures = f.coverage == Coverage::kCovered;
-      std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s  %s", RowName(row).c_str(),
+      std::snprintf(line, sizeof line, "%-10s %-6s %-10s %14s %20s", RowName(row).c_str(),
                     f.period.name.c_str(), from.c_str(),
                     figures ? MoneyWeightedText(f).c_str() : "",
-                    figures ? TimeWeightedText(f).c_str() : "", PeriodNote(f).c_str());
-      out += values::TrimRight(line) + "\n";
+                    figures ? TimeWeightedText(f).c_str() : "");
+      std::string text = line;
+      if (withBenchmark) {
+        std::snprintf(line, sizeof line, " %16s %16s", BenchmarkText(f).c_str(),
+                      DifferenceText(f).c_str());
+        text += line;
+      }
+      out += values::TrimRight(text + "  " + PeriodNote(f)) + "\n";
     }
   }
   return out;
 }
 
-std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
+std::string ReturnsCsv(const std::vector<ReturnsRow>& rows, std::string_view benchmark) {
+  const bool withBenchmark = !benchmark.empty();
   std::string out =
-      "\"Investment\",\"Period\",\"From\",\"To\",\"Money-weighted\",\"Time-weighted\","
-      "\"Per year\",\"Note\"\n";
+      "\"Investment\",\"Period\",\"From\",\"To\",\"Money-weighted\",\"Time-weighted\",";
+  if (withBenchmark) out += "\"Benchmark\",\"Difference\",";
+  out += "\"Per year\",\"Note\"\n";
   for (const ReturnsRow& row : rows) {
     for (const PeriodFigures& f : row.periods) {
       const bool covered = f.coverage == Coverage::kCovered;
@@ -92,6 +139,10 @@ std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
              values::IsoDateText(f.endDate) + ",";
       out += (f.moneyWeighted ? Fraction(*f.moneyWeighted) : "") + ",";
       out += (f.timeWeighted ? Fraction(*f.timeWeighted) : "") + ",";
+      if (withBenchmark) {
+        out += (f.benchmark ? OptionalFraction(f.benchmark->change) : "") + ",";
+        out += (f.benchmark ? OptionalFraction(f.benchmark->difference) : "") + ",";
+      }
       out += std::string(f.perYear ? "yes" : "no") + "," + values::QuotedCsvField(PeriodNote(f)) +
              "\n";
     }
@@ -99,9 +150,15 @@ std::string ReturnsCsv(const std::vector<ReturnsRow>& rows) {
   return out;
 }
 
-std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
+std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today,
+                        std::string_view benchmark) {
+  const bool withBenchmark = !benchmark.empty();
+  const auto optional = [](const std::optional<double>& x) {
+    return x ? nlohmann::ordered_json(*x) : nlohmann::ordered_json(nullptr);
+  };
   nlohmann::ordered_json document;
   document["today"] = values::IsoDateText(today);
+  if (withBenchmark) document["benchmark"] = values::Cp437ToUtf8(benchmark);
   nlohmann::ordered_json& list = document["returns"] = nlohmann::ordered_json::array();
   for (const ReturnsRow& row : rows) {
     nlohmann::ordered_json item;
@@ -120,6 +177,10 @@ std::string ReturnsJson(const std::vector<ReturnsRow>& rows, int32_t today) {
                                : nullptr;
       p["moneyWeighted"] = f.moneyWeighted ? nlohmann::ordered_json(*f.moneyWeighted) : nullptr;
       p["timeWeighted"] = f.timeWeighted ? nlohmann::ordered_json(*f.timeWeighted) : nullptr;
+      if (withBenchmark) {
+        p["benchmark"] = f.benchmark ? optional(f.benchmark->change) : nullptr;
+        p["difference"] = f.benchmark ? optional(f.benchmark->difference) : nullptr;
+      }
       p["perYear"] = f.perYear;
       p["note"] = PeriodNote(f);
       periods.push_back(std::move(p));

@@ -1,10 +1,13 @@
 // The forms of the returns over periods: a table to read, comma-separated rows and a JSON
-// document, each a return as the program worked it out and a note where there is none.
+// document, each a return as the program worked it out and a note where there is none. With a
+// benchmark (its name given), each period also has the benchmark's figure and the time-weighted
+// return less it; without one the forms are as they always were.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figures/period_returns.h"
@@ -21,9 +24,17 @@ std::string PeriodNote(const figures::PeriodFigures& f);
 // that was not found).
 std::string MoneyWeightedText(const figures::PeriodFigures& f);
 std::string TimeWeightedText(const figures::PeriodFigures& f);
+// The benchmark's change and the time-weighted return less it, as the returns ("" when the
+// period has no such figure).
+std::string BenchmarkText(const figures::PeriodFigures& f);
+std::string DifferenceText(const figures::PeriodFigures& f);
 
-std::string ReturnsTable(const std::vector<figures::ReturnsRow>& rows, int32_t today);
-std::string ReturnsCsv(const std::vector<figures::ReturnsRow>& rows);
-std::string ReturnsJson(const std::vector<figures::ReturnsRow>& rows, int32_t today);
+// `benchmark`: the benchmark's name as shown, empty when none was asked.
+std::string ReturnsTable(const std::vector<figures::ReturnsRow>& rows, int32_t today,
+                         std::string_view benchmark = {});
+std::string ReturnsCsv(const std::vector<figures::ReturnsRow>& rows,
+                       std::string_view benchmark = {});
+std::string ReturnsJson(const std::vector<figures::ReturnsRow>& rows, int32_t today,
+                        std::string_view benchmark = {});
 
 }  // namespace kestra::forms

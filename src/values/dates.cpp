@@ -62,4 +62,23 @@ int32_t DayNumber(int32_t storedDate) {
   return (146097 * c) / 4 + (1461 * ya) / 4 + (153 * m + 2) / 5 + dd + 1721119;
 }
 
+int32_t StoredDateOfDay(int32_t dayNumber) {
+  // DayNumber's steps undone: centuries, years of the century, then months counted from March.
+  int32_t j = 4 * (dayNumber - 1721119) - 1;
+  const int32_t c = j / 146097;
+  j = (j - 146097 * c) / 4;
+  j = 4 * j + 3;
+  int32_t y = 100 * c + j / 1461;
+  j = (j % 1461 + 4) / 4;
+  int32_t m = (5 * j - 3) / 153;
+  const int32_t d = ((5 * j - 3) % 153 + 5) / 5;
+  if (m < 10) {
+    m += 3;
+  } else {
+    m -= 9;
+    ++y;
+  }
+  return StoredDate(y, m, d);
+}
+
 }  // namespace kestra::values

@@ -29,6 +29,9 @@ std::string IsoDateText(int32_t storedDate);
 // Julian Day Number of a stored date (Gregorian century rule).
 int32_t DayNumber(int32_t storedDate);
 
+// The stored date of a Julian Day Number: DayNumber's inverse for valid dates.
+int32_t StoredDateOfDay(int32_t dayNumber);
+
 // Stored date from its parts.
 constexpr int32_t StoredDate(int year, int month, int day) {
   return year * 10000 + month * 100 + day;

@@ -115,6 +115,50 @@ TEST_F(ReturnsProgramTest, TableAndCsvSayWhereAPeriodIsLongerThanTheHistory) {
   EXPECT_NE(csv.out.find("\"INCOME\",\"all\","), std::string::npos);
 }
 
+TEST_F(ReturnsProgramTest, BenchmarkBesideEachPeriodInEveryForm) {
+  // SP_500 closed at 4,770.00 on 2023-12-29 and 5,880.00 on 2024-12-31: 23.27 %; its first
+  // close (2018-01-31) comes after GROWTH's first purchase, so "all" has no benchmark figure.
+  const ProgramRun csv = Kestra("returns growth --benchmark sp_500 --periods 1y,10y,all --csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(
+      csv.out,
+      "\"Investment\",\"Period\",\"From\",\"To\",\"Money-weighted\",\"Time-weighted\","
+      "\"Benchmark\",\"Difference\",\"Per year\",\"Note\"\n"
+      "\"GROWTH\",\"1y\",2023-12-31,2024-12-31,0.258980,0.263017,0.232704,0.030312,no,\"\"\n"
+      "\"GROWTH\",\"10y\",,2024-12-31,,,,,no,\"longer than the history, which starts "
+      "2018-01-15\"\n"
+      "\"GROWTH\",\"all\",2018-01-15,2024-12-31,0.184626,0.179402,,,yes,\"the benchmark has no "
+      "price on 2018-01-15\"\n");
+
+  const ProgramRun table = Kestra("returns growth --benchmark sp_500 --periods 1y,all");
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("Benchmark: SP_500,"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("26.30%           23.27%            3.03%\n"), std::string::npos)
+      << table.out;
+
+  const ProgramRun json = Kestra("returns --benchmark sp_500 --periods 1y --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json document = nlohmann::json::parse(json.out);
+  EXPECT_EQ(document["benchmark"], "SP_500");
+  for (const nlohmann::json& row : document["returns"]) {
+    const nlohmann::json& p = row["periods"][0];
+    EXPECT_NEAR(p["benchmark"].get<double>(), 5880.0 / 4770 - 1, 1e-12);
+    EXPECT_NEAR(p["difference"].get<double>(),
+                p["timeWeighted"].get<double>() - p["benchmark"].get<double>(), 1e-12);
+  }
+
+  // Without --benchmark the forms carry no trace of one.
+  const ProgramRun plain = Kestra("returns --json");
+  EXPECT_EQ(plain.out.find("enchmark"), std::string::npos);
+
+  // The page: the same figures, and the benchmark's line on the portfolio's chart.
+  ASSERT_EQ(Kestra("report --html page.html --benchmark sp_500").status, 0);
+  const std::string page = sample.Read("page.html");
+  EXPECT_NE(page.find("<th>Benchmark</th><th>Difference</th>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"n\">23.27%</td><td class=\"n\">3.03%</td>"), std::string::npos);
+  EXPECT_NE(page.find("<title>SP_500 (rebased)</title>"), std::string::npos);
+}
+
 TEST_F(ReturnsProgramTest, WrongCommandLinesAndDataGetTheirStatus) {
   struct Case {
     const char* args;
@@ -130,6 +174,9 @@ TEST_F(ReturnsProgramTest, WrongCommandLinesAndDataGetTheirStatus) {
       {"returns --price nosuch=3", 2, "There is no investment nosuch"},
       {"report", 1, "--html is required"},
       {"report --html page.DAT", 1, "Illegal pathname: page.DAT"},
+      {"returns --benchmark nosuch", 2, "The benchmark nosuch is not an investment in kestra.dat."},
+      {"returns --benchmark nosuch --json", 2, "The benchmark nosuch is not an investment"},
+      {"report --html page.html --benchmark nosuch", 2, "The benchmark nosuch is not an"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Kestra(c.args);
@@ -138,6 +185,7 @@ TEST_F(ReturnsProgramTest, WrongCommandLinesAndDataGetTheirStatus) {
     EXPECT_EQ(run.out, "") << c.args;
   }
   EXPECT_FALSE(sample.Has("page.DAT"));
+  EXPECT_FALSE(sample.Has("page.html"));
   testing::TempDir empty;
   const ProgramRun none = RunIn(empty, std::string("'") + KESTRA_PROGRAM + "' returns");
   EXPECT_EQ(none.status, 2);

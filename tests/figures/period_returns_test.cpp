@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data_directory.h"
@@ -25,7 +28,8 @@ class PeriodReturnsTest : public ::testing::Test {
  protected:
   // The returns of every investment, and of the portfolio, over `periods` to `today`.
   ReturnsOutcome Returns(const std::vector<Investment>& investments, int32_t today,
-                         const char* periods = "all", std::map<std::string, double> prices = {}) {
+                         const char* periods = "all", std::map<std::string, double> prices = {},
+                         const char* benchmark = nullptr) {
     report_commands::WritePortfolioFiles(dir, investments);
     auto opened = engine::DataDirectory::Open(files, engine::Access::kReadOnly);
     EXPECT_TRUE(opened.ok());
@@ -35,6 +39,7 @@ class PeriodReturnsTest : public ::testing::Test {
     asked.portfolio = true;
     asked.periods = *ReadPeriods(periods);
     asked.today = today;
+    if (benchmark != nullptr) asked.benchmark = *directory->Find(benchmark);
     TestSource source(*directory, prices);
     return RunReturns(directory->index(), asked, source);
   }
@@ -244,6 +249,86 @@ TEST_F(PeriodReturnsTest, AHoldingSoldBeyondItsSharesHasNoFigures) {
     EXPECT_EQ(f.coverage, Coverage::kOversold);
     EXPECT_EQ(f.oversoldOn, 20240301);
     EXPECT_FALSE(f.moneyWeighted || f.timeWeighted);
+  }
+}
+
+TEST_F(PeriodReturnsTest, BenchmarkPriceChangeBesideEachPeriod) {
+  // FUND: 100 shares bought at 10 on 2022-01-03, priced 12 at the end of 2022 and 13 at the end
+  // of 2023; no money moves after the purchase, so its time-weighted return is the price's change.
+  // Two price-only benchmarks, sample files (which a benchmark may be, and which the portfolio
+  // leaves out): DJ_30 priced from 2021-12-31, SP_500 from 2022-03-01 only. Each has two prices
+  // on 2023-12-29: the last entered counts.
+  const auto prices = [](std::vector<std::pair<int32_t, double>> days) {
+    std::vector<report_commands::PortfolioTx> records;
+    for (const auto& [date, price] : days) records.push_back({date, "PRICE", 0, price, 0});
+    return records;
+  };
+  const std::vector<Investment> investments = {
+      {"FUND",
+       "",
+       {{20220103, "PURCHASE", 1000, 10, 0},
+        {20221230, "PRICE", 0, 12, 0},
+        {20231229, "PRICE", 0, 13, 0}}},
+      {"DJ_30", "", prices({{20211231, 200}, {20221230, 220}, {20231229, 250}, {20231229, 264}})},
+      {"SP_500", "", prices({{20220301, 200}, {20221230, 220}, {20231229, 250}, {20231229, 264}})}};
+  // Per year over the 727 days of "all": 1.3^(365.25/727) - 1 for FUND, 1.32^(365.25/727) - 1
+  // for DJ_30 (from its price of 2021-12-31, the last on or before 2022-01-03).
+  const double fundAll = 0.1408957313;
+  const double indexAll = 0.1496806065;
+  struct Case {
+    const char* benchmark;
+    std::map<std::string, double> given;
+    std::optional<double> yearChange;  // the 1y period, from 2022-12-31
+    std::optional<double> allChange;   // all, from 2022-01-03, per year
+  };
+  const std::vector<Case> cases = {
+      {"DJ_30", {}, 264.0 / 220 - 1, indexAll},
+      // Today's price given for the benchmark ends its change: 275 / 220 - 1.
+      {"DJ_30", {{"DJ_30   ", 275}}, 0.25, std::pow(275.0 / 200, 365.25 / 727) - 1},
+      // No price on or before 2022-01-03: no figure for "all".
+      {"SP_500", {}, 264.0 / 220 - 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.benchmark) + (c.given.empty() ? "" : " with a given price"));
+    const ReturnsOutcome outcome =
+        Returns(investments, 20231231, "1y,2y,all", c.given, c.benchmark);
+    ASSERT_TRUE(outcome.ended.ok());
+    ASSERT_EQ(outcome.rows.size(), 4u);
+    // In the index's order: DJ_30, FUND, SP_500, and the portfolio of FUND alone.
+    for (const size_t r : {size_t{1}, size_t{3}}) {
+      const ReturnsRow& row = outcome.rows[r];
+      SCOPED_TRACE(row.portfolio ? "portfolio" : "FUND");
+      const PeriodFigures& year = row.periods[0];
+      ASSERT_TRUE(year.benchmark);
+      EXPECT_EQ(year.benchmark->priceDate, 20221231);
+      ASSERT_TRUE(year.benchmark->change);
+      EXPECT_NEAR(*year.benchmark->change, *c.yearChange, 1e-12);
+      ASSERT_TRUE(year.benchmark->difference);
+      EXPECT_NEAR(*year.benchmark->difference, 13.0 / 12 - 1 - *c.yearChange, 1e-12);
+      // The 2y period begins before the history: nothing beside it either.
+      EXPECT_EQ(row.periods[1].coverage, Coverage::kLongerThanData);
+      EXPECT_FALSE(row.periods[1].benchmark);
+      const PeriodFigures& all = row.periods[2];
+      ASSERT_TRUE(all.perYear);
+      ASSERT_TRUE(all.benchmark);
+      EXPECT_EQ(all.benchmark->priceDate, 20220103);
+      ASSERT_EQ(all.benchmark->change.has_value(), c.allChange.has_value());
+      ASSERT_EQ(all.benchmark->difference.has_value(), c.allChange.has_value());
+      if (c.allChange) {
+        EXPECT_NEAR(*all.benchmark->change, *c.allChange, 1e-9);
+        EXPECT_NEAR(*all.benchmark->difference, fundAll - *c.allChange, 1e-9);
+      }
+    }
+    // The benchmark's own row holds nothing: a change beside it, but no difference.
+    const PeriodFigures& own = outcome.rows[c.benchmark == std::string("DJ_30") ? 0 : 2].periods[0];
+    EXPECT_FALSE(own.timeWeighted);
+    ASSERT_TRUE(own.benchmark);
+    EXPECT_TRUE(own.benchmark->change);
+    EXPECT_FALSE(own.benchmark->difference);
+  }
+  // Without a benchmark nothing is set beside the periods.
+  for (const ReturnsRow& row : Returns(investments, 20231231, "1y,all").rows) {
+    for (const PeriodFigures& f : row.periods) EXPECT_FALSE(f.benchmark);
   }
 }
 

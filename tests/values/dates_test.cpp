@@ -45,6 +45,17 @@ TEST(DayNumber, CountsJulianDaysWithTheGregorianCenturyRule) {
   EXPECT_EQ(DayNumber(20261214) % 7, 0);  // a Monday
 }
 
+TEST(StoredDateOfDay, UndoesDayNumberOverFiveCenturies) {
+  for (int32_t day = DayNumber(15830101); day <= DayNumber(21001231); ++day) {
+    const int32_t date = StoredDateOfDay(day);
+    ASSERT_EQ(DayNumber(date), day) << date;
+    ASSERT_GE(date % 100, 1) << day;
+    ASSERT_LE(date % 10000, 1231) << day;
+  }
+  EXPECT_EQ(StoredDateOfDay(2451604), 20000229);
+  EXPECT_EQ(StoredDateOfDay(2415080), 19000301);
+}
+
 TEST(DateText, SpellsMonthDayYearWithABlankForOneDigitMonths) {
   EXPECT_EQ(DateText(12311995), "12-31-1995");
   EXPECT_EQ(DateText(1011995), " 1-01-1995");
