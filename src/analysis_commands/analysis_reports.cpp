@@ -41,6 +41,7 @@ struct AnalysisChoices {
   bool askPrices = false;
   std::string pageFile = "kestra.htm";
   std::string incomeYear;
+  std::string benchmark;
   int exportForm = 0;
   std::string exportFile = "kestra.csv";
 };
@@ -123,6 +124,27 @@ figures::ReturnsAsked PortfolioAsked(const shell::Program& program,
   asked.investments = figures::PortfolioInvestments(Index(program));
   asked.portfolio = true;
   return asked;
+}
+
+constexpr std::string_view kBenchmarkLabel = "Benchmark (blank: none):";
+
+// The benchmark typed (blank: none), remembered; nothing once told that it is no investment.
+std::optional<std::optional<engine::IndexEntry>> BenchmarkTyped(shell::Program& program,
+                                                                std::string_view typed) {
+  const std::string name(values::TrimmedView(typed));
+  Remembered(program).benchmark = name;
+  if (name.empty()) return std::optional<engine::IndexEntry>();
+  auto found = program.session.directory->Find(name);
+  if (found) return std::optional<engine::IndexEntry>(*found);
+  shell::ShowAlert(program, found.failure().problem == engine::Problem::kNotInIndex
+                                ? "The benchmark " + name + " is not an investment in kestra.dat."
+                                : "Illegal filename: " + name);
+  return std::nullopt;
+}
+
+// The benchmark's name as the forms show it; empty for none.
+std::string BenchmarkName(const std::optional<engine::IndexEntry>& benchmark) {
+  return benchmark ? values::TrimRight(benchmark->name) : "";
 }
 
 // The returns' own problems: a file that could not be read, holdings sold beyond their shares.
@@ -258,22 +280,33 @@ void ReturnsReport(shell::Program& program) {
   AnalysisQuestions questions;
   questions.title = "Returns";
   questions.typed.push_back({"Periods:", remembered.periods, 40});
+  questions.typed.push_back(
+      {std::string(kBenchmarkLabel), remembered.benchmark, static_cast<int>(records::kNameLength)});
   questions.offerPrices = true;
   questions.askPrices = remembered.askPrices;
+  if (!IndexRead(program)) return;
   std::optional<std::vector<figures::Period>> periods;
-  while (!periods) {
+  std::optional<std::optional<engine::IndexEntry>> benchmark;
+  while (!periods || !benchmark) {
     if (!AskAnalysisQuestions(program, questions)) return;
     remembered.periods = std::string(values::TrimmedView(questions.typed[0].answer));
     remembered.askPrices = questions.askPrices;
     periods = figures::ReadPeriods(remembered.periods);
-    if (!periods) shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
+    if (!periods) {
+      shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
+      continue;
+    }
+    benchmark = BenchmarkTyped(program, questions.typed[1].answer);
   }
-  if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
-  const figures::ReturnsOutcome outcome =
-      figures::RunReturns(Index(program), PortfolioAsked(program, *periods), source);
+  figures::ReturnsAsked asked = PortfolioAsked(program, *periods);
+  asked.benchmark = *benchmark;
+  const figures::ReturnsOutcome outcome = figures::RunReturns(Index(program), asked, source);
   if (!TellReturnsProblems(program, outcome)) return;
-  SendForm(program, "Returns", forms::ReturnsTable(outcome.rows, program.session.today), 3);
+  const std::string benchmarkName = BenchmarkName(*benchmark);
+  SendForm(program, "Returns",
+           forms::ReturnsTable(outcome.rows, program.session.today, benchmarkName),
+           benchmarkName.empty() ? 3 : 4);
 }
 
 void IncomeReport(shell::Program& program) {
@@ -303,25 +336,33 @@ void HtmlPage(shell::Program& program) {
   AnalysisQuestions questions;
   questions.title = "HTML Report";
   questions.typed.push_back({"Page file:", remembered.pageFile, 64});
+  questions.typed.push_back(
+      {std::string(kBenchmarkLabel), remembered.benchmark, static_cast<int>(records::kNameLength)});
   questions.offerPrices = true;
   questions.askPrices = remembered.askPrices;
+  if (!IndexRead(program)) return;
   std::string name;
-  do {
+  std::optional<std::optional<engine::IndexEntry>> benchmark;
+  while (!benchmark) {
     if (!AskAnalysisQuestions(program, questions)) return;
     name = std::string(values::TrimmedView(questions.typed[0].answer));
     remembered.pageFile = name;
     remembered.askPrices = questions.askPrices;
-  } while (!FileMayBeWritten(program, name));
-  if (!IndexRead(program)) return;
+    if (!FileMayBeWritten(program, name)) continue;
+    benchmark = BenchmarkTyped(program, questions.typed[1].answer);
+  }
   MenuSource source(program, questions.askPrices);
-  const figures::ReturnsOutcome outcome = figures::RunReturns(
-      Index(program), PortfolioAsked(program, *figures::ReadPeriods(figures::kDefaultPeriods)),
-      source);
+  figures::ReturnsAsked asked =
+      PortfolioAsked(program, *figures::ReadPeriods(figures::kDefaultPeriods));
+  asked.benchmark = *benchmark;
+  const figures::ReturnsOutcome outcome = figures::RunReturns(Index(program), asked, source);
   if (!TellReturnsProblems(program, outcome)) return;
   const figures::Holdings holdings = figures::ComputeHoldings(Index(program), program.session.today,
                                                               engine::LotMethod::kFifo, source);
   if (holdings.problems.ended.ok()) {
-    WriteFile(program, name, forms::HtmlReport(holdings, outcome, program.session.today));
+    WriteFile(
+        program, name,
+        forms::HtmlReport(holdings, outcome, program.session.today, BenchmarkName(*benchmark)));
   }
   TellProblems(program, holdings.problems);
 }

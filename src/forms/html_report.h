@@ -56,6 +56,6 @@ std::string HoldingsTableHtml(const figures::Holdings& holdings);
 
 // `benchmark`: the benchmark's name as shown, empty when none was asked.
 std::string HtmlReport(const figures::Holdings& holdings, const figures::ReturnsOutcome& outcome,
-                       int32_t today, std::string_view benchmark = {});
+                       int32_t today, std::string_view benchmark);
 
 }  // namespace kestra::forms

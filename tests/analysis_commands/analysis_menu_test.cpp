@@ -240,6 +240,35 @@ TEST_F(AnalysisMenuTest, EachExportIsTheBatchCommandsAndIsToldWhenWritten) {
   }
 }
 
+TEST_F(AnalysisMenuTest, ABenchmarkIsAskedAndRefusedWhenItIsNoInvestment) {
+  WritePortfolio({report_commands::kFundA, kMixed, report_commands::kHeld});
+  // The benchmark after the periods: an unknown one refused, then HELD.
+  console.Press(kTab).Type("nosuch").Press(kEnter).Press(kEnter);
+  console.Press(kTab);
+  for (int i = 0; i < 6; ++i) console.Press(kBackspace);
+  console.Type("held").Press(kEnter);
+  ChooseFile("BENCH.TXT");
+  ReturnsReport(program);
+  const std::string batch = Batch({"returns", "--today", "19951231", "--benchmark", "held"});
+  EXPECT_NE(batch.find("Benchmark"), std::string::npos) << batch;
+  EXPECT_EQ(dir.Read("BENCH.TXT"), WithCrLf(batch));
+
+  // The page offers the same benchmark.
+  console.Press(kEnd);
+  for (int i = 0; i < 10; ++i) console.Press(kBackspace);
+  console.Type("PAGE.HTM").Press(kEnter);
+  HtmlPage(program);
+  std::ostringstream out;
+  std::ostringstream err;
+  batch::BatchEnvironment env{files, clock, out, err};
+  ASSERT_EQ(
+      batch::RunBatch(
+          {"report", "--html", "BATCH.HTM", "--today", "19951231", "--benchmark", "held"}, env),
+      0)
+      << err.str();
+  EXPECT_EQ(dir.Read("PAGE.HTM"), dir.Read("BATCH.HTM"));
+}
+
 TEST_F(AnalysisMenuTest, TheMenuIsOnTheBarOnlyWithTheSwitch) {
   OpenDirectory();
   for (const bool analysis : {false, true}) {

@@ -68,7 +68,7 @@ void ExpectHas(const std::string& page, const std::vector<std::string>& texts) {
 }
 
 TEST_F(HtmlReportTest, PartsTitlesAxesHoverAllocationAndPrintRules) {
-  const std::string page = HtmlReport(holdings, outcome, kToday);
+  const std::string page = HtmlReport(holdings, outcome, kToday, "");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_FALSE(std::regex_search(page, std::regex(" on[a-z]+=")));  // no event handler either
