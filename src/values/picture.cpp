@@ -167,6 +167,26 @@ char* DigitsWithCommasBefore(char* p, uint64_t n) {
   return DigitsBefore(p, n);
 }
 
+// Writes the point and `decimals` (at most 3) digits of `fraction` before `p`; where they start.
+char* PointAndDecimalsBefore(char* p, uint64_t fraction, std::size_t decimals) {
+  switch (decimals) {
+    case 3:
+      *--p = static_cast<char>('0' + fraction % 10);
+      p = PairBefore(p, fraction / 10);
+      break;
+    case 2:
+      p = PairBefore(p, fraction);
+      break;
+    case 1:
+      *--p = static_cast<char>('0' + fraction);
+      break;
+    default:
+      break;
+  }
+  *--p = '.';
+  return p;
+}
+
 std::optional<uint64_t> ScaledAndRounded(double magnitude, int decimals) {
   if (decimals < 0 || decimals > kMostExactDecimals) return std::nullopt;
   const auto bits = std::bit_cast<uint64_t>(magnitude);
@@ -430,23 +450,7 @@ inline bool AppendUsualNumber(Gathered& out, const NumberField& field, double x)
   }
   char* p = to + total;
   if (field.minus) *--p = negative ? '-' : ' ';
-  if (field.point) {
-    switch (decimals) {
-      case 3:
-        *--p = static_cast<char>('0' + fraction % 10);
-        p = PairBefore(p, fraction / 10);
-        break;
-      case 2:
-        p = PairBefore(p, fraction);
-        break;
-      case 1:
-        *--p = static_cast<char>('0' + fraction);
-        break;
-      default:
-        break;
-    }
-    *--p = '.';
-  }
+  if (field.point) p = PointAndDecimalsBefore(p, fraction, decimals);
   p = field.commas ? DigitsWithCommasBefore(p, integer) : DigitsBefore(p, integer);
   if (zero) *--p = '0';
   if (field.dollar) *--p = '$';
