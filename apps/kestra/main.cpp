@@ -1,6 +1,9 @@
 // kestra: the investment tracker, on the terminal it is started from, with the data files of
 // the current directory; or, when the command line names a batch command, that command alone,
 // without the screen.
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -24,6 +27,14 @@ int Run(int argc, char** argv) {
   using namespace kestra;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (batch::IsBatchCommandLine(args)) {
+    // A report sent to a file or a pipe goes out in large blocks rather than the C library's
+    // few kilobytes (a listing of a million lines is a hundred megabytes); a terminal keeps its
+    // line buffering. Standard error still flushes what is pending first.
+    static std::array<char, std::size_t{1} << 16>
+        outputBuffer;  // the C library ignores a size alone
+    if (::isatty(STDOUT_FILENO) == 0) {
+      std::setvbuf(stdout, outputBuffer.data(), _IOFBF, outputBuffer.size());
+    }
     platform::SystemClock clock;
     platform::LocalFiles files;
     batch::BatchEnvironment env{files, clock, std::cout, std::cerr};

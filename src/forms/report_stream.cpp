@@ -25,7 +25,12 @@ void ReportStream::Print(std::string_view text) {
 }
 
 void ReportStream::Advance(std::string_view text) {
-  // The column counts from the last line end; a form feed takes no column.
+  // The column counts from the last line end; a form feed takes no column. Most text a report
+  // sends ends a line (a file's rows do), which needs no search.
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    column_ = 1;
+    return;
+  }
   const size_t lineEnd = text.find_last_of("\r\n");
   const std::string_view tail = lineEnd == std::string_view::npos ? text : text.substr(lineEnd + 1);
   if (lineEnd != std::string_view::npos) column_ = 1;

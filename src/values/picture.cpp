@@ -104,7 +104,7 @@ bool IsExactHalf(double magnitude, int decimals) {
 // below the last decimal, more than 3 decimals.
 constexpr int kMostExactDecimals = 3;
 constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
-// 1 to 10^15: an integer below 2^53 has as many digits as the powers it is not below.
+// 1 to 10^16: an integer up to 2^53 has as many digits as the powers it is not below.
 constexpr uint64_t kPowersOfTenUpTo16[] = {1,
                                            10,
                                            100,
@@ -120,7 +120,72 @@ constexpr uint64_t kPowersOfTenUpTo16[] = {1,
                                            1000000000000,
                                            10000000000000,
                                            100000000000000,
-                                           1000000000000000};
+                                           1000000000000000,
+                                           10000000000000000};
+
+// The digits of an integer up to 2^53, none for 0: from the count of its bits, which fixes the
+// digits to within one (1233 / 4096 is just above log10 2), and one comparison.
+std::size_t DigitCount(uint64_t n) {
+  if (n == 0) return 0;
+  const auto guess = static_cast<std::size_t>((std::bit_width(n) * 1233) >> 12);
+  return guess + (n >= kPowersOfTenUpTo16[guess] ? 1 : 0);
+}
+
+// "00" to "99": digits are written two at a time, half the dependent divisions of one at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes `n` (below 100) as two digits before `p`; where they start.
+char* PairBefore(char* p, uint64_t n) {
+  p -= 2;
+  std::memcpy(p, kDigitPairs + n * 2, 2);
+  return p;
+}
+
+// Writes `n` before `p` without leading zeros (nothing for 0); where it starts.
+char* DigitsBefore(char* p, uint64_t n) {
+  while (n >= 100) {
+    p = PairBefore(p, n % 100);
+    n /= 100;
+  }
+  if (n >= 10) return PairBefore(p, n);
+  if (n > 0) *--p = static_cast<char>('0' + n);
+  return p;
+}
+
+// The same with a comma between every three digits.
+char* DigitsWithCommasBefore(char* p, uint64_t n) {
+  while (n >= 1000) {
+    const uint64_t group = n % 1000;
+    n /= 1000;
+    p = PairBefore(p, group % 100);
+    *--p = static_cast<char>('0' + group / 100);
+    *--p = ',';
+  }
+  return DigitsBefore(p, n);
+}
+
+// Writes the point and `decimals` (at most 3) digits of `fraction` before `p`; where they start.
+char* PointAndDecimalsBefore(char* p, uint64_t fraction, std::size_t decimals) {
+  switch (decimals) {
+    case 3:
+      *--p = static_cast<char>('0' + fraction % 10);
+      p = PairBefore(p, fraction / 10);
+      break;
+    case 2:
+      p = PairBefore(p, fraction);
+      break;
+    case 1:
+      *--p = static_cast<char>('0' + fraction);
+      break;
+    default:
+      break;
+  }
+  *--p = '.';
+  return p;
+}
 
 std::optional<uint64_t> ScaledAndRounded(double magnitude, int decimals) {
   if (decimals < 0 || decimals > kMostExactDecimals) return std::nullopt;
@@ -171,15 +236,8 @@ class FixedDigits {
  private:
   // Writes the last two digits of `n` before `p` and drops them from `n`.
   static char* TwoDigits(char* p, uint64_t& n) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const auto pair = static_cast<std::size_t>(n % 100) * 2;
+    p = PairBefore(p, n % 100);
     n /= 100;
-    p -= 2;
-    p[0] = kPairs[pair];
-    p[1] = kPairs[pair + 1];
     return p;
   }
 
@@ -249,6 +307,25 @@ class FixedDigits {
   const char* last_ = nullptr;
 };
 
+// Copies `text` to `to`; where it ends. Short texts (a description, a quoted field) are copied
+// in two overlapping pieces of a fixed size, with no call and no loop.
+char* CopySmall(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
 // A line's characters gathered on the stack and appended to the string in large pieces: a
 // report appends a few short pieces per field, and each append to a string checks its
 // capacity and moves its end.
@@ -277,10 +354,19 @@ class Gathered {
 
   void Put(std::string_view text) {
     if (char* p = Room(text.size())) {
-      Took(std::copy(text.begin(), text.end(), p));
+      Took(CopySmall(p, text));
     } else {
       out_ += text;
     }
+  }
+
+  // A short text kept with blanks after it up to kShortText characters (a picture's literal
+  // run): copied in one fixed-size piece.
+  static constexpr std::size_t kShortText = 16;
+  void PutPadded(const char* text, std::size_t size) {
+    char* p = Room(kShortText);
+    std::memcpy(p, text, kShortText);
+    Took(p + size);
   }
 
   // The string itself, everything gathered so far appended to it.
@@ -306,7 +392,7 @@ class Gathered {
 // other: AppendNumber then writes it the general way, to the same rules.
 constexpr std::size_t kMostFastWidth = 40;
 
-bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
+inline bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   const auto width = static_cast<std::size_t>(field.leftWidth);
   if (width > kMostFastWidth || !std::isfinite(x)) return false;
   const bool negative = x < 0;
@@ -334,8 +420,7 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   // The integer digits are counted first, so that the field's end is known and it is written
   // straight into the gathered line, right to left. (Built elsewhere and copied, its bytes
   // were read back in wide pieces just after being stored one at a time, which stalls.)
-  std::size_t count = 0;  // integer digits, commas not counted
-  while (count < std::size(kPowersOfTenUpTo16) && integer >= kPowersOfTenUpTo16[count]) ++count;
+  const std::size_t count = DigitCount(integer);  // commas not counted
   char sign = '\0';
   if (field.plus) {
     sign = negative ? '-' : '+';
@@ -346,8 +431,13 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   const bool zero = count == 0 && (prefix < width || field.decimals == 0);
   const std::size_t used =
       prefix + (zero ? 1 : 0) + count + (field.commas && count > 0 ? (count - 1) / 3 : 0);
-  const std::size_t pad = used > width ? 1 : width - used;  // the "%" or the blanks
-  const std::size_t total = pad + used + (field.point ? 1 + decimals : 0) + (field.minus ? 1 : 0);
+  // The field's length is its picture's unless the number overflows it: a branch, not a value
+  // worked out from the digits, so that the next field's place is known before this one's
+  // digits are and the fields of a line are worked out side by side.
+  std::size_t total = width + (field.point ? 1 + decimals : 0) + (field.minus ? 1 : 0);
+  if (used > width) [[unlikely]] {
+    total += used - width + 1;  // the "%"
+  }
   // At most the width's 40 positions (digits and commas of a number below 2^53 take 21), the
   // point, 3 decimals and the trailing sign.
   static_assert(kMostFastWidth + 5 <= Gathered::kRoom);
@@ -360,18 +450,8 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   }
   char* p = to + total;
   if (field.minus) *--p = negative ? '-' : ' ';
-  if (field.point) {
-    for (std::size_t i = 0; i < decimals; ++i) {
-      *--p = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    *--p = '.';
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (field.commas && i > 0 && i % 3 == 0) *--p = ',';
-    *--p = static_cast<char>('0' + integer % 10);
-    integer /= 10;
-  }
+  if (field.point) p = PointAndDecimalsBefore(p, fraction, decimals);
+  p = field.commas ? DigitsWithCommasBefore(p, integer) : DigitsBefore(p, integer);
   if (zero) *--p = '0';
   if (field.dollar) *--p = '$';
   if (sign != '\0') *--p = sign;
@@ -379,8 +459,8 @@ bool AppendUsualNumber(Gathered& out, const NumberField& field, double x) {
   return true;
 }
 
-void AppendNumber(Gathered& out, const NumberField& field, double x) {
-  if (AppendUsualNumber(out, field, x)) return;
+// Kept out of line, so that the usual field's code stays small where it is called.
+[[gnu::noinline]] void AppendOtherNumber(Gathered& out, const NumberField& field, double x) {
   if (!std::isfinite(x)) {
     out.Put("%");
     out.Put(WrittenNumber(x, Precision::kDouble));
@@ -441,6 +521,10 @@ void AppendNumber(Gathered& out, const NumberField& field, double x) {
   if (large == nullptr) out.Took(p);
 }
 
+void AppendNumber(Gathered& out, const NumberField& field, double x) {
+  if (!AppendUsualNumber(out, field, x)) AppendOtherNumber(out, field, x);
+}
+
 }  // namespace
 
 std::string FormatPicture(std::string_view picture, std::span<const PictureItem> items) {
@@ -456,6 +540,7 @@ namespace {
 struct PictureToken {
   enum Kind { kLiteral, kText, kNumber } kind = kLiteral;
   std::string literal;
+  std::string padded;  // a short literal with blanks after it, for Gathered::PutPadded
   NumberField field;
 };
 
@@ -481,10 +566,10 @@ CompiledPicture Compile(std::string_view picture) {
   for (std::size_t i = 0; i < picture.size();) {
     const char c = picture[i];
     if (c == '&') {
-      compiled.tokens.push_back(PictureToken{PictureToken::kText, {}, {}});
+      compiled.tokens.push_back(PictureToken{PictureToken::kText, {}, {}, {}});
       ++i;
     } else if (StartsNumberField(picture, i)) {
-      PictureToken token{PictureToken::kNumber, {}, {}};
+      PictureToken token{PictureToken::kNumber, {}, {}, {}};
       i = ParseNumberField(picture, i, token.field);
       compiled.tokens.push_back(token);
     } else if (c == '_' && i + 1 < picture.size()) {
@@ -493,6 +578,12 @@ CompiledPicture Compile(std::string_view picture) {
     } else {
       literal(c);
       ++i;
+    }
+  }
+  for (PictureToken& token : compiled.tokens) {
+    if (token.kind == PictureToken::kLiteral && token.literal.size() <= Gathered::kShortText) {
+      token.padded = token.literal;
+      token.padded.resize(Gathered::kShortText, ' ');
     }
   }
   compiled.anyField = std::any_of(compiled.tokens.begin(), compiled.tokens.end(),
@@ -523,7 +614,11 @@ void AppendCompiled(std::string& text, const CompiledPicture& compiled,
   while (true) {
     for (const PictureToken& token : compiled.tokens) {
       if (token.kind == PictureToken::kLiteral) {
-        out.Put(token.literal);
+        if (token.padded.empty()) {
+          out.Put(token.literal);
+        } else {
+          out.PutPadded(token.padded.data(), token.literal.size());
+        }
         continue;
       }
       if (next == items.size()) return;

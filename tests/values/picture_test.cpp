@@ -281,3 +281,125 @@ TEST(Picture, EveryNumberPrintsAsItsExactValueRounded) {
 
 }  // namespace
 }  // namespace kestra::values
+
+namespace kestra::values {
+namespace {
+
+// One number field worked out from the rules in picture.h on the exact decimal, one step at a
+// time: what every way of printing a field must agree with.
+struct FieldShape {
+  bool plus = false;
+  bool dollar = false;
+  bool commas = false;
+  int digits = 1;      // '#' and ',' positions before the point
+  int decimals = -1;   // -1: no point
+  bool minus = false;  // trailing sign
+  std::string Picture() const {
+    std::string positions(static_cast<size_t>(digits), '#');
+    if (commas) positions[1] = ',';  // anywhere after the first position
+    std::string text = std::string(plus ? "+" : "") + (dollar ? "$$" : "") + positions;
+    if (decimals >= 0) text += "." + std::string(static_cast<size_t>(decimals), '#');
+    return minus ? text + "-" : text;
+  }
+};
+
+// `exact` is ExactlyRounded(|x|, the field's decimals).
+std::string ReferenceField(const FieldShape& shape, double x, const std::string& exact) {
+  const bool negative = x < 0;
+  const int decimals = std::max(shape.decimals, 0);
+  const size_t point = exact.find('.');
+  std::string integer = exact.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : exact.substr(point + 1);
+  if (integer == "0") integer.clear();
+  std::string grouped;
+  for (size_t i = 0; i < integer.size(); ++i) {
+    if (shape.commas && i > 0 && (integer.size() - i) % 3 == 0) grouped += ',';
+    grouped += integer[i];
+  }
+  std::string prefix;
+  if (shape.plus) {
+    prefix = negative ? "-" : "+";
+  } else if (negative && !shape.minus) {
+    prefix = "-";
+  }
+  if (shape.dollar) prefix += '$';
+  const size_t width =
+      static_cast<size_t>(shape.digits) + (shape.plus ? 1 : 0) + (shape.dollar ? 2 : 0);
+  if (integer.empty() && (prefix.size() < width || decimals == 0)) grouped = "0";
+  std::string body = prefix + grouped;
+  body = body.size() > width ? "%" + body : std::string(width - body.size(), ' ') + body;
+  if (shape.decimals >= 0) body += "." + fraction;
+  if (shape.minus) body += negative ? "-" : " ";
+  return body;
+}
+
+// Every kind of field, narrow ones that overflow included, against the rules worked out step
+// by step: the numbers a report holds (cents, shares to the thousandth, both signs, values that
+// round to zero or to a carry, halves) and numbers at the edges (huge, tiny, the largest exact
+// integers).
+TEST(Picture, EveryFieldFollowsItsRules) {
+  std::mt19937_64 random(41);
+  std::vector<double> numbers = {0.0,
+                                 -0.0,
+                                 0.0004,
+                                 -0.0004,
+                                 0.0005,
+                                 -0.0005,
+                                 0.5,
+                                 -0.5,
+                                 0.995,
+                                 9.995,
+                                 99.9995,
+                                 999999.995,
+                                 1e-300,
+                                 -1e-300,
+                                 1e15,
+                                 -1e15,
+                                 9.0e15,
+                                 9007199254740991.0,
+                                 9007199254740992.0,
+                                 9007199254740993.0 * 2,
+                                 1e17,
+                                 -1e17,
+                                 1e22,
+                                 123456789.125,
+                                 -0.125,
+                                 2.675};
+  for (int i = 0; i < 400; ++i) {
+    const double sign = random() % 2 == 0 ? 1 : -1;
+    numbers.push_back(sign * static_cast<double>(random() % 10000000000) / 1000);
+    numbers.push_back(sign * static_cast<double>(random() % 200000) / 2000);  // halves
+    numbers.push_back(sign * std::ldexp(static_cast<double>(random() % (1u << 30)),
+                                        static_cast<int>(random() % 70) - 50));
+  }
+  std::vector<FieldShape> shapes;
+  for (int digits : {1, 2, 3, 6, 7, 10, 18}) {
+    for (int decimals : {-1, 0, 1, 2, 3, 4}) {
+      for (int flags = 0; flags < 16; ++flags) {
+        const bool commas = (flags & 4) != 0;
+        if (commas && digits == 1) continue;
+        shapes.push_back(
+            {(flags & 1) != 0, (flags & 2) != 0, commas, digits, decimals, (flags & 8) != 0});
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> exact(5);  // by decimals, as numbers
+  for (int decimals = 0; decimals < 5; ++decimals) {
+    for (const double x : numbers)
+      exact[decimals].push_back(ExactlyRounded(std::fabs(x), decimals));
+  }
+  for (const FieldShape& shape : shapes) {
+    const std::string text = shape.Picture();
+    const Picture picture(text);
+    const std::vector<std::string>& rounded = exact[std::max(shape.decimals, 0)];
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      std::string shown;
+      AppendPicture(shown, picture, numbers[i]);
+      ASSERT_EQ(shown, ReferenceField(shape, numbers[i], rounded[i]))
+          << numbers[i] << " through \"" << text << "\"";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestra::values
