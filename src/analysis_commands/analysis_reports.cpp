@@ -24,6 +24,7 @@
 #include "records/record_layouts.h"
 #include "report_commands/report_choices.h"
 #include "report_commands/report_destination.h"
+#include "report_commands/screen_report.h"
 #include "shell/messages.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
@@ -70,6 +71,31 @@ std::optional<int> YearTyped(std::string_view text) {
   return static_cast<int>(values::ReadNumber(text));
 }
 
+// A year typed, into `year`; false once told it is none.
+bool TakeYear(shell::Program& program, std::string_view text, std::optional<int>& year) {
+  year = YearTyped(text);
+  if (!year) shell::ShowAlert(program, kNotAYear);
+  return year.has_value();
+}
+
+// The questions asked, the price choice kept for next time when offered; false when cancelled.
+bool AskKeepingPrices(shell::Program& program, AnalysisQuestions& questions) {
+  if (!AskAnalysisQuestions(program, questions)) return false;
+  if (questions.offerPrices) Remembered(program).askPrices = questions.askPrices;
+  return true;
+}
+
+// Asks (`ask`, false when cancelled) until `taken` takes the first typed answer, trimmed and
+// kept in `kept` each time; `taken` tells why it does not. False when cancelled.
+template <typename Ask, typename Taken>
+bool AskUntilTaken(AnalysisQuestions& questions, std::string& kept, Ask ask, Taken taken) {
+  for (;;) {
+    if (!ask()) return false;
+    kept = std::string(values::TrimmedView(questions.typed[0].answer));
+    if (taken(kept)) return true;
+  }
+}
+
 // The problems met while the figures were worked out, told once the report is done.
 void TellProblems(shell::Program& program, const figures::PortfolioProblems& problems) {
   if (!problems.ended.ok()) {
@@ -88,12 +114,8 @@ void SendForm(shell::Program& program, std::string_view title, const std::string
       program, title, report_commands::DestinationVariant::kUndated);
   if (!report) return;
   const forms::Destination destination = report->stream().destination();
-  const Status written = forms::WritePlainReport(report->stream(), text, headingLines);
-  if (!written) {
-    shell::ShowAlert(program, forms::ReportFailureText(
-                                  destination, report_commands::Remembered(program).reportFileName,
-                                  written.error()));
-  }
+  report_commands::TellWriteFailure(program, destination,
+                                    forms::WritePlainReport(report->stream(), text, headingLines));
 }
 
 constexpr engine::LotMethod kMethods[] = {engine::LotMethod::kFifo, engine::LotMethod::kLifo,
@@ -237,14 +259,12 @@ void GainsReport(shell::Program& program) {
   questions.typed.push_back({"Year (YYYY):", remembered.year, 4});
   std::optional<engine::LotMethod> method;
   std::optional<int> year;
-  for (;;) {
+  const auto ask = [&] {
     method = AskMethod(program, "Realized Gains", questions);
-    if (!method) return;
-    remembered.year = std::string(values::TrimmedView(questions.typed[0].answer));
-    year = YearTyped(remembered.year);
-    if (year) break;
-    shell::ShowAlert(program, kNotAYear);
-  }
+    return method.has_value();
+  };
+  const auto taken = [&](const std::string& text) { return TakeYear(program, text, year); };
+  if (!AskUntilTaken(questions, remembered.year, ask, taken)) return;
   if (!IndexRead(program)) return;
   MenuSource source(program, false);
   const figures::RealizedGains gains =
@@ -261,12 +281,15 @@ void ReturnsReport(shell::Program& program) {
   questions.offerPrices = true;
   questions.askPrices = remembered.askPrices;
   std::optional<std::vector<figures::Period>> periods;
-  while (!periods) {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    remembered.periods = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.askPrices = questions.askPrices;
-    periods = figures::ReadPeriods(remembered.periods);
+  const auto taken = [&](const std::string& text) {
+    periods = figures::ReadPeriods(text);
     if (!periods) shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
+    return periods.has_value();
+  };
+  if (!AskUntilTaken(
+          questions, remembered.periods, [&] { return AskKeepingPrices(program, questions); },
+          taken)) {
+    return;
   }
   if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
@@ -282,13 +305,13 @@ void IncomeReport(shell::Program& program) {
   questions.title = "Income";
   questions.typed.push_back({"Year (blank: every year):", remembered.incomeYear, 4});
   std::optional<int> year;
-  for (;;) {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    remembered.incomeYear = std::string(values::TrimmedView(questions.typed[0].answer));
-    if (remembered.incomeYear.empty()) break;
-    year = YearTyped(remembered.incomeYear);
-    if (year) break;
-    shell::ShowAlert(program, kNotAYear);
+  const auto taken = [&](const std::string& text) {
+    return text.empty() || TakeYear(program, text, year);
+  };
+  if (!AskUntilTaken(
+          questions, remembered.incomeYear, [&] { return AskKeepingPrices(program, questions); },
+          taken)) {
+    return;
   }
   if (!IndexRead(program)) return;
   MenuSource source(program, false);
@@ -305,13 +328,12 @@ void HtmlPage(shell::Program& program) {
   questions.typed.push_back({"Page file:", remembered.pageFile, 64});
   questions.offerPrices = true;
   questions.askPrices = remembered.askPrices;
-  std::string name;
-  do {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    name = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.pageFile = name;
-    remembered.askPrices = questions.askPrices;
-  } while (!FileMayBeWritten(program, name));
+  if (!AskUntilTaken(
+          questions, remembered.pageFile, [&] { return AskKeepingPrices(program, questions); },
+          [&](const std::string& text) { return FileMayBeWritten(program, text); })) {
+    return;
+  }
+  const std::string name = remembered.pageFile;
   if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
   const figures::ReturnsOutcome outcome = figures::RunReturns(
@@ -337,13 +359,16 @@ void ExportHistories(shell::Program& program) {
                        "beancount journal"};
   questions.chosen = remembered.exportForm;
   questions.typed.push_back({"File:", remembered.exportFile, 64});
-  std::string name;
-  do {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    name = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.exportFile = name;
+  const auto taken = [&](const std::string& text) {
     remembered.exportForm = questions.chosen;
-  } while (!FileMayBeWritten(program, name));
+    return FileMayBeWritten(program, text);
+  };
+  if (!AskUntilTaken(
+          questions, remembered.exportFile, [&] { return AskKeepingPrices(program, questions); },
+          taken)) {
+    return;
+  }
+  const std::string name = remembered.exportFile;
   if (!IndexRead(program)) return;
   FileExport sink(program, name);
   const forms::ExportEnd end = forms::RunExport(*program.session.directory, Index(program),

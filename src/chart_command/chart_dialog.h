@@ -16,15 +16,17 @@
 //                       OK and Cancel leave; the edit field takes the focus
 #pragma once
 
+#include "engine/chart_series.h"
 #include "shell/program.h"
 #include "toolbox/dialog.h"
 
 namespace kestra::chart_command {
 
-// The buttons are numbered as the chart choices they stand for.
-inline constexpr int kSharePriceButton = 1;
-inline constexpr int kSharesButton = 2;
-inline constexpr int kBalanceButton = 3;
+// The buttons are numbered as the chart choices they stand for: the element buttons as the
+// elements.
+inline constexpr int kSharePriceButton = engine::kSharePrice;
+inline constexpr int kSharesButton = engine::kShares;
+inline constexpr int kBalanceButton = engine::kBalance;
 inline constexpr int kAllValuesButton = 4;
 inline constexpr int kChangesOnlyButton = 5;
 inline constexpr int kAbsoluteButton = 6;

@@ -27,13 +27,7 @@ void BasisWorksheet(shell::Program& program) {
   program.session.indexTable.reset();
   const forms::WorksheetOutcome outcome = forms::WriteBasisWorksheet(
       out, ReadCurrentInvestment(program), CurrentName(program), method, dates);
-  if (!outcome.ended.ok()) {
-    shell::ShowAlert(program, forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (!outcome.written.ok()) {
-    shell::ShowAlert(program, forms::ReportFailureText(
-                                  destination, report_commands::Remembered(program).reportFileName,
-                                  outcome.written.error()));
-  }
+  TellReportFailure(program, destination, outcome.ended, outcome.failedFile, outcome.written);
 }
 
 }  // namespace kestra::report_commands

@@ -19,7 +19,7 @@ enum ReportDestination : int16_t {
 };
 
 struct ReportChoices {
-  int16_t reportDestination = kScreenDestination;
+  ReportDestination reportDestination = kScreenDestination;
   std::string reportFileName;
   int32_t beginDateMask = 0;
   int32_t endDateMask = 0;

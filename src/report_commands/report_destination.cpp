@@ -98,45 +98,25 @@ Outcome Arrow(Dialog& dialog, DestinationVariant variant, int step) {
   return Outcome::Continue();
 }
 
-Outcome TabForward(Dialog& dialog, DestinationVariant variant) {
-  const int focus = dialog.focus();
-  int next = focus;
-  if (InDestinationGroup(focus)) {
-    next = HasMasks(variant) ? kBeginField : kOkButton;
-  } else if (focus == kBeginField) {
-    next = kEndField;
-  } else if (focus == kEndField) {
-    next = variant == DestinationVariant::kWorksheet ? SelectedMethod(dialog) : kOkButton;
-  } else if (IsMethodButton(focus)) {
-    next = kOkButton;
-  } else if (focus == kOkButton) {
-    next = kCancelButton;
-  } else if (focus == kCancelButton) {
-    next = DestinationFocus(dialog);
+// Tab and Shift+Tab go round the destination, the date masks, the worksheet's method, OK and
+// Cancel; a group takes part through its selected control.
+toolbox::FocusCycle TabCycle(const Dialog& dialog, DestinationVariant variant) {
+  toolbox::FocusCycle cycle{DestinationFocus(dialog)};
+  if (HasMasks(variant)) {
+    cycle.Add(kBeginField);
+    cycle.Add(kEndField);
   }
-  dialog.SetFocus(next);
-  return Outcome::Continue();
+  if (variant == DestinationVariant::kWorksheet) cycle.Add(SelectedMethod(dialog));
+  cycle.Add(kOkButton);
+  cycle.Add(kCancelButton);
+  return cycle;
 }
 
-Outcome TabBackward(Dialog& dialog, DestinationVariant variant) {
-  const int focus = dialog.focus();
-  int next = focus;
-  if (InDestinationGroup(focus)) {
-    next = kCancelButton;
-  } else if (focus == kCancelButton) {
-    next = kOkButton;
-  } else if (focus == kOkButton) {
-    next = variant == DestinationVariant::kWorksheet ? SelectedMethod(dialog)
-           : HasMasks(variant)                       ? kEndField
-                                                     : DestinationFocus(dialog);
-  } else if (IsMethodButton(focus)) {
-    next = kEndField;
-  } else if (focus == kEndField) {
-    next = kBeginField;
-  } else if (focus == kBeginField) {
-    next = DestinationFocus(dialog);
-  }
-  dialog.SetFocus(next);
+Outcome Tab(Dialog& dialog, DestinationVariant variant, int steps) {
+  int from = dialog.focus();
+  if (InDestinationGroup(from)) from = DestinationFocus(dialog);
+  if (IsMethodButton(from)) from = SelectedMethod(dialog);
+  dialog.SetFocus(TabCycle(dialog, variant).Step(from, steps));
   return Outcome::Continue();
 }
 
@@ -278,8 +258,8 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
   for (const int key : {console::kUp, console::kLeft}) {
     table.keys[key] = [variant](Dialog& d) { return Arrow(d, variant, -1); };
   }
-  table.keys[console::kTab] = [variant](Dialog& d) { return TabForward(d, variant); };
-  table.keys[console::kShiftTab] = [variant](Dialog& d) { return TabBackward(d, variant); };
+  table.keys[console::kTab] = [variant](Dialog& d) { return Tab(d, variant, 1); };
+  table.keys[console::kShiftTab] = [variant](Dialog& d) { return Tab(d, variant, -1); };
   table.click = Click;
   table.closedResult = kCancelButton;
   return table;
@@ -384,7 +364,8 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
 
     RememberMasksAndMethod(program, dialog, variant);
     program.ui.windows().CloseAll();
-    report_commands::Remembered(program).reportDestination = static_cast<int16_t>(destination);
+    report_commands::Remembered(program).reportDestination =
+        static_cast<report_commands::ReportDestination>(destination);
 
     auto report = std::make_unique<ScreenReport>(program, std::move(*output), destination);
     if (destination != forms::Destination::kScreen) {
