@@ -96,6 +96,27 @@ bool AskUntilTaken(AnalysisQuestions& questions, std::string& kept, Ask ask, Tak
   }
 }
 
+// The dialog asked until `taken` takes its typed answer.
+template <typename Taken>
+bool AskUntilTaken(shell::Program& program, AnalysisQuestions& questions, std::string& kept,
+                   Taken taken) {
+  return AskUntilTaken(
+      questions, kept, [&] { return AskKeepingPrices(program, questions); }, taken);
+}
+
+// The questions of `title`: one answer typed after `label`, the remembered `kept` offered, and
+// the "Ask today's prices" box, as last answered, when `offerPrices`.
+AnalysisQuestions TypedQuestions(const shell::Program& program, std::string_view title,
+                                 std::string_view label, const std::string& kept, int maxLength,
+                                 bool offerPrices) {
+  AnalysisQuestions questions;
+  questions.title = std::string(title);
+  questions.typed.push_back({std::string(label), kept, maxLength});
+  questions.offerPrices = offerPrices;
+  questions.askPrices = offerPrices && program.memory.Of<AnalysisChoices>().askPrices;
+  return questions;
+}
+
 // The problems met while the figures were worked out, told once the report is done.
 void TellProblems(shell::Program& program, const figures::PortfolioProblems& problems) {
   if (!problems.ended.ok()) {
@@ -275,22 +296,15 @@ void GainsReport(shell::Program& program) {
 
 void ReturnsReport(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Returns";
-  questions.typed.push_back({"Periods:", remembered.periods, 40});
-  questions.offerPrices = true;
-  questions.askPrices = remembered.askPrices;
+  AnalysisQuestions questions =
+      TypedQuestions(program, "Returns", "Periods:", remembered.periods, 40, true);
   std::optional<std::vector<figures::Period>> periods;
   const auto taken = [&](const std::string& text) {
     periods = figures::ReadPeriods(text);
     if (!periods) shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
     return periods.has_value();
   };
-  if (!AskUntilTaken(
-          questions, remembered.periods, [&] { return AskKeepingPrices(program, questions); },
-          taken)) {
-    return;
-  }
+  if (!AskUntilTaken(program, questions, remembered.periods, taken)) return;
   if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
   const figures::ReturnsOutcome outcome =
@@ -301,18 +315,13 @@ void ReturnsReport(shell::Program& program) {
 
 void IncomeReport(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Income";
-  questions.typed.push_back({"Year (blank: every year):", remembered.incomeYear, 4});
+  AnalysisQuestions questions = TypedQuestions(
+      program, "Income", "Year (blank: every year):", remembered.incomeYear, 4, false);
   std::optional<int> year;
   const auto taken = [&](const std::string& text) {
     return text.empty() || TakeYear(program, text, year);
   };
-  if (!AskUntilTaken(
-          questions, remembered.incomeYear, [&] { return AskKeepingPrices(program, questions); },
-          taken)) {
-    return;
-  }
+  if (!AskUntilTaken(program, questions, remembered.incomeYear, taken)) return;
   if (!IndexRead(program)) return;
   MenuSource source(program, false);
   const figures::Income income =
@@ -323,16 +332,10 @@ void IncomeReport(shell::Program& program) {
 
 void HtmlPage(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "HTML Report";
-  questions.typed.push_back({"Page file:", remembered.pageFile, 64});
-  questions.offerPrices = true;
-  questions.askPrices = remembered.askPrices;
-  if (!AskUntilTaken(
-          questions, remembered.pageFile, [&] { return AskKeepingPrices(program, questions); },
-          [&](const std::string& text) { return FileMayBeWritten(program, text); })) {
-    return;
-  }
+  AnalysisQuestions questions =
+      TypedQuestions(program, "HTML Report", "Page file:", remembered.pageFile, 64, true);
+  const auto taken = [&](const std::string& text) { return FileMayBeWritten(program, text); };
+  if (!AskUntilTaken(program, questions, remembered.pageFile, taken)) return;
   const std::string name = remembered.pageFile;
   if (!IndexRead(program)) return;
   MenuSource source(program, questions.askPrices);
@@ -353,21 +356,16 @@ void ExportHistories(shell::Program& program) {
                                           forms::ExportForm::kLedger,
                                           forms::ExportForm::kBeancount};
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Export";
+  AnalysisQuestions questions =
+      TypedQuestions(program, "Export", "File:", remembered.exportFile, 64, false);
   questions.choices = {"CSV, as import-csv reads it", "JSON", "ledger journal",
                        "beancount journal"};
   questions.chosen = remembered.exportForm;
-  questions.typed.push_back({"File:", remembered.exportFile, 64});
   const auto taken = [&](const std::string& text) {
     remembered.exportForm = questions.chosen;
     return FileMayBeWritten(program, text);
   };
-  if (!AskUntilTaken(
-          questions, remembered.exportFile, [&] { return AskKeepingPrices(program, questions); },
-          taken)) {
-    return;
-  }
+  if (!AskUntilTaken(program, questions, remembered.exportFile, taken)) return;
   const std::string name = remembered.exportFile;
   if (!IndexRead(program)) return;
   FileExport sink(program, name);
