@@ -139,6 +139,18 @@ void SendForm(shell::Program& program, std::string_view title, const std::string
                                     forms::WritePlainReport(report->stream(), text, headingLines));
 }
 
+// The figures `compute` works out from the index read afresh, sent where the user chooses as
+// `text` gives them (unless reading a file failed), then the problems met told.
+template <typename Figures, typename Compute>
+void SendFigures(shell::Program& program, bool askPrices, Compute compute,
+                 std::string (*text)(const Figures&), std::string_view title, int headingLines) {
+  if (!IndexRead(program)) return;
+  MenuSource source(program, askPrices);
+  const Figures figures = compute(source);
+  if (figures.problems.ended.ok()) SendForm(program, title, text(figures), headingLines);
+  TellProblems(program, figures.problems);
+}
+
 constexpr engine::LotMethod kMethods[] = {engine::LotMethod::kFifo, engine::LotMethod::kLifo,
                                           engine::LotMethod::kHifo, engine::LotMethod::kAverage};
 
@@ -265,12 +277,10 @@ void HoldingsReport(shell::Program& program) {
   questions.askPrices = Remembered(program).askPrices;
   const std::optional<engine::LotMethod> method = AskMethod(program, "Holdings", questions);
   if (!method) return;
-  if (!IndexRead(program)) return;
-  MenuSource source(program, questions.askPrices);
-  const figures::Holdings holdings =
-      figures::ComputeHoldings(Index(program), program.session.today, *method, source);
-  if (holdings.problems.ended.ok()) SendForm(program, "Holdings", forms::HoldingsText(holdings), 3);
-  TellProblems(program, holdings.problems);
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeHoldings(Index(program), program.session.today, *method, source);
+  };
+  SendFigures(program, questions.askPrices, compute, forms::HoldingsText, "Holdings", 3);
 }
 
 void GainsReport(shell::Program& program) {
@@ -286,12 +296,10 @@ void GainsReport(shell::Program& program) {
   };
   const auto taken = [&](const std::string& text) { return TakeYear(program, text, year); };
   if (!AskUntilTaken(questions, remembered.year, ask, taken)) return;
-  if (!IndexRead(program)) return;
-  MenuSource source(program, false);
-  const figures::RealizedGains gains =
-      figures::ComputeRealizedGains(Index(program), *year, *method, source);
-  if (gains.problems.ended.ok()) SendForm(program, "Realized Gains", forms::GainsText(gains), 2);
-  TellProblems(program, gains.problems);
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeRealizedGains(Index(program), *year, *method, source);
+  };
+  SendFigures(program, false, compute, forms::GainsText, "Realized Gains", 2);
 }
 
 void ReturnsReport(shell::Program& program) {
@@ -322,12 +330,10 @@ void IncomeReport(shell::Program& program) {
     return text.empty() || TakeYear(program, text, year);
   };
   if (!AskUntilTaken(program, questions, remembered.incomeYear, taken)) return;
-  if (!IndexRead(program)) return;
-  MenuSource source(program, false);
-  const figures::Income income =
-      figures::ComputeIncome(figures::PortfolioInvestments(Index(program)), year, source);
-  if (income.problems.ended.ok()) SendForm(program, "Income", forms::IncomeText(income), 2);
-  TellProblems(program, income.problems);
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeIncome(figures::PortfolioInvestments(Index(program)), year, source);
+  };
+  SendFigures(program, false, compute, forms::IncomeText, "Income", 2);
 }
 
 void HtmlPage(shell::Program& program) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/keys.h"
 #include "engine/basis_ledger.h"
@@ -151,28 +152,26 @@ DestinationVariant VariantOf(std::string_view title) {
 
 toolbox::WindowSpec DestinationWindow(DestinationVariant variant, std::string_view title,
                                       int screenLines) {
+  // The inside's rows above and below the screen's middle row.
+  const auto [above, below] = [variant]() -> std::pair<int, int> {
+    switch (variant) {
+      case DestinationVariant::kDated:
+        return {4, 9};
+      case DestinationVariant::kWorksheet:
+        return {6, 11};
+      case DestinationVariant::kPlain:
+        return {3, 3};
+      case DestinationVariant::kUndated:
+        break;
+    }
+    return {4, 4};
+  }();
   const int middle = screenLines / 2;
   toolbox::WindowSpec spec;
   spec.title = std::string(title);
   spec.movable = true;
-  switch (variant) {
-    case DestinationVariant::kDated:
-      spec.top = middle - 4;
-      spec.bottom = middle + 9;
-      break;
-    case DestinationVariant::kWorksheet:
-      spec.top = middle - 6;
-      spec.bottom = middle + 11;
-      break;
-    case DestinationVariant::kPlain:
-      spec.top = middle - 3;
-      spec.bottom = middle + 3;
-      break;
-    case DestinationVariant::kUndated:
-      spec.top = middle - 4;
-      spec.bottom = middle + 4;
-      break;
-  }
+  spec.top = middle - above;
+  spec.bottom = middle + below;
   const bool plain = variant == DestinationVariant::kPlain;
   spec.left = plain ? kPlainLeft : kWideLeft;
   spec.right = plain ? kPlainRight : kWideRight;
