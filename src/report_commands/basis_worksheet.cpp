@@ -16,8 +16,7 @@ void BasisWorksheet(shell::Program& program) {
   if (!report) return;
   forms::ReportStream& out = report->stream();
   const forms::Destination destination = out.destination();
-  const auto method =
-      static_cast<engine::BasisMethod>(report_commands::Remembered(program).costBasisMethod);
+  const engine::BasisMethod method = report_commands::Remembered(program).costBasisMethod;
   (void)engine::ApplyDateMasks(report_commands::Remembered(program).beginDateMask,
                                report_commands::Remembered(program).endDateMask);
   const engine::ReportDates dates = ReportDatesOf(program);

@@ -229,11 +229,11 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   int buttonRow = 13;
   if (worksheet) {
     dialog.AddRule(9);
-    for (int method = 1; method <= engine::kBasisMethodCount; ++method) {
-      dialog.AddOptionButton(
-          method + 2, 9 + method, 3,
-          std::string(engine::BasisMethodName(static_cast<engine::BasisMethod>(method))),
-          kMethodGroup, method == report_commands::Remembered(program).costBasisMethod);
+    for (int number = 1; number <= engine::kBasisMethodCount; ++number) {
+      const auto method = static_cast<engine::BasisMethod>(number);
+      dialog.AddOptionButton(number + 2, 9 + number, 3,
+                             std::string(engine::BasisMethodName(method)), kMethodGroup,
+                             method == report_commands::Remembered(program).costBasisMethod);
     }
     dialog.AddRule(15);
     buttonRow = 17;
@@ -297,7 +297,7 @@ void RememberMasksAndMethod(shell::Program& program, const Dialog& dialog,
   }
   if (variant == DestinationVariant::kWorksheet) {
     report_commands::Remembered(program).costBasisMethod =
-        static_cast<int16_t>(SelectedMethod(dialog) - 2);
+        static_cast<engine::BasisMethod>(SelectedMethod(dialog) - 2);
   }
 }
 
@@ -313,8 +313,6 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       DestinationVariant variant) {
   if (report_commands::Remembered(program).endDateMask == 0)
     report_commands::Remembered(program).endDateMask = engine::kNoEndMask;
-  if (report_commands::Remembered(program).costBasisMethod == 0)
-    report_commands::Remembered(program).costBasisMethod = 1;
   report_commands::Remembered(program).reportDestination = report_commands::kNoDestination;
 
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
