@@ -64,12 +64,11 @@ int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::strin
 
   const int cursorRow = ui.screen().cursorRow();
   const bool cursorShown = ui.screen().cursorVisible();
-  const console::Rect& inside = g.inside;
-  ScopedWindow box(
-      ui, WindowSpec{inside.top, inside.left, inside.bottom, inside.right, "", true, false});
+  const console::Rect& in = g.inside;
+  ScopedWindow box(ui, WindowSpec{in.top, in.left, in.bottom, in.right, "", true, false});
   Dialog dialog(ui, *box);
-  const int insideWidth = inside.right - inside.left + 1;
-  const int rows = inside.bottom - inside.top + 1;
+  const int insideWidth = in.right - in.left + 1;
+  const int rows = in.bottom - in.top + 1;
   if (g.wrapped) {
     // The box has a row for every 74 characters. Words are kept whole, inside a margin, where
     // those rows allow; a text with long words (a path) is broken anywhere instead of losing
