@@ -125,7 +125,7 @@ void TellWriteFailure(shell::Program& program, forms::Destination destination,
 void TellReportFailure(shell::Program& program, forms::Destination destination, const Status& ended,
                        std::string_view failedFile, const Status& written) {
   if (!ended.ok()) {
-    shell::ShowAlert(program, forms::ReadFailureText(failedFile, ended.error()));
+    ShowReadFailure(program, failedFile, ended.error());
   } else {
     TellWriteFailure(program, destination, written);
   }
