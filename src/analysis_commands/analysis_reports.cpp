@@ -24,6 +24,7 @@
 #include "records/record_layouts.h"
 #include "report_commands/report_choices.h"
 #include "report_commands/report_destination.h"
+#include "report_commands/screen_report.h"
 #include "shell/messages.h"
 #include "values/dates.h"
 #include "values/number_reading.h"
@@ -71,6 +72,52 @@ std::optional<int> YearTyped(std::string_view text) {
   return static_cast<int>(values::ReadNumber(text));
 }
 
+// A year typed, into `year`; false once told it is none.
+bool TakeYear(shell::Program& program, std::string_view text, std::optional<int>& year) {
+  year = YearTyped(text);
+  if (!year) shell::ShowAlert(program, kNotAYear);
+  return year.has_value();
+}
+
+// The questions asked, the price choice kept for next time when offered; false when cancelled.
+bool AskKeepingPrices(shell::Program& program, AnalysisQuestions& questions) {
+  if (!AskAnalysisQuestions(program, questions)) return false;
+  if (questions.offerPrices) Remembered(program).askPrices = questions.askPrices;
+  return true;
+}
+
+// Asks (`ask`, false when cancelled) until `taken` takes the first typed answer, trimmed and
+// kept in `kept` each time; `taken` tells why it does not. False when cancelled.
+template <typename Ask, typename Taken>
+bool AskUntilTaken(AnalysisQuestions& questions, std::string& kept, Ask ask, Taken taken) {
+  for (;;) {
+    if (!ask()) return false;
+    kept = std::string(values::TrimmedView(questions.typed[0].answer));
+    if (taken(kept)) return true;
+  }
+}
+
+// The dialog asked until `taken` takes its typed answer.
+template <typename Taken>
+bool AskUntilTaken(shell::Program& program, AnalysisQuestions& questions, std::string& kept,
+                   Taken taken) {
+  return AskUntilTaken(
+      questions, kept, [&] { return AskKeepingPrices(program, questions); }, taken);
+}
+
+// The questions of `title`: one answer typed after `label`, the remembered `kept` offered, and
+// the "Ask today's prices" box, as last answered, when `offerPrices`.
+AnalysisQuestions TypedQuestions(const shell::Program& program, std::string_view title,
+                                 std::string_view label, const std::string& kept, int maxLength,
+                                 bool offerPrices) {
+  AnalysisQuestions questions;
+  questions.title = std::string(title);
+  questions.typed.push_back({std::string(label), kept, maxLength});
+  questions.offerPrices = offerPrices;
+  questions.askPrices = offerPrices && program.memory.Of<AnalysisChoices>().askPrices;
+  return questions;
+}
+
 // The problems met while the figures were worked out, told once the report is done.
 void TellProblems(shell::Program& program, const figures::PortfolioProblems& problems) {
   if (!problems.ended.ok()) {
@@ -89,12 +136,20 @@ void SendForm(shell::Program& program, std::string_view title, const std::string
       program, title, report_commands::DestinationVariant::kUndated);
   if (!report) return;
   const forms::Destination destination = report->stream().destination();
-  const Status written = forms::WritePlainReport(report->stream(), text, headingLines);
-  if (!written) {
-    shell::ShowAlert(program, forms::ReportFailureText(
-                                  destination, report_commands::Remembered(program).reportFileName,
-                                  written.error()));
-  }
+  report_commands::TellWriteFailure(program, destination,
+                                    forms::WritePlainReport(report->stream(), text, headingLines));
+}
+
+// The figures `compute` works out from the index read afresh, sent where the user chooses as
+// `text` gives them (unless reading a file failed), then the problems met told.
+template <typename Figures, typename Compute>
+void SendFigures(shell::Program& program, bool askPrices, Compute compute,
+                 std::string (*text)(const Figures&), std::string_view title, int headingLines) {
+  if (!IndexRead(program)) return;
+  MenuSource source(program, askPrices);
+  const Figures figures = compute(source);
+  if (figures.problems.ended.ok()) SendForm(program, title, text(figures), headingLines);
+  TellProblems(program, figures.problems);
 }
 
 constexpr engine::LotMethod kMethods[] = {engine::LotMethod::kFifo, engine::LotMethod::kLifo,
@@ -140,6 +195,12 @@ std::optional<std::optional<engine::IndexEntry>> BenchmarkTyped(shell::Program& 
                                 ? "The benchmark " + name + " is not an investment in kestra.dat."
                                 : "Illegal filename: " + name);
   return std::nullopt;
+}
+
+// The benchmark's question after the dialog's first answer, the last one typed offered.
+void AddBenchmarkQuestion(AnalysisQuestions& questions, const std::string& kept) {
+  questions.typed.push_back(
+      {std::string(kBenchmarkLabel), kept, static_cast<int>(records::kNameLength)});
 }
 
 // The benchmark's name as the forms show it; empty for none.
@@ -244,12 +305,10 @@ void HoldingsReport(shell::Program& program) {
   questions.askPrices = Remembered(program).askPrices;
   const std::optional<engine::LotMethod> method = AskMethod(program, "Holdings", questions);
   if (!method) return;
-  if (!IndexRead(program)) return;
-  MenuSource source(program, questions.askPrices);
-  const figures::Holdings holdings =
-      figures::ComputeHoldings(Index(program), program.session.today, *method, source);
-  if (holdings.problems.ended.ok()) SendForm(program, "Holdings", forms::HoldingsText(holdings), 3);
-  TellProblems(program, holdings.problems);
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeHoldings(Index(program), program.session.today, *method, source);
+  };
+  SendFigures(program, questions.askPrices, compute, forms::HoldingsText, "Holdings", 3);
 }
 
 void GainsReport(shell::Program& program) {
@@ -259,45 +318,36 @@ void GainsReport(shell::Program& program) {
   questions.typed.push_back({"Year (YYYY):", remembered.year, 4});
   std::optional<engine::LotMethod> method;
   std::optional<int> year;
-  for (;;) {
+  const auto ask = [&] {
     method = AskMethod(program, "Realized Gains", questions);
-    if (!method) return;
-    remembered.year = std::string(values::TrimmedView(questions.typed[0].answer));
-    year = YearTyped(remembered.year);
-    if (year) break;
-    shell::ShowAlert(program, kNotAYear);
-  }
-  if (!IndexRead(program)) return;
-  MenuSource source(program, false);
-  const figures::RealizedGains gains =
-      figures::ComputeRealizedGains(Index(program), *year, *method, source);
-  if (gains.problems.ended.ok()) SendForm(program, "Realized Gains", forms::GainsText(gains), 2);
-  TellProblems(program, gains.problems);
+    return method.has_value();
+  };
+  const auto taken = [&](const std::string& text) { return TakeYear(program, text, year); };
+  if (!AskUntilTaken(questions, remembered.year, ask, taken)) return;
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeRealizedGains(Index(program), *year, *method, source);
+  };
+  SendFigures(program, false, compute, forms::GainsText, "Realized Gains", 2);
 }
 
 void ReturnsReport(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Returns";
-  questions.typed.push_back({"Periods:", remembered.periods, 40});
-  questions.typed.push_back(
-      {std::string(kBenchmarkLabel), remembered.benchmark, static_cast<int>(records::kNameLength)});
-  questions.offerPrices = true;
-  questions.askPrices = remembered.askPrices;
+  AnalysisQuestions questions =
+      TypedQuestions(program, "Returns", "Periods:", remembered.periods, 40, true);
+  AddBenchmarkQuestion(questions, remembered.benchmark);
   if (!IndexRead(program)) return;
   std::optional<std::vector<figures::Period>> periods;
   std::optional<std::optional<engine::IndexEntry>> benchmark;
-  while (!periods || !benchmark) {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    remembered.periods = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.askPrices = questions.askPrices;
-    periods = figures::ReadPeriods(remembered.periods);
+  const auto taken = [&](const std::string& text) {
+    periods = figures::ReadPeriods(text);
     if (!periods) {
       shell::ShowAlert(program, "Periods are ytd, 1y to 99y and all, by commas.");
-      continue;
+      return false;
     }
     benchmark = BenchmarkTyped(program, questions.typed[1].answer);
-  }
+    return benchmark.has_value();
+  };
+  if (!AskUntilTaken(program, questions, remembered.periods, taken)) return;
   MenuSource source(program, questions.askPrices);
   figures::ReturnsAsked asked = PortfolioAsked(program, *periods);
   asked.benchmark = *benchmark;
@@ -311,46 +361,33 @@ void ReturnsReport(shell::Program& program) {
 
 void IncomeReport(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Income";
-  questions.typed.push_back({"Year (blank: every year):", remembered.incomeYear, 4});
+  AnalysisQuestions questions = TypedQuestions(
+      program, "Income", "Year (blank: every year):", remembered.incomeYear, 4, false);
   std::optional<int> year;
-  for (;;) {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    remembered.incomeYear = std::string(values::TrimmedView(questions.typed[0].answer));
-    if (remembered.incomeYear.empty()) break;
-    year = YearTyped(remembered.incomeYear);
-    if (year) break;
-    shell::ShowAlert(program, kNotAYear);
-  }
-  if (!IndexRead(program)) return;
-  MenuSource source(program, false);
-  const figures::Income income =
-      figures::ComputeIncome(figures::PortfolioInvestments(Index(program)), year, source);
-  if (income.problems.ended.ok()) SendForm(program, "Income", forms::IncomeText(income), 2);
-  TellProblems(program, income.problems);
+  const auto taken = [&](const std::string& text) {
+    return text.empty() || TakeYear(program, text, year);
+  };
+  if (!AskUntilTaken(program, questions, remembered.incomeYear, taken)) return;
+  const auto compute = [&](MenuSource& source) {
+    return figures::ComputeIncome(figures::PortfolioInvestments(Index(program)), year, source);
+  };
+  SendFigures(program, false, compute, forms::IncomeText, "Income", 2);
 }
 
 void HtmlPage(shell::Program& program) {
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "HTML Report";
-  questions.typed.push_back({"Page file:", remembered.pageFile, 64});
-  questions.typed.push_back(
-      {std::string(kBenchmarkLabel), remembered.benchmark, static_cast<int>(records::kNameLength)});
-  questions.offerPrices = true;
-  questions.askPrices = remembered.askPrices;
+  AnalysisQuestions questions =
+      TypedQuestions(program, "HTML Report", "Page file:", remembered.pageFile, 64, true);
+  AddBenchmarkQuestion(questions, remembered.benchmark);
   if (!IndexRead(program)) return;
-  std::string name;
   std::optional<std::optional<engine::IndexEntry>> benchmark;
-  while (!benchmark) {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    name = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.pageFile = name;
-    remembered.askPrices = questions.askPrices;
-    if (!FileMayBeWritten(program, name)) continue;
+  const auto taken = [&](const std::string& text) {
+    if (!FileMayBeWritten(program, text)) return false;
     benchmark = BenchmarkTyped(program, questions.typed[1].answer);
-  }
+    return benchmark.has_value();
+  };
+  if (!AskUntilTaken(program, questions, remembered.pageFile, taken)) return;
+  const std::string name = remembered.pageFile;
   MenuSource source(program, questions.askPrices);
   figures::ReturnsAsked asked =
       PortfolioAsked(program, *figures::ReadPeriods(figures::kDefaultPeriods));
@@ -372,19 +409,17 @@ void ExportHistories(shell::Program& program) {
                                           forms::ExportForm::kLedger,
                                           forms::ExportForm::kBeancount};
   AnalysisChoices& remembered = Remembered(program);
-  AnalysisQuestions questions;
-  questions.title = "Export";
+  AnalysisQuestions questions =
+      TypedQuestions(program, "Export", "File:", remembered.exportFile, 64, false);
   questions.choices = {"CSV, as import-csv reads it", "JSON", "ledger journal",
                        "beancount journal"};
   questions.chosen = remembered.exportForm;
-  questions.typed.push_back({"File:", remembered.exportFile, 64});
-  std::string name;
-  do {
-    if (!AskAnalysisQuestions(program, questions)) return;
-    name = std::string(values::TrimmedView(questions.typed[0].answer));
-    remembered.exportFile = name;
+  const auto taken = [&](const std::string& text) {
     remembered.exportForm = questions.chosen;
-  } while (!FileMayBeWritten(program, name));
+    return FileMayBeWritten(program, text);
+  };
+  if (!AskUntilTaken(program, questions, remembered.exportFile, taken)) return;
+  const std::string name = remembered.exportFile;
   if (!IndexRead(program)) return;
   FileExport sink(program, name);
   const forms::ExportEnd end = forms::RunExport(*program.session.directory, Index(program),

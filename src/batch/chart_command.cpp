@@ -45,22 +45,22 @@ std::string RefusalText(const engine::SeriesRefusal& refusal) {
 }  // namespace
 
 void ChartOptions::AddTo(CLI::App& command) {
-  command.add_option("FILE", files, "Transaction listings saved comma-separated, 1 to 15")
+  command.add_option("FILE", typed.files, "Transaction listings saved comma-separated, 1 to 15")
       ->required();
   command
       .add_option("--element", element,
                   "What is drawn over the years: the share price, the share balance or the "
                   "balance in dollars (default: price)")
       ->type_name("price|shares|balance");
-  command.add_flag("--changes-only", changesOnly, "Only the points where the value changed");
-  command.add_flag("--percent", percent, "The % change from each point to the next");
+  command.add_flag("--changes-only", typed.changesOnly, "Only the points where the value changed");
+  command.add_flag("--percent", typed.percentChange, "The % change from each point to the next");
   command.add_flag("--no-grid", noGrid, "No grid lines");
   command
       .add_option("--mode", mode,
                   "The graphics mode whose resolution and colours the picture has, as /G gives "
                   "it (default: 12, 640 x 480 in 16 colours)")
       ->type_name("N");
-  command.add_option("--png", png, "Write the chart to this PNG file, replacing it")
+  command.add_option("--png", typed.png, "Write the chart to this PNG file, replacing it")
       ->type_name("OUT.png")
       ->required();
   command.footer(
@@ -72,12 +72,8 @@ void ChartOptions::AddTo(CLI::App& command) {
 }
 
 Result<ChartRequest, Told> ChartOptions::Read(std::ostream& err) const {
-  ChartRequest request;
-  request.files = files;
-  request.changesOnly = changesOnly;
-  request.percentChange = percent;
+  ChartRequest request = typed;
   request.grid = !noGrid;
-  request.png = png;
   if (request.files.size() > static_cast<size_t>(engine::kMaxChartFiles)) {
     return Refuse(err, "a chart takes at most 15 files.");
   }

@@ -32,13 +32,10 @@ struct ChartRequest {
 
 struct ChartOptions {
   using Request = ChartRequest;
-  std::vector<std::string> files;
+  Request typed;  // what is taken as typed
   std::string element;
-  bool changesOnly = false;
-  bool percent = false;
   bool noGrid = false;
   std::string mode;
-  std::string png;
 
   void AddTo(CLI::App& command);
   Result<ChartRequest, Told> Read(std::ostream& err) const;

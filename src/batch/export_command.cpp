@@ -100,7 +100,7 @@ class ExportOutput final : public forms::ExportSink {
 }  // namespace
 
 void ExportOptions::AddTo(CLI::App& command) {
-  command.add_option("NAME", names,
+  command.add_option("NAME", typed.names,
                      "The investments, as typed in the Open dialog (default: every investment of "
                      "kestra.dat, sample files included)");
   command
@@ -138,7 +138,7 @@ void ExportOptions::AddTo(CLI::App& command) {
 }
 
 Result<ExportRequest, Told> ExportOptions::Read(std::ostream& err) const {
-  ExportRequest request;
+  ExportRequest request = typed;
   constexpr std::pair<std::string_view, ExportFormat> kFormats[] = {
       {"csv", ExportFormat::kCsv},
       {"json", ExportFormat::kJson},
@@ -163,7 +163,6 @@ Result<ExportRequest, Told> ExportOptions::Read(std::ostream& err) const {
   if (!forms::IsCurrencyWord(request.currency)) {
     return Refuse(err, "--currency " + currency + " is not a word of 2-24 capital letters.");
   }
-  request.names = names;
   if (!out.empty()) request.outFile = out;
   return request;
 }

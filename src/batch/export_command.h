@@ -35,7 +35,7 @@ struct ExportRequest {
 
 struct ExportOptions {
   using Request = ExportRequest;
-  std::vector<std::string> names;
+  Request typed;  // what is taken as typed
   std::string format;
   std::string out;
   std::string cashAccount;

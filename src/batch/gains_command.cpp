@@ -24,8 +24,7 @@ Result<GainsRequest, Told> GainsOptions::Read(std::ostream& err) const {
   GainsRequest request;
   const auto choices = lots.Read(err);
   if (!choices) return choices.failure();
-  request.method = choices->method;
-  request.form = choices->form;
+  request.lots = *choices;
   if (!AllDigits(year) || year.size() != 4) {
     return Refuse(err, "--year " + year + " is not a year YYYY.");
   }
@@ -38,9 +37,9 @@ int RunGains(const GainsRequest& request, BatchEnvironment& env) {
                                 figures::InvestmentSource& source,
                                 figures::PortfolioProblems& problems) {
     const figures::RealizedGains gains =
-        figures::ComputeRealizedGains(directory.index(), request.year, request.method, source);
+        figures::ComputeRealizedGains(directory.index(), request.year, request.lots.method, source);
     problems = gains.problems;
-    return InForm(request.form, gains, forms::GainsCsv, forms::GainsJson, forms::GainsText);
+    return InForm(request.lots.form, gains, forms::GainsCsv, forms::GainsJson, forms::GainsText);
   };
   return RunPortfolioFigures(env, std::nullopt, {}, write);
 }

@@ -16,8 +16,7 @@ namespace kestra::batch {
 
 struct GainsRequest {
   int year = 0;
-  engine::LotMethod method = engine::LotMethod::kFifo;
-  FiguresForm form = FiguresForm::kTable;
+  LotChoices lots;
 };
 
 struct GainsOptions {

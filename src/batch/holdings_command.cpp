@@ -34,8 +34,7 @@ Result<HoldingsRequest, Told> HoldingsOptions::Read(std::ostream& err) const {
   HoldingsRequest request;
   const auto choices = lots.Read(err);
   if (!choices) return choices.failure();
-  request.method = choices->method;
-  request.form = choices->form;
+  request.lots = *choices;
   const auto named = ReadNamedPrices(prices, err);
   if (!named) return named.failure();
   request.prices = *named;
@@ -50,9 +49,9 @@ int RunHoldings(const HoldingsRequest& request, BatchEnvironment& env) {
                                 figures::InvestmentSource& source,
                                 figures::PortfolioProblems& problems) {
     const figures::Holdings holdings =
-        figures::ComputeHoldings(directory.index(), today, request.method, source);
+        figures::ComputeHoldings(directory.index(), today, request.lots.method, source);
     problems = holdings.problems;
-    return InForm(request.form, holdings, forms::HoldingsCsv, forms::HoldingsJson,
+    return InForm(request.lots.form, holdings, forms::HoldingsCsv, forms::HoldingsJson,
                   forms::HoldingsText);
   };
   return RunPortfolioFigures(env, request.today, request.prices, write);

@@ -22,8 +22,7 @@ namespace kestra::batch {
 struct HoldingsRequest {
   std::optional<int32_t> today;  // stored date YYYYMMDD
   NamedPrices prices;            // NAME as typed, P
-  engine::LotMethod method = engine::LotMethod::kFifo;
-  FiguresForm form = FiguresForm::kTable;
+  LotChoices lots;
 };
 
 struct HoldingsOptions {

@@ -111,7 +111,7 @@ class CommandLineDecider final : public engine::BlockDecider {
 }  // namespace
 
 void ImportOptions::AddTo(CLI::App& command) {
-  command.add_option("SOURCE", source, "The quotation download")->required();
+  command.add_option("SOURCE", typed.source, "The quotation download")->required();
   AddRepeatedOption(command, "--target", targets,
                     "Store the block of SYMBOL (as the download spells it) in the investment NAME; "
                     "once for each such block (default: the name the block dialog offers, the "
@@ -121,9 +121,9 @@ void ImportOptions::AddTo(CLI::App& command) {
                     "Read the block of SYMBOL and store nothing from it", "SYMBOL");
   command.add_flag("--no-preamble", noPreamble,
                    "The source has no CIS MQdata preamble: its blocks start on the first line");
-  command.add_flag("--allow-duplicates", allowDuplicates,
+  command.add_flag("--allow-duplicates", typed.allowDuplicates,
                    "Store records equal to records the investment already has");
-  command.add_flag("--delete-source", deleteSource,
+  command.add_flag("--delete-source", typed.deleteSource,
                    "Delete the source after every block of it was imported or skipped as asked");
   command.footer(
       "Each block's records stored and duplicates dropped are printed on standard output. A "
@@ -135,11 +135,8 @@ void ImportOptions::AddTo(CLI::App& command) {
 }
 
 Result<ImportRequest, Told> ImportOptions::Read(std::ostream& err) const {
-  ImportRequest request;
-  request.source = source;
+  ImportRequest request = typed;
   request.skipPreamble = !noPreamble;
-  request.allowDuplicates = allowDuplicates;
-  request.deleteSource = deleteSource;
   const auto named = ReadTargets(targets, "SYMBOL=NAME", err);
   if (!named) return named.failure();
   request.targets = *named;

@@ -32,12 +32,10 @@ struct ImportRequest {
 
 struct ImportOptions {
   using Request = ImportRequest;
-  std::string source;
+  Request typed;  // what is taken as typed
   std::vector<std::string> targets;
   std::vector<std::string> skipped;
   bool noPreamble = false;
-  bool allowDuplicates = false;
-  bool deleteSource = false;
 
   void AddTo(CLI::App& command);
   Result<ImportRequest, Told> Read(std::ostream& err) const;

@@ -12,7 +12,7 @@
 namespace kestra::batch {
 
 void CsvImportOptions::AddTo(CLI::App& command) {
-  command.add_option("FILE", file, "The CSV file")->required();
+  command.add_option("FILE", typed.file, "The CSV file")->required();
   command
       .add_option("--into", into,
                   "The investment the records go to; needed for a price history and a rules "
@@ -22,10 +22,10 @@ void CsvImportOptions::AddTo(CLI::App& command) {
       .add_option("--rules", rules,
                   "A rules file that says how to read the layout (see the manual, section 20)")
       ->type_name("RULES");
-  command.add_flag("--create", create,
+  command.add_flag("--create", typed.create,
                    "Make the investments the file names (or --into names) that there are not, "
                    "when they get a transaction (default: skip their records)");
-  flags.AddTo(command);
+  typed.flags.AddTo(command);
   command.footer(std::string(kIngestFooter) +
                  "\nLayouts read without rules: a price history headed\n"
                  "Date,Open,High,Low,Close,Adj Close,Volume (each close a price update) and "
@@ -53,13 +53,9 @@ void CsvImportOptions::AddTo(CLI::App& command) {
 }
 
 Result<CsvImportRequest, Told> CsvImportOptions::Read(std::ostream&) const {
-  CsvImportRequest request;
-  request.file = file;
+  CsvImportRequest request = typed;
   if (!into.empty()) request.into = into;
   if (!rules.empty()) request.rules = rules;
-  request.create = create;
-  request.allowDuplicates = flags.allowDuplicates;
-  request.dryRun = flags.dryRun;
   return request;
 }
 
@@ -111,7 +107,7 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.file, env.err) || RefusedAsDataFile(request.rules, env.err)) {
     return kWrongCommandLine;
   }
-  IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
+  IngestRun run(env, request.file, request.flags);
   if (!run.OpenDirectoryForImport(false)) return kWrongData;
   Into into;
   if (request.into) {
@@ -154,7 +150,7 @@ int RunImportCsv(const CsvImportRequest& request, BatchEnvironment& env) {
       continue;
     }
     const bool legal = found.failure().problem == engine::Problem::kNotInIndex;
-    if (request.create || request.dryRun) {
+    if (request.create || request.flags.dryRun) {
       // A name the file gives is kept (rows of one investment in other cases go together); one
       // no investment can have is made into one.
       const std::string name = legal ? group.key : run.NewName(ingest::NameFromTicker(group.key));

@@ -20,17 +20,14 @@ struct CsvImportRequest {
   std::optional<std::string> into;
   std::optional<std::string> rules;
   bool create = false;  // make an investment the file names (or --into) that there is not
-  bool allowDuplicates = false;
-  bool dryRun = false;
+  IngestFlags flags;
 };
 
 struct CsvImportOptions {
   using Request = CsvImportRequest;
-  std::string file;
+  Request typed;  // what is taken as typed
   std::string into;
   std::string rules;
-  bool create = false;
-  IngestFlags flags;
 
   void AddTo(CLI::App& command);
   Result<CsvImportRequest, Told> Read(std::ostream& err) const;

@@ -12,23 +12,23 @@
 namespace kestra::batch {
 
 void OfxImportOptions::AddTo(CLI::App& command) {
-  command.add_option("FILE", file, "The OFX or QFX download (OFX 1.x or 2.x)")->required();
+  command.add_option("FILE", typed.file, "The OFX or QFX download (OFX 1.x or 2.x)")->required();
   AddRepeatedOption(command, "--target", targets,
                     "Store the records of SECURITY (its ticker or unique id, such as its CUSIP) in "
                     "the investment NAME; once for each such security (default: the investment "
                     "named as the ticker)",
                     "SECURITY=NAME");
-  command.add_flag("--create", create,
+  command.add_flag("--create", typed.create,
                    "Make an investment for a security that has none and gets a transaction: "
                    "named as --target says, else by its ticker's letters and digits (its id's "
                    "when it has none; the first 8, numbered when the name is taken), described "
                    "by its name (default: list it and skip it)");
-  command.add_flag("--opening-balances", openingBalances,
+  command.add_flag("--opening-balances", typed.openingBalances,
                    "For a security whose investment has no earlier transaction, store an "
                    "\"Opening\" purchase of the shares its position holds beyond what the "
                    "statement's transactions explain, at the position's price, the day before "
                    "the statement's first transaction");
-  flags.AddTo(command);
+  typed.flags.AddTo(command);
   command.footer(std::string(kIngestFooter) +
                  "\nA position of the statement's position list becomes a price update; one "
                  "whose units differ\nfrom kestra's share balance at its date is told (the "
@@ -43,12 +43,7 @@ void OfxImportOptions::AddTo(CLI::App& command) {
 }
 
 Result<OfxImportRequest, Told> OfxImportOptions::Read(std::ostream& err) const {
-  OfxImportRequest request;
-  request.file = file;
-  request.create = create;
-  request.allowDuplicates = flags.allowDuplicates;
-  request.dryRun = flags.dryRun;
-  request.openingBalances = openingBalances;
+  OfxImportRequest request = typed;
   const auto named = ReadTargets(targets, "SECURITY=NAME", err);
   if (!named) return named.failure();
   request.targets = *named;
@@ -100,7 +95,7 @@ void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportReq
   const bool legal =
       !typed.empty() && (!target || found.failure().problem == engine::Problem::kNotInIndex);
   const std::string nameKey = records::NameKey(typed);
-  if (legal && (request.create || request.dryRun)) {
+  if (legal && (request.create || request.flags.dryRun)) {
     run.Plan(group, nameKey, true, group.description, PlanNote{label, group.key, !request.create});
     return;
   }
@@ -121,7 +116,7 @@ void PlanSecurity(IngestRun& run, ingest::StagedGroup& group, const OfxImportReq
 
 int RunImportOfx(const OfxImportRequest& request, BatchEnvironment& env) {
   if (RefusedAsDataFile(request.file, env.err)) return kWrongCommandLine;
-  IngestRun run(env, request.file, request.allowDuplicates, request.dryRun);
+  IngestRun run(env, request.file, request.flags);
   if (!run.OpenDirectoryForImport(true)) return kWrongData;
   const Result<std::string, Told> bytes = ReadImportFile(env.files, request.file, env.err);
   if (!bytes) return bytes.error();

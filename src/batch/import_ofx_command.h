@@ -24,18 +24,14 @@ struct OfxImportRequest {
   std::string file;
   NamedTargets targets;  // SECURITY, NAME as typed
   bool create = false;   // make an investment for a security that has none
-  bool allowDuplicates = false;
-  bool dryRun = false;
+  IngestFlags flags;
   bool openingBalances = false;  // buy what the positions hold beyond what the statement explains
 };
 
 struct OfxImportOptions {
   using Request = OfxImportRequest;
-  std::string file;
+  Request typed;  // what is taken as typed
   std::vector<std::string> targets;
-  bool create = false;
-  bool openingBalances = false;
-  IngestFlags flags;
 
   void AddTo(CLI::App& command);
   Result<OfxImportRequest, Told> Read(std::ostream& err) const;

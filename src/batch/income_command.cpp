@@ -10,7 +10,7 @@
 namespace kestra::batch {
 
 void IncomeOptions::AddTo(CLI::App& command) {
-  command.add_option("NAME", names,
+  command.add_option("NAME", typed.names,
                      "Investments, as typed in the Open dialog (default: every one but the sample "
                      "files)");
   command.add_option("--year", year, "The one calendar year shown (default: every year)")
@@ -28,8 +28,7 @@ void IncomeOptions::AddTo(CLI::App& command) {
 }
 
 Result<IncomeRequest, Told> IncomeOptions::Read(std::ostream& err) const {
-  IncomeRequest request;
-  request.names = names;
+  IncomeRequest request = typed;
   request.form = json ? FiguresForm::kJson : csv ? FiguresForm::kCsv : FiguresForm::kTable;
   if (year.empty()) return request;
   if (!AllDigits(year) || year.size() != 4) {

@@ -26,7 +26,7 @@ struct IncomeRequest {
 
 struct IncomeOptions {
   using Request = IncomeRequest;
-  std::vector<std::string> names;
+  Request typed;  // what is taken as typed
   std::string year;
   bool csv = false;
   bool json = false;

@@ -63,8 +63,11 @@ struct PlanNote {
 // stored or shown, the summary and the exit status.
 class IngestRun {
  public:
-  IngestRun(BatchEnvironment& env, std::string file, bool allowDuplicates, bool dryRun)
-      : env_(env), file_(std::move(file)), allowDuplicates_(allowDuplicates), dryRun_(dryRun) {}
+  IngestRun(BatchEnvironment& env, std::string file, IngestFlags flags)
+      : env_(env),
+        file_(std::move(file)),
+        allowDuplicates_(flags.allowDuplicates),
+        dryRun_(flags.dryRun) {}
 
   // The directory's lock (not for a dry run), its index and, for a download, kestra.ids; false
   // once told why not.

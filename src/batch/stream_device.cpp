@@ -4,18 +4,10 @@
 
 namespace kestra::batch {
 
-Result<size_t> StreamDevice::ReadAt(uint64_t, std::span<char>) {
-  return Failure{platform::kBadFileMode};
-}
-
 Status StreamDevice::WriteAt(uint64_t, std::span<const char> data) {
   out_.write(data.data(), static_cast<std::streamsize>(data.size()));
   if (!out_) return Failure{platform::kDeviceIoError};
   return {};
-}
-
-Status StreamDevice::Truncate(uint64_t) {
-  return Failure{platform::kBadFileMode};
 }
 
 Status StreamDevice::Sync() {

@@ -125,13 +125,14 @@ void LayOutChartingDialog(Dialog& dialog, const shell::Program& program) {
   dialog.AddOptionButton(kPercentButton, 12, 15, "% Change", kYAxisGroup);
   dialog.AddRule(13);
   dialog.AddCheckBox(kGridBox, 14, 12, "Display grid",
-                     chart_command::Remembered(program).chartGrid);
+                     chart_command::Remembered(program).chart.grid);
   dialog.AddRule(15);
   dialog.AddPushButton(kChartOkButton, 16, gap + 1, "OK");
   dialog.AddPushButton(kChartCancelButton, 16, 2 * gap + 8, "Cancel");
-  dialog.Select(chart_command::Remembered(program).chartElement);
-  dialog.Select(chart_command::Remembered(program).chartDensity);
-  dialog.Select(chart_command::Remembered(program).chartYAxis);
+  const charts::ChartChoices& chosen = chart_command::Remembered(program).chart;
+  dialog.Select(chosen.element);
+  dialog.Select(chosen.changesOnly ? kChangesOnlyButton : kAllValuesButton);
+  dialog.Select(chosen.percentChange ? kPercentButton : kAbsoluteButton);
   dialog.SetFocus(kInputField);
 }
 
@@ -153,12 +154,10 @@ toolbox::KeyTable ChartingKeys() {
 }
 
 void KeepChartSelections(const Dialog& dialog, shell::Program& program) {
-  chart_command::Remembered(program).chartElement =
-      static_cast<int16_t>(dialog.SelectedIn(kElementGroup));
-  chart_command::Remembered(program).chartDensity =
-      static_cast<int16_t>(dialog.SelectedIn(kDensityGroup));
-  chart_command::Remembered(program).chartYAxis =
-      static_cast<int16_t>(dialog.SelectedIn(kYAxisGroup));
+  charts::ChartChoices& chosen = chart_command::Remembered(program).chart;
+  chosen.element = dialog.SelectedIn(kElementGroup);
+  chosen.changesOnly = dialog.SelectedIn(kDensityGroup) == kChangesOnlyButton;
+  chosen.percentChange = dialog.SelectedIn(kYAxisGroup) == kPercentButton;
 }
 
 }  // namespace kestra::chart_command

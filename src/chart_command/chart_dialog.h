@@ -16,27 +16,29 @@
 //                       OK and Cancel leave; the edit field takes the focus
 #pragma once
 
+#include "engine/chart_series.h"
 #include "shell/program.h"
 #include "toolbox/dialog.h"
 
 namespace kestra::chart_command {
 
-// The buttons are numbered as the chart choices they stand for.
-inline constexpr int kSharePriceButton = 1;
-inline constexpr int kSharesButton = 2;
-inline constexpr int kBalanceButton = 3;
-inline constexpr int kAllValuesButton = 4;
-inline constexpr int kChangesOnlyButton = 5;
-inline constexpr int kAbsoluteButton = 6;
-inline constexpr int kPercentButton = 7;
-inline constexpr int kGridBox = 8;
-inline constexpr int kChartOkButton = 9;
-inline constexpr int kChartCancelButton = 10;
-inline constexpr int kInputField = 11;
+// The controls, the buttons numbered as the chart choices they stand for: the element buttons as
+// the elements, then density, y-axis, the grid box and OK and Cancel in turn.
+enum ChartControl : int {
+  kSharePriceButton = engine::kSharePrice,
+  kSharesButton = engine::kShares,
+  kBalanceButton = engine::kBalance,
+  kAllValuesButton,
+  kChangesOnlyButton,
+  kAbsoluteButton,
+  kPercentButton,
+  kGridBox,
+  kChartOkButton,
+  kChartCancelButton,
+  kInputField
+};
 
-inline constexpr int kElementGroup = 1;
-inline constexpr int kDensityGroup = 2;
-inline constexpr int kYAxisGroup = 3;
+enum ChartGroup : int { kElementGroup = 1, kDensityGroup, kYAxisGroup };
 
 inline constexpr int kInputFieldLength = 120;
 

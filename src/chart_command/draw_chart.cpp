@@ -53,17 +53,12 @@ void PrintChart(shell::Program& program, const charts::Canvas& canvas, int key) 
 }  // namespace
 
 charts::ChartChoices ChoicesOf(const shell::Program& program) {
-  charts::ChartChoices choices;
-  choices.element = chart_command::Remembered(program).chartElement;
-  choices.changesOnly = chart_command::Remembered(program).chartDensity == 5;
-  choices.percentChange = chart_command::Remembered(program).chartYAxis == 7;
-  choices.grid = chart_command::Remembered(program).chartGrid;
-  return choices;
+  return chart_command::Remembered(program).chart;
 }
 
 void DrawChart(shell::Program& program, int requestedMode, const engine::ChartData& data) {
   console::Console& console = program.display().console();
-  if (!chart_command::Remembered(program).chartModeChosen) {
+  if (!chart_command::Remembered(program).chartMode) {
     int mode = requestedMode;
     if (mode < 0) {
       mode = shell::DetectGraphicsMode(
@@ -73,17 +68,15 @@ void DrawChart(shell::Program& program, int requestedMode, const engine::ChartDa
       shell::ShowAlert(program, charts::kNoGraphicsText);
       return;
     }
-    chart_command::Remembered(program).chartModeChosen = true;
-    chart_command::Remembered(program).chartMode = static_cast<int16_t>(mode);
+    chart_command::Remembered(program).chartMode = mode;
   }
 
-  if (SetChartScreen(console, chart_command::Remembered(program).chartMode) ==
-      charts::kBadScreenMode) {
+  const int chosenMode = *chart_command::Remembered(program).chartMode;
+  if (SetChartScreen(console, chosenMode) == charts::kBadScreenMode) {
     shell::ShowAlert(program, charts::kScreenModeProblemText);
     return;
   }
-  const charts::GraphicsMode mode =
-      *charts::FindGraphicsMode(chart_command::Remembered(program).chartMode);
+  const charts::GraphicsMode mode = *charts::FindGraphicsMode(chosenMode);
   const charts::ChartChoices choices = ChoicesOf(program);
   const charts::ChartSettings settings = charts::ChartSettingsFor(data, choices, mode);
   const engine::ChartArrays arrays = engine::ArraysForDrawing(data);
@@ -96,7 +89,7 @@ void DrawChart(shell::Program& program, int requestedMode, const engine::ChartDa
   PictureShown shown(console, charts::TerminalPicture(cells, canvas));
   shell::PlayCompletionTune(program);
   const int key = shell::WaitForKey(program, "", "");
-  if (chart_command::Remembered(program).chartMode == charts::kHerculesMode &&
+  if (chosenMode == charts::kHerculesMode &&
       (key == charts::kPrintKeyReset || key == charts::kPrintKeySpacing)) {
     PrintChart(program, canvas, key);
   }

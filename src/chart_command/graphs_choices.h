@@ -1,24 +1,19 @@
-// What the Graphs command remembers for the rest of the run (the numbers are those of its
-// dialog's buttons): element 1-3, density 4 all values or 5 changes only, y-axis 6 absolute
-// values or 7 % change, the grid, the input text; and the graphics mode once charts have chosen
-// one.
+// What the Graphs command remembers for the rest of the run: the dialog's choices (element,
+// density, y-axis, grid), the input text; and the graphics mode once charts have chosen one.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "charts/chart_picture.h"
 #include "shell/program.h"
 
 namespace kestra::chart_command {
 
 struct GraphsChoices {
-  int16_t chartElement = 1;
-  int16_t chartDensity = 4;
-  int16_t chartYAxis = 6;
-  bool chartGrid = true;
+  charts::ChartChoices chart;
   std::string chartInputText;
-  bool chartModeChosen = false;
-  int16_t chartMode = 0;
+  std::optional<int> chartMode;
 };
 
 inline GraphsChoices& Remembered(shell::Program& program) {

@@ -38,11 +38,8 @@ std::array<std::string, 15> ChartFileNames(std::string text) {
 
 void ShowGraphs(shell::Program& program) {
   // Until a chart has chosen a graphics mode, the choices start afresh every time.
-  if (!chart_command::Remembered(program).chartModeChosen) {
-    chart_command::Remembered(program).chartElement = kSharePriceButton;
-    chart_command::Remembered(program).chartDensity = kAllValuesButton;
-    chart_command::Remembered(program).chartYAxis = kAbsoluteButton;
-    chart_command::Remembered(program).chartGrid = true;
+  if (!chart_command::Remembered(program).chartMode) {
+    chart_command::Remembered(program).chart = charts::ChartChoices{};
   }
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
   toolbox::ScopedWindow window(program.ui, ChartingWindow(program.settings.screenLines));
@@ -79,7 +76,7 @@ void ShowGraphs(shell::Program& program) {
       continue;
     }
     const engine::ChartData& data = *read;
-    chart_command::Remembered(program).chartGrid = dialog.IsChecked(kGridBox);
+    chart_command::Remembered(program).chart.grid = dialog.IsChecked(kGridBox);
     program.ui.windows().CloseAll();
     DrawChart(program, program.settings.graphicsMode, data);
     return;

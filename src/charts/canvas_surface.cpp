@@ -23,9 +23,10 @@ void CanvasSurface::Text(int x, int centreY, std::string_view text, int colour) 
 }
 
 Box CanvasSurface::PlotArea(const Box& cells) const {
-  return Box{
-      cells.left * charWidth() + charWidth() / 2, cells.top * charHeight() + charHeight() / 2,
-      cells.right * charWidth() + charWidth() / 2, cells.bottom * charHeight() + charHeight() / 2};
+  return Box{.top = cells.top * charHeight() + charHeight() / 2,
+             .left = cells.left * charWidth() + charWidth() / 2,
+             .bottom = cells.bottom * charHeight() + charHeight() / 2,
+             .right = cells.right * charWidth() + charWidth() / 2};
 }
 
 void CanvasSurface::Frame(const Box& cells, int colour) {

@@ -68,7 +68,10 @@ void CellSurface::Text(int x, int centreY, std::string_view text, int colour) {
 
 Box CellSurface::PlotArea(const Box& cells) const {
   // The dots of the cells inside the frame.
-  return Box{(cells.left + 1) * 2, (cells.top + 1) * 4, cells.right * 2 - 1, cells.bottom * 4 - 1};
+  return Box{.top = (cells.top + 1) * 4,
+             .left = (cells.left + 1) * 2,
+             .bottom = cells.bottom * 4 - 1,
+             .right = cells.right * 2 - 1};
 }
 
 void CellSurface::Frame(const Box& b, int colour) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/screen.h"
+
 namespace kestra::charts {
 
 enum class Marker { kNone, kSquare, kCross, kDiamond, kTriangle, kCircle };
@@ -19,12 +21,7 @@ struct SeriesStyle {
 };
 
 // A rectangle of dots or of character cells, both corners included.
-struct Box {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
+using Box = console::Rect;
 
 class ChartSurface {
  public:

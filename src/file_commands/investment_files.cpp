@@ -260,15 +260,10 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
   using toolbox::Dialog;
 
   if (!window.IsOpen(program)) {
-    const int middle = program.settings.screenLines / 2;
-    toolbox::WindowSpec spec;
-    spec.top = middle - 5;
-    spec.bottom = middle + 6;
-    spec.left = 6;
-    spec.right = 75;
-    spec.title = std::string(title);
-    program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
-    toolbox::Window& opened = program.ui.OpenWindow(spec);
+    constexpr int kLeft = 6;
+    constexpr int kRight = 75;
+    toolbox::Window& opened = program.ui.OpenWindow(
+        shell::DialogWindow(program, 5, 6, kLeft, kRight, std::string(title), false));
     window.windowId_ = opened.id();
     window.dialog_ = std::make_unique<Dialog>(program.ui, opened);
     window.nameEditable_ = name.empty();
@@ -287,7 +282,7 @@ int FileDescriptionDialog(Program& program, FileDescriptionWindow& window, bool 
     }
     std::vector<std::string> labels = {"OK", "Cancel"};
     if (withDelete) labels.emplace_back("Delete");
-    const std::vector<int> columns = toolbox::EvenButtonColumns(spec.right - spec.left + 1, labels);
+    const std::vector<int> columns = toolbox::EvenButtonColumns(kRight - kLeft + 1, labels);
     for (size_t i = 0; i < labels.size(); ++i) {
       d.AddPushButton(static_cast<int>(i) + 1, 11, columns[i], labels[i]);
     }

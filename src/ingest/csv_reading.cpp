@@ -335,12 +335,16 @@ Result<void, Unusable> KindFigures(Kind kind, Fields& f, records::TransactionRec
   magnitude(f.amount);
   magnitude(f.shares);
   const auto need = [](const std::optional<double>& x) { return x && *x > 0; };
+  // A missing price is the amount paid or received for the shares.
+  const auto priceFromAmount = [&] {
+    if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
+  };
   switch (kind) {
     case Kind::kPurchase:
       word = "Purchase";
       if (!need(f.amount) && need(f.price) && need(f.shares))
         f.amount = Cents(*f.price * *f.shares);
-      if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
+      priceFromAmount();
       if (!need(f.amount) || !need(f.price))
         return Unusable{"a purchase needs an amount and a price"};
       r.amount = *f.amount;
@@ -353,7 +357,7 @@ Result<void, Unusable> KindFigures(Kind kind, Fields& f, records::TransactionRec
       break;
     case Kind::kReinvestment:
       word = "Reinvest";
-      if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
+      priceFromAmount();
       if (!need(f.price) || !need(f.shares))
         return Unusable{"a reinvestment needs a price and shares"};
       r.price = *f.price;
@@ -361,7 +365,7 @@ Result<void, Unusable> KindFigures(Kind kind, Fields& f, records::TransactionRec
       break;
     case Kind::kSale:
       word = "Sale";
-      if (!need(f.price) && need(f.amount) && need(f.shares)) f.price = *f.amount / *f.shares;
+      priceFromAmount();
       if (!need(f.amount) || !need(f.price) || !need(f.shares)) {
         return Unusable{"a sale needs an amount, a price and shares"};
       }

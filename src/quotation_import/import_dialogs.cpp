@@ -18,20 +18,6 @@ using toolbox::Outcome;
 constexpr int kTargetField = 10;
 constexpr int kSourceLength = 64;
 
-// The window of a dialog, in the window colours.
-toolbox::WindowSpec DialogWindow(shell::Program& program, int top, int bottom, int left, int right,
-                                 std::string title, bool movable) {
-  program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
-  toolbox::WindowSpec spec;
-  spec.top = top;
-  spec.bottom = bottom;
-  spec.left = left;
-  spec.right = right;
-  spec.title = std::move(title);
-  spec.movable = movable;
-  return spec;
-}
-
 bool OnButton(const Dialog& dialog) {
   return dialog.KindOf(dialog.focus()) == toolbox::ControlKind::kPushButton;
 }
@@ -62,9 +48,7 @@ void AddButtons(Dialog& dialog, int row, int insideWidth, const std::vector<std:
 }  // namespace
 
 ImportDialog::ImportDialog(shell::Program& program, const ImportSettings& settings)
-    : window_(program.ui,
-              DialogWindow(program, program.settings.screenLines / 2 - 5,
-                           program.settings.screenLines / 2 + 9, 21, 59, "Import Data", true)),
+    : window_(program.ui, shell::DialogWindow(program, 5, 9, 21, 59, "Import Data", true)),
       dialog_(program.ui, *window_) {
   dialog_.AddLabel(3, 2, "Source File:");
   dialog_.AddBox(2, 15, 4, 38);
@@ -97,8 +81,7 @@ int ImportDialog::Run() {
 }
 
 BlockDialog::BlockDialog(shell::Program& program, std::string_view symbol)
-    : window_(program.ui, DialogWindow(program, program.settings.screenLines / 2 - 3,
-                                       program.settings.screenLines / 2 + 5, 20, 60, "", false)),
+    : window_(program.ui, shell::DialogWindow(program, 3, 5, 20, 60, "", false)),
       dialog_(program.ui, *window_) {
   dialog_.AddLabel(2, 3, "Symbol: " + std::string(symbol));
   dialog_.AddLabel(4, 3, "Target file:");

@@ -16,8 +16,7 @@ void BasisWorksheet(shell::Program& program) {
   if (!report) return;
   forms::ReportStream& out = report->stream();
   const forms::Destination destination = out.destination();
-  const auto method =
-      static_cast<engine::BasisMethod>(report_commands::Remembered(program).costBasisMethod);
+  const engine::BasisMethod method = report_commands::Remembered(program).costBasisMethod;
   (void)engine::ApplyDateMasks(report_commands::Remembered(program).beginDateMask,
                                report_commands::Remembered(program).endDateMask);
   const engine::ReportDates dates = ReportDatesOf(program);
@@ -27,13 +26,7 @@ void BasisWorksheet(shell::Program& program) {
   program.session.indexTable.reset();
   const forms::WorksheetOutcome outcome = forms::WriteBasisWorksheet(
       out, ReadCurrentInvestment(program), CurrentName(program), method, dates);
-  if (!outcome.ended.ok()) {
-    shell::ShowAlert(program, forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (!outcome.written.ok()) {
-    shell::ShowAlert(program, forms::ReportFailureText(
-                                  destination, report_commands::Remembered(program).reportFileName,
-                                  outcome.written.error()));
-  }
+  TellReportFailure(program, destination, outcome.ended, outcome.failedFile, outcome.written);
 }
 
 }  // namespace kestra::report_commands

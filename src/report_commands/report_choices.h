@@ -1,11 +1,12 @@
 // What the report commands remember for the rest of the run: where the last report went, the
 // last report file, the date masks (entry dates; 0 and 99999999 stand for no bound) and the
-// worksheet's cost-basis method (0 until chosen). The destination dialog shows them again.
+// worksheet's cost-basis method. The destination dialog shows them again.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/basis_ledger.h"
 #include "shell/program.h"
 
 namespace kestra::report_commands {
@@ -19,11 +20,11 @@ enum ReportDestination : int16_t {
 };
 
 struct ReportChoices {
-  int16_t reportDestination = kScreenDestination;
+  ReportDestination reportDestination = kScreenDestination;
   std::string reportFileName;
   int32_t beginDateMask = 0;
   int32_t endDateMask = 0;
-  int16_t costBasisMethod = 0;
+  engine::BasisMethod costBasisMethod = engine::BasisMethod::kCostFifo;
 };
 
 inline ReportChoices& Remembered(shell::Program& program) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/keys.h"
 #include "engine/basis_ledger.h"
@@ -98,45 +99,25 @@ Outcome Arrow(Dialog& dialog, DestinationVariant variant, int step) {
   return Outcome::Continue();
 }
 
-Outcome TabForward(Dialog& dialog, DestinationVariant variant) {
-  const int focus = dialog.focus();
-  int next = focus;
-  if (InDestinationGroup(focus)) {
-    next = HasMasks(variant) ? kBeginField : kOkButton;
-  } else if (focus == kBeginField) {
-    next = kEndField;
-  } else if (focus == kEndField) {
-    next = variant == DestinationVariant::kWorksheet ? SelectedMethod(dialog) : kOkButton;
-  } else if (IsMethodButton(focus)) {
-    next = kOkButton;
-  } else if (focus == kOkButton) {
-    next = kCancelButton;
-  } else if (focus == kCancelButton) {
-    next = DestinationFocus(dialog);
+// Tab and Shift+Tab go round the destination, the date masks, the worksheet's method, OK and
+// Cancel; a group takes part through its selected control.
+toolbox::FocusCycle TabCycle(const Dialog& dialog, DestinationVariant variant) {
+  toolbox::FocusCycle cycle{DestinationFocus(dialog)};
+  if (HasMasks(variant)) {
+    cycle.Add(kBeginField);
+    cycle.Add(kEndField);
   }
-  dialog.SetFocus(next);
-  return Outcome::Continue();
+  if (variant == DestinationVariant::kWorksheet) cycle.Add(SelectedMethod(dialog));
+  cycle.Add(kOkButton);
+  cycle.Add(kCancelButton);
+  return cycle;
 }
 
-Outcome TabBackward(Dialog& dialog, DestinationVariant variant) {
-  const int focus = dialog.focus();
-  int next = focus;
-  if (InDestinationGroup(focus)) {
-    next = kCancelButton;
-  } else if (focus == kCancelButton) {
-    next = kOkButton;
-  } else if (focus == kOkButton) {
-    next = variant == DestinationVariant::kWorksheet ? SelectedMethod(dialog)
-           : HasMasks(variant)                       ? kEndField
-                                                     : DestinationFocus(dialog);
-  } else if (IsMethodButton(focus)) {
-    next = kEndField;
-  } else if (focus == kEndField) {
-    next = kBeginField;
-  } else if (focus == kBeginField) {
-    next = DestinationFocus(dialog);
-  }
-  dialog.SetFocus(next);
+Outcome Tab(Dialog& dialog, DestinationVariant variant, int steps) {
+  int from = dialog.focus();
+  if (InDestinationGroup(from)) from = DestinationFocus(dialog);
+  if (IsMethodButton(from)) from = SelectedMethod(dialog);
+  dialog.SetFocus(TabCycle(dialog, variant).Step(from, steps));
   return Outcome::Continue();
 }
 
@@ -171,28 +152,26 @@ DestinationVariant VariantOf(std::string_view title) {
 
 toolbox::WindowSpec DestinationWindow(DestinationVariant variant, std::string_view title,
                                       int screenLines) {
+  // The inside's rows above and below the screen's middle row.
+  const auto [above, below] = [variant]() -> std::pair<int, int> {
+    switch (variant) {
+      case DestinationVariant::kDated:
+        return {4, 9};
+      case DestinationVariant::kWorksheet:
+        return {6, 11};
+      case DestinationVariant::kPlain:
+        return {3, 3};
+      case DestinationVariant::kUndated:
+        break;
+    }
+    return {4, 4};
+  }();
   const int middle = screenLines / 2;
   toolbox::WindowSpec spec;
   spec.title = std::string(title);
   spec.movable = true;
-  switch (variant) {
-    case DestinationVariant::kDated:
-      spec.top = middle - 4;
-      spec.bottom = middle + 9;
-      break;
-    case DestinationVariant::kWorksheet:
-      spec.top = middle - 6;
-      spec.bottom = middle + 11;
-      break;
-    case DestinationVariant::kPlain:
-      spec.top = middle - 3;
-      spec.bottom = middle + 3;
-      break;
-    case DestinationVariant::kUndated:
-      spec.top = middle - 4;
-      spec.bottom = middle + 4;
-      break;
-  }
+  spec.top = middle - above;
+  spec.bottom = middle + below;
   const bool plain = variant == DestinationVariant::kPlain;
   spec.left = plain ? kPlainLeft : kWideLeft;
   spec.right = plain ? kPlainRight : kWideRight;
@@ -250,11 +229,11 @@ void LayOutDestinationDialog(Dialog& dialog, DestinationVariant variant,
   int buttonRow = 13;
   if (worksheet) {
     dialog.AddRule(9);
-    for (int method = 1; method <= engine::kBasisMethodCount; ++method) {
-      dialog.AddOptionButton(
-          method + 2, 9 + method, 3,
-          std::string(engine::BasisMethodName(static_cast<engine::BasisMethod>(method))),
-          kMethodGroup, method == report_commands::Remembered(program).costBasisMethod);
+    for (int number = 1; number <= engine::kBasisMethodCount; ++number) {
+      const auto method = static_cast<engine::BasisMethod>(number);
+      dialog.AddOptionButton(number + 2, 9 + number, 3,
+                             std::string(engine::BasisMethodName(method)), kMethodGroup,
+                             method == report_commands::Remembered(program).costBasisMethod);
     }
     dialog.AddRule(15);
     buttonRow = 17;
@@ -278,8 +257,8 @@ toolbox::KeyTable DestinationKeys(DestinationVariant variant) {
   for (const int key : {console::kUp, console::kLeft}) {
     table.keys[key] = [variant](Dialog& d) { return Arrow(d, variant, -1); };
   }
-  table.keys[console::kTab] = [variant](Dialog& d) { return TabForward(d, variant); };
-  table.keys[console::kShiftTab] = [variant](Dialog& d) { return TabBackward(d, variant); };
+  table.keys[console::kTab] = [variant](Dialog& d) { return Tab(d, variant, 1); };
+  table.keys[console::kShiftTab] = [variant](Dialog& d) { return Tab(d, variant, -1); };
   table.click = Click;
   table.closedResult = kCancelButton;
   return table;
@@ -318,7 +297,7 @@ void RememberMasksAndMethod(shell::Program& program, const Dialog& dialog,
   }
   if (variant == DestinationVariant::kWorksheet) {
     report_commands::Remembered(program).costBasisMethod =
-        static_cast<int16_t>(SelectedMethod(dialog) - 2);
+        static_cast<engine::BasisMethod>(SelectedMethod(dialog) - 2);
   }
 }
 
@@ -334,8 +313,6 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
                                                       DestinationVariant variant) {
   if (report_commands::Remembered(program).endDateMask == 0)
     report_commands::Remembered(program).endDateMask = engine::kNoEndMask;
-  if (report_commands::Remembered(program).costBasisMethod == 0)
-    report_commands::Remembered(program).costBasisMethod = 1;
   report_commands::Remembered(program).reportDestination = report_commands::kNoDestination;
 
   program.ui.SetPalette(shell::WindowPalette(program.settings.colors));
@@ -384,7 +361,8 @@ std::unique_ptr<ScreenReport> ChooseReportDestination(shell::Program& program,
 
     RememberMasksAndMethod(program, dialog, variant);
     program.ui.windows().CloseAll();
-    report_commands::Remembered(program).reportDestination = static_cast<int16_t>(destination);
+    report_commands::Remembered(program).reportDestination =
+        static_cast<report_commands::ReportDestination>(destination);
 
     auto report = std::make_unique<ScreenReport>(program, std::move(*output), destination);
     if (destination != forms::Destination::kScreen) {

@@ -2,17 +2,7 @@
 
 #include <string_view>
 
-#include "platform/error_codes.h"
-
 namespace kestra::report_commands {
-
-Result<size_t> ScreenDevice::ReadAt(uint64_t /*offset*/, std::span<char> /*buffer*/) {
-  return Failure{platform::kBadFileMode};
-}
-
-Status ScreenDevice::Truncate(uint64_t /*length*/) {
-  return Failure{platform::kBadFileMode};
-}
 
 void ScreenDevice::PrintPiece(std::span<const char> piece) {
   if (piece.empty()) return;

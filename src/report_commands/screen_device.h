@@ -9,19 +9,15 @@
 #include <span>
 
 #include "console/screen.h"
-#include "platform/file_services.h"
+#include "platform/write_only_device.h"
 
 namespace kestra::report_commands {
 
-class ScreenDevice final : public platform::File {
+class ScreenDevice final : public platform::WriteOnlyDevice {
  public:
   explicit ScreenDevice(console::Screen& screen) : screen_(screen) {}
 
-  // The screen cannot be read, measured or cut; writes ignore the offset.
-  Result<size_t> ReadAt(uint64_t offset, std::span<char> buffer) override;
   Status WriteAt(uint64_t offset, std::span<const char> data) override;
-  Result<uint64_t> Length() override { return uint64_t{0}; }
-  Status Truncate(uint64_t length) override;
   Status Sync() override { return {}; }
 
  private:

@@ -114,4 +114,21 @@ forms::DateMasks MasksOf(const shell::Program& program) {
   return masks;
 }
 
+void TellWriteFailure(shell::Program& program, forms::Destination destination,
+                      const Status& written) {
+  if (written.ok()) return;
+  shell::ShowAlert(program, forms::ReportFailureText(
+                                destination, report_commands::Remembered(program).reportFileName,
+                                written.error()));
+}
+
+void TellReportFailure(shell::Program& program, forms::Destination destination, const Status& ended,
+                       std::string_view failedFile, const Status& written) {
+  if (!ended.ok()) {
+    ShowReadFailure(program, failedFile, ended.error());
+  } else {
+    TellWriteFailure(program, destination, written);
+  }
+}
+
 }  // namespace kestra::report_commands

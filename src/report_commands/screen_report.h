@@ -68,4 +68,13 @@ Result<engine::InvestmentReading> ReadCurrentInvestment(shell::Program& program)
 engine::ReportDates ReportDatesOf(shell::Program& program);
 forms::DateMasks MasksOf(const shell::Program& program);
 
+// Tells in an alert how writing a report to `destination` failed; nothing when `written` is ok.
+void TellWriteFailure(shell::Program& program, forms::Destination destination,
+                      const Status& written);
+
+// Tells in an alert what ended a report early (`ended`, on reading `failedFile`), else how
+// writing it to `destination` failed (`written`); nothing when both are ok.
+void TellReportFailure(shell::Program& program, forms::Destination destination, const Status& ended,
+                       std::string_view failedFile, const Status& written);
+
 }  // namespace kestra::report_commands

@@ -37,13 +37,7 @@ void TransactionReport(shell::Program& program, bool combined) {
     outcome = forms::WriteInvestmentReport(out, ReadCurrentInvestment(program),
                                            CurrentName(program), dates, masks);
   }
-  if (!outcome.ended.ok()) {
-    shell::ShowAlert(program, forms::ReadFailureText(outcome.failedFile, outcome.ended.error()));
-  } else if (!outcome.written.ok()) {
-    shell::ShowAlert(program, forms::ReportFailureText(
-                                  destination, report_commands::Remembered(program).reportFileName,
-                                  outcome.written.error()));
-  }
+  TellReportFailure(program, destination, outcome.ended, outcome.failedFile, outcome.written);
 }
 
 }  // namespace kestra::report_commands

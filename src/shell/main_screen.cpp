@@ -72,16 +72,10 @@ void RedrawMainScreen(Program& program) {
 
 void ApplyMenuColors(Program& program) {
   const ColorSettings& c = program.settings.colors;
-  toolbox::MenuColors colors;
-  colors.fore = c.menufore;
-  colors.back = c.menuback;
-  colors.access = c.intense;
-  colors.disabled = c.disabled;
-  colors.selectedFore = c.menuback;
-  colors.selectedBack = c.menufore;
-  colors.selectedAccess = c.intense;
-  program.menu.SetColors(colors);
-  program.ui.SetPalette(WindowPalette(c));
+  const toolbox::Palette window = WindowPalette(c);
+  // The highlighted item is the window colours reversed, its access letter as bright.
+  program.menu.SetColors({window, {window.back, window.fore, window.highlight}, c.disabled});
+  program.ui.SetPalette(window);
 }
 
 }  // namespace kestra::shell

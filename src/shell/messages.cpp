@@ -14,6 +14,20 @@ toolbox::Palette WindowPalette(const ColorSettings& colors) {
   return toolbox::Palette{colors.menufore, colors.menuback, colors.intense};
 }
 
+toolbox::WindowSpec DialogWindow(Program& program, int above, int below, int left, int right,
+                                 std::string title, bool movable) {
+  program.ui.SetPalette(WindowPalette(program.settings.colors));
+  const int middle = program.settings.screenLines / 2;
+  toolbox::WindowSpec spec;
+  spec.top = middle - above;
+  spec.bottom = middle + below;
+  spec.left = left;
+  spec.right = right;
+  spec.title = std::move(title);
+  spec.movable = movable;
+  return spec;
+}
+
 void Beep(Program& program) {
   if (!program.settings.soundOff) program.display().Beep();
 }

@@ -47,6 +47,11 @@ class WorkingMessage {
 // The window colours (`menufore` on `menuback`, highlights `intense`) for dialogs and alerts.
 toolbox::Palette WindowPalette(const ColorSettings& colors);
 
+// A dialog's window, its inside from `above` rows above the screen's middle row to `below` rows
+// below it and from column `left` to `right`; the window colours are made the toolbox's.
+toolbox::WindowSpec DialogWindow(Program& program, int above, int below, int left, int right,
+                                 std::string title, bool movable);
+
 // Beep, and the completion tune; both silent when sound is off.
 void Beep(Program& program);
 void PlayCompletionTune(Program& program);

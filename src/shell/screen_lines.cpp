@@ -58,16 +58,10 @@ Outcome Leave(Dialog& dialog) {
 }  // namespace
 
 ScreenLinesChoice ChooseScreenLines(Program& program) {
-  const int middle = program.settings.screenLines / 2;
-  toolbox::WindowSpec spec;
-  spec.top = middle - 3;
-  spec.bottom = middle + 3;
-  spec.left = 16;
-  spec.right = spec.left + kInsideWidth - 1;
-  spec.title = "Screen Lines";
-  spec.movable = true;
-  program.ui.SetPalette(WindowPalette(program.settings.colors));
-  toolbox::ScopedWindow window(program.ui, spec);
+  constexpr int kLeft = 16;
+  toolbox::ScopedWindow window(
+      program.ui,
+      DialogWindow(program, 3, 3, kLeft, kLeft + kInsideWidth - 1, "Screen Lines", true));
 
   Dialog dialog(program.ui, *window);
   int current = 1;

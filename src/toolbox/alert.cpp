@@ -19,23 +19,24 @@ constexpr int kCharactersPerRow = 74;
 AlertGeometry ComputeAlertGeometry(int textLength, int minimumWidth,
                                    const std::vector<std::string>& labels, int screenLines) {
   AlertGeometry g;
+  console::Rect& r = g.inside;
   const int width = std::max(minimumWidth, textLength);
-  g.top = screenLines / 2 - width / kCharactersPerRow - 1;
-  g.bottom = g.top + width / kCharactersPerRow + 2;
+  r.top = screenLines / 2 - width / kCharactersPerRow - 1;
+  r.bottom = r.top + width / kCharactersPerRow + 2;
   if (width <= kCharactersPerRow) {
-    g.left = 41 - (width + 3) / 2;
-    g.right = g.left + width + 1;
+    r.left = 41 - (width + 3) / 2;
+    r.right = r.left + width + 1;
   } else {
-    g.left = 4;
-    g.right = 77;
+    r.left = 4;
+    r.right = 77;
     g.wrapped = true;
   }
   int needed = 3;
   for (const auto& label : labels) {
     if (!label.empty()) needed += static_cast<int>(label.size()) + 7;
   }
-  g.fits = g.top > 1 && g.bottom <= screenLines && g.bottom - g.top + 1 >= 3 &&
-           g.right - g.left + 1 >= needed;
+  g.fits = r.top > 1 && r.bottom <= screenLines && r.bottom - r.top + 1 >= 3 &&
+           r.right - r.left + 1 >= needed;
   return g;
 }
 
@@ -63,10 +64,11 @@ int ShowAlert(Ui& ui, std::string_view text, std::string_view label1, std::strin
 
   const int cursorRow = ui.screen().cursorRow();
   const bool cursorShown = ui.screen().cursorVisible();
-  ScopedWindow box(ui, WindowSpec{g.top, g.left, g.bottom, g.right, "", true, false});
+  const console::Rect& in = g.inside;
+  ScopedWindow box(ui, WindowSpec{in.top, in.left, in.bottom, in.right, "", true, false});
   Dialog dialog(ui, *box);
-  const int insideWidth = g.right - g.left + 1;
-  const int rows = g.bottom - g.top + 1;
+  const int insideWidth = in.right - in.left + 1;
+  const int rows = in.bottom - in.top + 1;
   if (g.wrapped) {
     // The box has a row for every 74 characters. Words are kept whole, inside a margin, where
     // those rows allow; a text with long words (a path) is broken anywhere instead of losing

@@ -17,15 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen.h"
 #include "toolbox/ui.h"
 
 namespace kestra::toolbox {
 
 struct AlertGeometry {
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
+  console::Rect inside;
   bool wrapped = false;  // the text is left-aligned and wrapped
   bool fits = false;
 };

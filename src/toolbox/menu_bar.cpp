@@ -94,15 +94,12 @@ console::Rect MenuBar::ItemArea(int menu) const {
 }
 
 void MenuBar::Draw(Screen& screen, int highlighted) const {
-  const MenuColors& c = colors_;
-  screen.Fill({row_, 1, row_, kColumns}, {' ', MakeAttribute(c.fore, c.back)});
+  screen.Fill({row_, 1, row_, kColumns}, {' ', colors_.item.Text()});
   for (int m = 1; m <= MenuCount(); ++m) {
     const Item& title = *Get(m, 0);
-    const bool selected = m == highlighted;
-    const Attribute text =
-        selected ? MakeAttribute(c.selectedFore, c.selectedBack) : MakeAttribute(c.fore, c.back);
-    const Attribute access = selected ? MakeAttribute(c.selectedAccess, c.selectedBack)
-                                      : MakeAttribute(c.access, c.back);
+    const Palette& palette = m == highlighted ? colors_.selected : colors_.item;
+    const Attribute text = palette.Text();
+    const Attribute access = palette.Highlight();
     const int col = TitleColumn(m);
     screen.PutText(row_, col, " " + title.text + " ", text);
     if (title.access >= 1 && title.access <= static_cast<int>(title.text.size())) {
@@ -113,20 +110,17 @@ void MenuBar::Draw(Screen& screen, int highlighted) const {
 }
 
 void MenuBar::DrawMenu(Screen& screen, int menu, int current) const {
-  const MenuColors& c = colors_;
   const Rect area = ItemArea(menu);
-  const Attribute plain = MakeAttribute(c.fore, c.back);
-  DrawFrame(screen, {area.top - 1, area.left - 1, area.bottom + 1, area.right + 1}, plain);
+  DrawFrame(screen, {area.top - 1, area.left - 1, area.bottom + 1, area.right + 1},
+            colors_.item.Text());
   for (int i = 1; i <= ItemCount(menu); ++i) {
     const Item& item = *Get(menu, i);
     const int row = area.top + i - 1;
-    const bool selected = i == current;
-    Attribute text = selected ? MakeAttribute(c.selectedFore, c.selectedBack) : plain;
-    Attribute access = selected ? MakeAttribute(c.selectedAccess, c.selectedBack)
-                                : MakeAttribute(c.access, c.back);
+    const Palette& palette = i == current ? colors_.selected : colors_.item;
+    Attribute text = palette.Text();
+    Attribute access = palette.Highlight();
     if (item.state == kItemDisabled) {
-      text =
-          selected ? MakeAttribute(c.disabled, c.selectedBack) : MakeAttribute(c.disabled, c.back);
+      text = MakeAttribute(colors_.disabled, palette.back);
       access = text;
     }
     std::string line(static_cast<size_t>(area.right - area.left + 1), ' ');

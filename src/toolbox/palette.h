@@ -18,17 +18,13 @@ struct Palette {
   console::Attribute Reversed() const { return console::MakeAttribute(back, fore); }
 };
 
-// The menu bar and its menus: item text `fore` on `back` with the access letter in `access`,
-// items that cannot be chosen in `disabled`, the highlighted item `selectedFore` on
-// `selectedBack` with its access letter in `selectedAccess`.
+// The menu bar and its menus: an item's text and, as its highlight, its access letter; the
+// highlighted item likewise; the text of items that cannot be chosen in `disabled`, on the
+// background of the item's palette.
 struct MenuColors {
-  int fore = 0;
-  int back = 7;
-  int access = 15;
+  Palette item{0, 7, 15};
+  Palette selected{7, 0, 15};
   int disabled = 8;
-  int selectedFore = 7;
-  int selectedBack = 0;
-  int selectedAccess = 15;
 };
 
 }  // namespace kestra::toolbox

@@ -193,17 +193,9 @@ int TransactionForm::Run(bool windowOpen, bool changeMode, std::string_view titl
   const bool reuseWindow = windowOpen && IsOpen() && dialog_ != nullptr;
   if (!reuseWindow) {
     Close();
-    const int middle = program_.settings.screenLines / 2;
-    toolbox::WindowSpec spec;
-    spec.top = middle - 6;
-    spec.bottom = middle + 7;
-    spec.left = 6;
-    spec.right = 75;
-    spec.title = std::string(title);
-    spec.framed = true;
-    spec.movable = true;
-    program_.ui.SetPalette(shell::WindowPalette(program_.settings.colors));
-    windowId_ = program_.ui.OpenWindow(spec).id();
+    windowId_ =
+        program_.ui.OpenWindow(shell::DialogWindow(program_, 6, 7, 6, 75, std::string(title), true))
+            .id();
   }
   if (reuseWindow && changeMode && changeMode_) {
     dialog_->SetFocus(kDeleteButton);  // back from a declined deletion, everything as typed

@@ -61,7 +61,7 @@ class BatchBasisTest : public report_commands::ReportTest {
     EXPECT_TRUE(found.ok());
     if (!found) return "";
     EXPECT_TRUE(file_commands::OpenAsCurrent(program, *found).ok());
-    report_commands::Remembered(program).costBasisMethod = 1;
+    report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kCostFifo;
     console.Press(kDown).Press(kTab).Press(kTab).Press(kTab);
     for (int i = 1; i < method; ++i) console.Press(kDown);
     console.Press(kEnter).Press(kEnter);  // OK; the printer is ready

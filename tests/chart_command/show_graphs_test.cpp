@@ -221,7 +221,7 @@ TEST_F(GraphsTest, OneSeriesIsShownUntilAKeyWithItsLabelAsSubtitle) {
   EXPECT_TRUE(coveredWhileWaiting);
   EXPECT_FALSE(console.pictureShown());
   EXPECT_EQ(console.picturesShown(), 1);
-  EXPECT_TRUE(chart_command::Remembered(program).chartModeChosen);
+  EXPECT_TRUE(chart_command::Remembered(program).chartMode.has_value());
   EXPECT_EQ(chart_command::Remembered(program).chartMode, 12);
   EXPECT_EQ(program.ui.windows().count(), 0u);
   // The picture fills the device and holds the titles, the years and the y-axis title.
@@ -244,12 +244,11 @@ TEST_F(GraphsTest, ChoicesStartAfreshUntilAModeIsChosenThenStay) {
   // while no mode has been chosen.
   console.Press(kTab).Press(kDown).Press(kEscape);
   ShowGraphs(program);
-  EXPECT_EQ(chart_command::Remembered(program).chartElement, kSharesButton);
+  EXPECT_EQ(chart_command::Remembered(program).chart.element, engine::kShares);
   console.Press(kEscape);
   ShowGraphs(program);
-  EXPECT_EQ(chart_command::Remembered(program).chartElement, kSharePriceButton);
+  EXPECT_EQ(chart_command::Remembered(program).chart.element, engine::kSharePrice);
 
-  chart_command::Remembered(program).chartModeChosen = true;
   chart_command::Remembered(program).chartMode = 12;
   console.Press(kTab).Press(kDown).Press(kEscape);
   ShowGraphs(program);
@@ -272,7 +271,7 @@ TEST_F(GraphsTest, WithoutPicturesNoModeIsFoundAndItIsTriedAgain) {
       .Press(kEnter);
   ShowGraphs(program);
   EXPECT_TRUE(sorry);
-  EXPECT_FALSE(chart_command::Remembered(program).chartModeChosen);
+  EXPECT_FALSE(chart_command::Remembered(program).chartMode.has_value());
 
   // A mode given with /G is taken unchecked, and kept although the screen refuses it.
   program.settings.graphicsMode = 9;
@@ -284,7 +283,7 @@ TEST_F(GraphsTest, WithoutPicturesNoModeIsFoundAndItIsTriedAgain) {
       .Press(kEnter);
   ShowGraphs(program);
   EXPECT_TRUE(problem);
-  EXPECT_TRUE(chart_command::Remembered(program).chartModeChosen);
+  EXPECT_TRUE(chart_command::Remembered(program).chartMode.has_value());
   EXPECT_EQ(chart_command::Remembered(program).chartMode, 9);
 }
 

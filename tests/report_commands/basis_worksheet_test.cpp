@@ -118,10 +118,11 @@ TEST_F(BasisWorksheetTest, PrintsTheWorksheetOfEachMethodChosenInTheDialog) {
   OpenInvestment("FUND", "Growth fund, two years", kFund);
   for (int method = 1; method <= 5; ++method) {
     SCOPED_TRACE(kGoldenNames[method - 1]);
-    report_commands::Remembered(program).costBasisMethod = 1;
+    report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kCostFifo;
     ChoosePrinter(method);
     BasisWorksheet(program);
-    EXPECT_EQ(report_commands::Remembered(program).costBasisMethod, method);
+    EXPECT_EQ(report_commands::Remembered(program).costBasisMethod,
+              static_cast<engine::BasisMethod>(method));
     EXPECT_TRUE(::kestra::testing::MatchesGolden(
         "reports/basis_" + std::string(kGoldenNames[method - 1]) + "_printed.txt",
         Visible(TakePrinted())));
@@ -135,7 +136,7 @@ TEST_F(BasisWorksheetTest, WritesTheWorksheetOfEachMethodToAFileCommaSeparated) 
   for (int method = 1; method <= 5; ++method) {
     SCOPED_TRACE(kGoldenNames[method - 1]);
     const std::string name = "BASIS" + std::to_string(method) + ".TXT";
-    report_commands::Remembered(program).costBasisMethod = 1;
+    report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kCostFifo;
     report_commands::Remembered(program).reportFileName.clear();
     ChooseFile(name, method);
     BasisWorksheet(program);
@@ -385,8 +386,7 @@ TEST_F(BasisWorksheetTest, FailuresAreToldOnceTheReportIsClosed) {
     std::unique_ptr<ScreenReport> out = ChooseReportDestination(program, "Basis Worksheet");
     return forms::WriteBasisWorksheet(
         out->stream(), Result<engine::InvestmentReading>(Failure{platform::kDeviceIoError}),
-        CurrentName(program),
-        static_cast<engine::BasisMethod>(report_commands::Remembered(program).costBasisMethod),
+        CurrentName(program), report_commands::Remembered(program).costBasisMethod,
         ReportDatesOf(program));
   }();
   EXPECT_FALSE(outcome.ended.ok());

@@ -54,7 +54,7 @@ TEST_F(DestinationTest, TheDatedDialogOpensOnScreenWithTheMasksOfNoBound) {
   EXPECT_EQ(report_commands::Remembered(program).reportDestination,
             report_commands::kNoDestination);
   EXPECT_EQ(report_commands::Remembered(program).endDateMask, 99999999);
-  EXPECT_EQ(report_commands::Remembered(program).costBasisMethod, 1);
+  EXPECT_EQ(report_commands::Remembered(program).costBasisMethod, engine::BasisMethod::kCostFifo);
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
@@ -63,7 +63,7 @@ TEST_F(DestinationTest, TheWorksheetDialogOpensOnTheFileAfterAReportToAFile) {
   program.screen().ClearScreen();
   report_commands::Remembered(program).reportFileName = "RESULTS.TXT";
   report_commands::Remembered(program).beginDateMask = 1011995;
-  report_commands::Remembered(program).costBasisMethod = 4;
+  report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kAverageDoubleFifo;
   console.Capture().Press(kEscape);
   EXPECT_EQ(ChooseReportDestination(program, "Basis Worksheet"), nullptr);
   EXPECT_TRUE(
@@ -202,7 +202,7 @@ TEST_F(DestinationTest, ArrowsTabAndShiftTabFollowTheTables) {
 }
 
 TEST_F(DestinationTest, MethodButtonsGoRoundAndAreSelectedByArrows) {
-  report_commands::Remembered(program).costBasisMethod = 1;
+  report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kCostFifo;
   const int kToMethod[] = {kTab, kTab, kTab};
   After after =
       RunKeys(DestinationVariant::kWorksheet, {kToMethod[0], kToMethod[1], kToMethod[2], kUp});
@@ -211,7 +211,7 @@ TEST_F(DestinationTest, MethodButtonsGoRoundAndAreSelectedByArrows) {
   after = RunKeys(DestinationVariant::kWorksheet, {kTab, kTab, kTab, kDown, kDown});
   EXPECT_EQ(after.method, kFirstMethodButton + 2);
   // Tab goes back to the selected method, not the first.
-  report_commands::Remembered(program).costBasisMethod = 4;
+  report_commands::Remembered(program).costBasisMethod = engine::BasisMethod::kAverageDoubleFifo;
   after = RunKeys(DestinationVariant::kWorksheet, {kTab, kTab, kTab});
   EXPECT_EQ(after.focus, kFirstMethodButton + 3);
 }

@@ -224,12 +224,12 @@ TEST_F(ProgramTest, ColorsPageEscWithoutSaveKeepsTheChangesForTheRun) {
   EXPECT_EQ(program.settings.colors.menufore, 15);
   // The menu bar and the windows have the new colours.
   const toolbox::MenuColors& menu = program.menu.colors();
-  EXPECT_EQ(menu.fore, 15);
-  EXPECT_EQ(menu.back, 2);
-  EXPECT_EQ(menu.access, 30);
+  EXPECT_EQ(menu.item.fore, 15);
+  EXPECT_EQ(menu.item.back, 2);
+  EXPECT_EQ(menu.item.highlight, 30);
   EXPECT_EQ(menu.disabled, 9);
-  EXPECT_EQ(menu.selectedFore, 2);
-  EXPECT_EQ(menu.selectedBack, 15);
+  EXPECT_EQ(menu.selected.fore, 2);
+  EXPECT_EQ(menu.selected.back, 15);
   EXPECT_EQ(program.ui.palette().fore, 15);
   EXPECT_EQ(program.ui.palette().back, 2);
   EXPECT_EQ(program.screen().textWindowTop(), 1);

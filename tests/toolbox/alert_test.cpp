@@ -20,27 +20,27 @@ TEST(AlertGeometry, GrowsWithTheTextAndRefusesWhatDoesNotFit) {
     AlertGeometry expected;
   };
   const Case cases[] = {
-      {20, 23, {"OK", "Cancel", ""}, 25, {11, 28, 13, 52, false, true}},
-      {20, 0, {"OK", "Cancel", ""}, 25, {11, 30, 13, 51, false, false}},
-      {150, 0, {"", "", ""}, 25, {9, 4, 13, 77, true, true}},
-      {74, 0, {"", "", ""}, 25, {10, 3, 13, 78, false, true}},
-      {75, 0, {"", "", ""}, 25, {10, 4, 13, 77, true, true}},
-      {20, 23, {"OK", "Cancel", ""}, 43, {20, 28, 22, 52, false, true}},
-      {30, 47, {"OK", "Send FormFeed 1st", "Cancel"}, 25, {11, 16, 13, 64, false, true}},
-      {25, 43, {"Append", "Overwrite", "Cancel"}, 25, {11, 18, 13, 62, false, true}},
-      {300, 0, {"", "", ""}, 25, {7, 4, 13, 77, true, true}},
-      {600, 0, {"", "", ""}, 25, {3, 4, 13, 77, true, true}},
-      {700, 0, {"", "", ""}, 25, {2, 4, 13, 77, true, true}},
-      {800, 0, {"", "", ""}, 25, {1, 4, 13, 77, true, false}},
+      {20, 23, {"OK", "Cancel", ""}, 25, {{11, 28, 13, 52}, false, true}},
+      {20, 0, {"OK", "Cancel", ""}, 25, {{11, 30, 13, 51}, false, false}},
+      {150, 0, {"", "", ""}, 25, {{9, 4, 13, 77}, true, true}},
+      {74, 0, {"", "", ""}, 25, {{10, 3, 13, 78}, false, true}},
+      {75, 0, {"", "", ""}, 25, {{10, 4, 13, 77}, true, true}},
+      {20, 23, {"OK", "Cancel", ""}, 43, {{20, 28, 22, 52}, false, true}},
+      {30, 47, {"OK", "Send FormFeed 1st", "Cancel"}, 25, {{11, 16, 13, 64}, false, true}},
+      {25, 43, {"Append", "Overwrite", "Cancel"}, 25, {{11, 18, 13, 62}, false, true}},
+      {300, 0, {"", "", ""}, 25, {{7, 4, 13, 77}, true, true}},
+      {600, 0, {"", "", ""}, 25, {{3, 4, 13, 77}, true, true}},
+      {700, 0, {"", "", ""}, 25, {{2, 4, 13, 77}, true, true}},
+      {800, 0, {"", "", ""}, 25, {{1, 4, 13, 77}, true, false}},
   };
   for (const Case& c : cases) {
     const AlertGeometry g = ComputeAlertGeometry(c.length, c.width, c.labels, c.lines);
     const std::string what = std::to_string(c.length) + " characters, width " +
                              std::to_string(c.width) + ", " + std::to_string(c.lines) + " lines";
-    EXPECT_EQ(g.top, c.expected.top) << what;
-    EXPECT_EQ(g.bottom, c.expected.bottom) << what;
-    EXPECT_EQ(g.left, c.expected.left) << what;
-    EXPECT_EQ(g.right, c.expected.right) << what;
+    EXPECT_EQ(g.inside.top, c.expected.inside.top) << what;
+    EXPECT_EQ(g.inside.bottom, c.expected.inside.bottom) << what;
+    EXPECT_EQ(g.inside.left, c.expected.inside.left) << what;
+    EXPECT_EQ(g.inside.right, c.expected.inside.right) << what;
     EXPECT_EQ(g.wrapped, c.expected.wrapped) << what;
     EXPECT_EQ(g.fits, c.expected.fits) << what;
   }

@@ -42,7 +42,7 @@ class MenuBarTest : public ToolboxTest {
     bar.SetState(3, 4, kItemDisabled);
     for (int item : {1, 2, 3, 5}) bar.SetState(2, item, kItemDisabled);
     bar.SetRow(5);
-    bar.SetColors(MenuColors{0, 7, 15, 8, 7, 0, 15});
+    bar.SetColors(MenuColors{{0, 7, 15}, {7, 0, 15}, 8});
     bar.Draw(display.screen());
   }
   MenuBar bar;
