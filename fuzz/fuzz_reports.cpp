@@ -1,7 +1,8 @@
 // Record files through the listing, the basis worksheet and Combined IRR (the batch commands
 // `list`, `basis` and `combined`) and through the newer figures on one walk and the lots in
-// money (`holdings`, `gains`, `returns` and the exports, the journals' lots included), in
-// process, on a data directory held in memory.
+// money (`holdings`, `gains`, `income`, `returns` beside each investment as its benchmark, the
+// HTML page and the exports, the journals' lots included), in process, on a data directory held
+// in memory.
 //
 // Input (see fuzz_files.h): the default file is kestra.dat; every other file is put in the
 // directory under its name, and each one whose name ends in ".dat" is also listed and given a
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     {"holdings", "--json", "--today", "19990630"},
                                                     {"gains", "--year", "1995"},
                                                     {"returns", "--periods", "1y,all", "--json"},
-                                                    {"export", "--format", "beancount"}};
+                                                    {"export", "--format", "beancount"},
+                                                    {"income", "--json"},
+                                                    {"report", "--html", "page.htm"}};
   for (const std::string& name : names) {
+    commands.push_back({"returns", "--csv", "--benchmark", name});
     commands.push_back({"list", name});
     commands.push_back({"list", name, "--csv", "--begin", "1011990", "--price", "12.5"});
     for (const char* method : {"1", "2", "3", "4", "5"}) {
