@@ -174,6 +174,19 @@ TEST_F(AnalysisMenuTest, ALongReportWaitsForAKeyAfterEachScreenful) {
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
+TEST_F(AnalysisMenuTest, EscWhileAReportIsShownStopsIt) {
+  WritePortfolio({report_commands::kFundA, kMixed, report_commands::kHeld});
+  // OK, the screen, and Esc as the first lines are written: no page waits for a key.
+  console.Press(kEnter).Press(kEnter).Press(kEscape);
+  console.Idle(std::chrono::milliseconds(1)).Capture();
+  ReturnsReport(program);
+  const std::string screen = Text(1, 25);
+  EXPECT_NE(screen.find("Investment Period From"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Portfolio  all"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Press a key to continue"), std::string::npos) << screen;
+  EXPECT_EQ(program.ui.windows().count(), 0u);
+}
+
 TEST_F(AnalysisMenuTest, TodaysPricesAreAskedWhenTheBoxIsChecked) {
   WritePortfolio({kMixed, report_commands::kDowSample});
   // The box after the methods: checked with Space; MIXED's price typed.
