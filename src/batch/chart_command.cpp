@@ -63,12 +63,6 @@ void ChartOptions::AddTo(CLI::App& command) {
   command.add_option("--png", typed.png, "Write the chart to this PNG file, replacing it")
       ->type_name("OUT.png")
       ->required();
-  command.footer(
-      "The listings are those the menus or kestra list NAME --csv --out FILE save.\n"
-      "Modes: 1 320x200 in 4 colours, 2 640x200 in 2, 3 720x348 in 2, 4 640x400 in 2,\n"
-      "7 320x200 in 16, 8 640x200 in 16, 9 640x350 in 16, 10 640x350 in 4, 11 640x480 in 2,\n"
-      "12 640x480 in 16, 13 320x200 in 256. A 200-line picture is doubled in height, a\n"
-      "320-wide one in width too, as their screens showed them.");
 }
 
 Result<ChartRequest, Told> ChartOptions::Read(std::ostream& err) const {

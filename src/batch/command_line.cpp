@@ -65,6 +65,7 @@ struct CommandLine {
       CLI::App* part = app.add_subcommand(std::string(row.word), std::string(row.summary));
       std::unique_ptr<Command> command = row.make();
       command->AddOptions(*part);
+      if (!row.help.empty()) part->footer(std::string(row.help));
       commands.emplace_back(part, std::move(command));
     }
     // Every message starts with the program's name, the parser's own included.

@@ -62,6 +62,9 @@ struct BatchCommand {
   std::string_view summary;
   CommandFamily family;
   std::unique_ptr<Command> (*make)();
+  // What --help shows after the options: how the command works out what it writes (empty when
+  // the command's options give it themselves).
+  std::string_view help = {};
 };
 
 // The rows, in the order --help and the completion scripts show them.

@@ -60,11 +60,6 @@ void CompletionOptions::AddTo(CLI::App& command) {
   command.add_option("SHELL", shell, "The shell the script is for")
       ->type_name("bash|zsh|fish")
       ->required();
-  command.footer(
-      "For the current shell: source <(kestra completion bash), or in zsh\n"
-      "source <(kestra completion zsh), or in fish kestra completion fish | source. The Debian\n"
-      "package installs the three where the shells look for them. A NAME is completed from\n"
-      "the kestra.dat of the directory the shell is in.");
 }
 
 Result<CompletionRequest, Told> CompletionOptions::Read(std::ostream& err) const {

@@ -127,14 +127,6 @@ void ExportOptions::AddTo(CLI::App& command) {
                               "capital letters (default: ") +
                       forms::kDefaultCurrency + ")")
       ->type_name("WORD");
-  command.footer(
-      "Every transaction of the investments, in date order, with its date, description, amount,\n"
-      "price, shares and kind as the listing reads it (purchase, charge, reinvestment, sale,\n"
-      "dividend, price, split, fee, other). The journals hold each investment as a commodity\n"
-      "named after it in Assets:Investments:NAME, with Income:Dividends:NAME, Income:Gains:NAME,\n"
-      "Expenses:Charges:NAME, Expenses:Fees:NAME, Equity:Splits:NAME and Equity:Other:NAME;\n"
-      "their share balances are the listing's. Nothing of the data is changed. The manual's\n"
-      "section \"Exporting your data\" tells more.");
 }
 
 Result<ExportRequest, Told> ExportOptions::Read(std::ostream& err) const {

@@ -12,12 +12,6 @@ void GainsOptions::AddTo(CLI::App& command) {
       ->type_name("YYYY")
       ->required();
   lots.AddTo(command);
-  command.footer(
-      "Proceeds: a sale's money (a fee's shares at the price of its day), shared among its lots\n"
-      "by shares to the cent. Basis: the cost of the shares taken from the lot. Gain = proceeds -\n"
-      "basis. Long term: the lot was bought before the same day a year before. A holding whose\n"
-      "sales or fees take more shares than it held is named and left out (from that year on);\n"
-      "the exit status is 2.");
 }
 
 Result<GainsRequest, Told> GainsOptions::Read(std::ostream& err) const {

@@ -18,16 +18,6 @@ void HoldingsOptions::AddTo(CLI::App& command) {
                   "and the holding terms are reckoned from it (default: the clock's today)")
       ->type_name("YYYYMMDD");
   lots.AddTo(command);
-  command.footer(
-      "Only the records dated up to the day count. Price: the one given, else the last price\n"
-      "recorded on or before the day (the last entered on its date). Value = shares x price.\n"
-      "Cost basis: the money paid for the shares the lots hold (a purchase's amount, a\n"
-      "reinvestment's price x shares); a split restates the lots' shares and keeps their cost,\n"
-      "a fee in shares takes shares and their cost from the lots. Unrealized = value - cost\n"
-      "basis. Long term: bought before the same day a year before. IRR: as kestra list NAME\n"
-      "--end DAY gives it with the same price (the total's as kestra combined). Money is\n"
-      "counted in cents: a total is the sum of the rows. A holding whose sales or fees take\n"
-      "more shares than it held is named, its basis shows n/a, and the exit status is 2.");
 }
 
 Result<HoldingsRequest, Told> HoldingsOptions::Read(std::ostream& err) const {

@@ -125,13 +125,6 @@ void ImportOptions::AddTo(CLI::App& command) {
                    "Store records equal to records the investment already has");
   command.add_flag("--delete-source", typed.deleteSource,
                    "Delete the source after every block of it was imported or skipped as asked");
-  command.footer(
-      "Each block's records stored and duplicates dropped are printed on standard output. A "
-      "block\nwhose target is not an investment is skipped with a message, the other blocks are "
-      "still\nimported, the source is kept and the exit status is 2; so is a block whose file is "
-      "damaged,\nwhich is left untouched (File/Rebuild repairs it). While another program "
-      "changes the data\nof the directory (kestra on the screen, kesmend), nothing is imported "
-      "and the exit status\nis 2.");
 }
 
 Result<ImportRequest, Told> ImportOptions::Read(std::ostream& err) const {

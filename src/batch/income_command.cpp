@@ -18,13 +18,6 @@ void IncomeOptions::AddTo(CLI::App& command) {
   AddCsvAndJsonFlags(command, csv, json,
                      "Comma-separated lines for a spreadsheet (default: a table)",
                      "A JSON document");
-  command.footer(
-      "Dividends: the money of the cash dividends received. Reinvested: the distributions\n"
-      "reinvested in shares, each at price x shares (as the listing and holdings value it).\n"
-      "Charges: the service charges paid, and the fees paid in shares at their shares x the\n"
-      "price of their day (as gains counts them). Each record is counted to the cent, so a\n"
-      "year's total is the sum of its rows. A holding whose sales or fees take more shares than\n"
-      "it held is named and left out from that year on; the exit status is 2.");
 }
 
 Result<IncomeRequest, Told> IncomeOptions::Read(std::ostream& err) const {

@@ -9,11 +9,8 @@
 
 namespace kestra::batch {
 
-void InitOptions::AddTo(CLI::App& command) {
-  command.footer(
-      "Refused when the directory has a kestra.dat already (in any case of its name): nothing is\n"
-      "changed then, and the exit status is 2. kestra on its own makes one too, as it starts.");
-}
+// init takes no options; its help is its row's.
+void InitOptions::AddTo(CLI::App& /*command*/) {}
 
 Result<InitRequest, Told> InitOptions::Read(std::ostream&) const {
   return InitRequest{};

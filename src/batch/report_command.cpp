@@ -55,12 +55,6 @@ void HtmlReportOptions::AddTo(CLI::App& command) {
       ->required();
   AddTodayAndPrices(command, today, prices);
   AddBenchmarkOption(command, benchmark);
-  command.footer(
-      "One self-contained page (no scripts, nothing fetched): the holdings (cost basis by method\n"
-      "1), the returns over ytd, 1y, 3y, 5y, 10y and all of every investment but the sample\n"
-      "files and of the portfolio, and charts of each investment's value and of the\n"
-      "portfolio's value against the money put in (and the benchmark's price, rebased to the\n"
-      "portfolio's value where the chart starts, with --benchmark).");
 }
 
 Result<HtmlReportRequest, Told> HtmlReportOptions::Read(std::ostream& err) const {

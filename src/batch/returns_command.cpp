@@ -25,15 +25,6 @@ void ReturnsOptions::AddTo(CLI::App& command) {
   AddBenchmarkOption(command, benchmark);
   AddCsvAndJsonFlags(command, csv, json, "Comma-separated rows, returns as fractions",
                      "A JSON document, returns as fractions");
-  command.footer(
-      "Money-weighted: the rate that balances the value at the period's start, the money put in\n"
-      "or taken out and the value at its end. Time-weighted: the returns of the sub-periods\n"
-      "between the days money was put in or taken out, chained. Both for the period itself up\n"
-      "to a year, per year (365.25 days) beyond. A period that begins before the first\n"
-      "transaction says where the history starts; a holding sold beyond its shares has no\n"
-      "figures (exit status 2). Benchmark: its price change from the price on the period's\n"
-      "first day to today's, per year as the returns are, and the time-weighted return less it.\n"
-      "The manual (section 22) gives every definition.");
 }
 
 Result<ReturnsRequest, Told> ReturnsOptions::Read(std::ostream& err) const {
