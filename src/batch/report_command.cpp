@@ -60,12 +60,10 @@ void HtmlReportOptions::AddTo(CLI::App& command) {
 Result<HtmlReportRequest, Told> HtmlReportOptions::Read(std::ostream& err) const {
   HtmlReportRequest request;
   request.file = file;
-  const auto typedToday = ReadTodayOption(today, err);
-  if (!typedToday) return typedToday.failure();
-  request.today = *typedToday;
-  const auto named = ReadNamedPrices(prices, err);
-  if (!named) return named.failure();
-  request.prices = *named;
+  const auto day = ReadTodayAndPrices(today, prices, err);
+  if (!day) return day.failure();
+  request.today = day->today;
+  request.prices = day->prices;
   request.benchmark = benchmark;
   return request;
 }

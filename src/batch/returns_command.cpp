@@ -35,12 +35,10 @@ Result<ReturnsRequest, Told> ReturnsOptions::Read(std::ostream& err) const {
         err, "--periods " + periods + " is not a list of periods such as ytd,1y,3y,5y,10y,all.");
   }
   request.periods = periods;
-  const auto typedToday = ReadTodayOption(today, err);
-  if (!typedToday) return typedToday.failure();
-  request.today = *typedToday;
-  const auto named = ReadNamedPrices(prices, err);
-  if (!named) return named.failure();
-  request.prices = *named;
+  const auto day = ReadTodayAndPrices(today, prices, err);
+  if (!day) return day.failure();
+  request.today = day->today;
+  request.prices = day->prices;
   request.benchmark = benchmark;
   if (csv) request.form = ReturnsForm::kCsv;
   if (json) request.form = ReturnsForm::kJson;

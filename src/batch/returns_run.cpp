@@ -21,6 +21,16 @@ void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::s
                     "NAME=P");
 }
 
+Result<TodayAndPrices, Told> ReadTodayAndPrices(const std::string& today,
+                                                const std::vector<std::string>& prices,
+                                                std::ostream& err) {
+  const auto typedToday = ReadTodayOption(today, err);
+  if (!typedToday) return typedToday.failure();
+  const auto named = ReadNamedPrices(prices, err);
+  if (!named) return named.failure();
+  return TodayAndPrices{*typedToday, *named};
+}
+
 void AddBenchmarkOption(CLI::App& command, std::string& benchmark) {
   command
       .add_option("--benchmark", benchmark,

@@ -11,6 +11,7 @@
 #include "batch/batch_directory.h"
 #include "batch/batch_run.h"
 #include "batch/exit_status.h"
+#include "batch/option_reading.h"
 #include "figures/period_returns.h"
 #include "values/result.h"
 
@@ -22,6 +23,16 @@ namespace kestra::batch {
 
 // --today and --price NAME=P, as the returns take them.
 void AddTodayAndPrices(CLI::App& command, std::string& today, std::vector<std::string>& prices);
+
+// --today and --price NAME=P as the returns read them: today first, then the prices; the
+// refusal once the first wrong one is told.
+struct TodayAndPrices {
+  std::optional<int32_t> today;  // stored date YYYYMMDD
+  NamedPrices prices;
+};
+Result<TodayAndPrices, Told> ReadTodayAndPrices(const std::string& today,
+                                                const std::vector<std::string>& prices,
+                                                std::ostream& err);
 
 // --benchmark NAME, as the returns take it.
 void AddBenchmarkOption(CLI::App& command, std::string& benchmark);
