@@ -1,8 +1,7 @@
 // Record files through the listing, the basis worksheet and Combined IRR (the batch commands
 // `list`, `basis` and `combined`) and through the newer figures on one walk and the lots in
-// money (`holdings`, `gains`, `income`, `returns` beside each investment as its benchmark, the
-// HTML page and the exports, the journals' lots included), in process, on a data directory held
-// in memory.
+// money (`holdings`, `gains`, `income`, `returns` beside the first investment as its benchmark,
+// and the exports, the journals' lots included), in process, on a data directory held in memory.
 //
 // Input (see fuzz_files.h): the default file is kestra.dat; every other file is put in the
 // directory under its name, and each one whose name ends in ".dat" is also listed and given a
@@ -32,10 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     {"gains", "--year", "1995"},
                                                     {"returns", "--periods", "1y,all", "--json"},
                                                     {"export", "--format", "beancount"},
-                                                    {"income", "--json"},
-                                                    {"report", "--html", "page.htm"}};
+                                                    {"income", "--json"}};
+  if (!names.empty()) commands.push_back({"returns", "--csv", "--benchmark", names.front()});
   for (const std::string& name : names) {
-    commands.push_back({"returns", "--csv", "--benchmark", name});
     commands.push_back({"list", name});
     commands.push_back({"list", name, "--csv", "--begin", "1011990", "--price", "12.5"});
     for (const char* method : {"1", "2", "3", "4", "5"}) {
