@@ -113,6 +113,19 @@ TEST_F(AnalysisMenuTest, EachReportToAFileIsTheBatchCommandsForm) {
   EXPECT_EQ(program.ui.windows().count(), 0u);
 }
 
+TEST_F(AnalysisMenuTest, TheCurrentInvestmentStaysOpenAndAsItWas) {
+  WritePortfolio({kMixed, report_commands::kHeld});
+  OpenCurrent("MIXED", "A long and a short lot");
+  const std::string before = dir.Read("MIXED.dat");
+  console.Press(kEnter);
+  ChooseFile("HOLD.TXT");
+  HoldingsReport(program);
+  EXPECT_EQ(dir.Read("HOLD.TXT"), WithCrLf(Batch({"holdings", "--today", "19951231"})));
+  ASSERT_TRUE(program.session.investment);
+  EXPECT_EQ(program.session.investment->entry().name, records::NameKey("MIXED"));
+  EXPECT_EQ(dir.Read("MIXED.dat"), before);
+}
+
 TEST_F(AnalysisMenuTest, EachReportOnTheScreenShowsTheBatchTable) {
   WritePortfolio({kMixed, report_commands::kHeld});
   // Each fits on one page of 50 lines: the returns over two periods only.
