@@ -239,25 +239,12 @@ bool FileMayBeWritten(shell::Program& program, const std::string& name) {
          shell::ShowAlert(program, "This file already exists.", "Overwrite", "Cancel") == 1;
 }
 
-// The text written to a file, replacing it; false once the failure is told.
-bool WriteFile(shell::Program& program, const std::string& name, std::string_view text) {
-  Result<records::RecordFile> file =
-      records::RecordFile::Open(program.files, name, records::FileMode::kOutput, std::nullopt,
-                                records::kSequentialBufferSize);
-  Status written = file ? file->WriteText(text) : Status(Failure{file.error()});
-  if (written) written = file->Flush();
-  if (!written) {
-    shell::ShowAlert(program,
-                     forms::ReportFailureText(forms::Destination::kFile, name, written.error()));
-  }
-  return written.ok();
-}
-
-// The export's file and its messages as alerts; the file is written only once every investment
-// was read and found sound.
-class FileExport final : public forms::ExportSink {
+// A file the Analysis menu writes, replacing it, its messages told in alerts (a failure to
+// write it once): the HTML page, and the export's sink, which opens it only once every
+// investment was read and found sound.
+class FileOutput final : public forms::ExportSink {
  public:
-  FileExport(shell::Program& program, std::string name)
+  FileOutput(shell::Program& program, std::string name)
       : program_(program), name_(std::move(name)) {}
 
   void Tell(const std::string& message) override { shell::ShowAlert(program_, message); }
@@ -296,6 +283,12 @@ class FileExport final : public forms::ExportSink {
   std::optional<records::RecordFile> file_;
   bool told_ = false;
 };
+
+// The text written to a file, replacing it; false once the failure is told.
+bool WriteFile(shell::Program& program, const std::string& name, std::string_view text) {
+  FileOutput file(program, name);
+  return file.Open() && file.Write(text) && file.Close();
+}
 
 }  // namespace
 
@@ -421,7 +414,7 @@ void ExportHistories(shell::Program& program) {
   if (!AskUntilTaken(program, questions, remembered.exportFile, taken)) return;
   const std::string name = remembered.exportFile;
   if (!IndexRead(program)) return;
-  FileExport sink(program, name);
+  FileOutput sink(program, name);
   const forms::ExportEnd end = forms::RunExport(*program.session.directory, Index(program),
                                                 kForms[questions.chosen], {}, sink);
   if (end == forms::ExportEnd::kWritten) shell::ShowAlert(program, "Exported to " + name + ".");
