@@ -164,9 +164,8 @@ std::optional<engine::LotMethod> AskMethod(shell::Program& program, std::string_
   questions.choices = {"FIFO: first in, first out", "LIFO: last in, first out",
                        "HIFO: highest cost first", "Average cost"};
   questions.chosen = static_cast<int>(remembered.method);
-  if (!AskAnalysisQuestions(program, questions)) return std::nullopt;
+  if (!AskKeepingPrices(program, questions)) return std::nullopt;
   remembered.method = kMethods[questions.chosen];
-  remembered.askPrices = questions.askPrices;
   return remembered.method;
 }
 

@@ -212,6 +212,22 @@ TEST_F(AnalysisMenuTest, TodaysPricesAreAskedWhenTheBoxIsChecked) {
             WithCrLf(Batch({"holdings", "--today", "19951231", "--price", "mixed=20"})));
 }
 
+TEST_F(AnalysisMenuTest, ADialogWithoutThePricesBoxLeavesItsAnswerAsItWas) {
+  WritePortfolio({kMixed});
+  // Holdings with the box checked (the price question cancelled, then the destination).
+  console.Press(kTab).Press(kSpace).Press(kEnter).Press(kEscape).Press(kEscape);
+  HoldingsReport(program);
+  // Realized Gains asks no prices: OK, then the destination cancelled.
+  console.Press(kEnter).Press(kEscape);
+  GainsReport(program);
+  // Holdings offers the box checked still.
+  console.Capture().Press(kEscape);
+  HoldingsReport(program);
+  ASSERT_EQ(console.captures().size(), 1u);
+  EXPECT_NE(console.captures()[0].find("[X] Ask today's prices"), std::string::npos)
+      << console.captures()[0];
+}
+
 TEST_F(AnalysisMenuTest, CancelWritesNothing) {
   WritePortfolio({kMixed});
   console.Press(kEscape);
