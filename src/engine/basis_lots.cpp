@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 #include "engine/sort_table.h"
 
 namespace kestra::engine {
 
 int32_t HoldingThreshold(int32_t saleDate) {
+  // A damaged date so low that a year before it is no int32_t: no lot is bought before it.
+  constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
+  if (saleDate < kLowest + 10000) return kLowest;
   int32_t threshold = saleDate - 10000;
   if (threshold % 10000 == 229) threshold = threshold / 10000 * 10000 + 301;
   return threshold;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,20 @@ namespace kestra::engine {
 namespace {
 
 TEST(HoldingThreshold, IsTheSameDayAYearEarlierAndFirstMarchForTwentyNinthFebruary) {
+  constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
   const struct {
     int32_t sale;
     int32_t threshold;
   } cases[] = {
-      {19960315, 19950315}, {19960229, 19950301}, {20000229, 19990301},
-      {19950101, 19940101}, {19960301, 19950301}, {19951231, 19941231},
+      {19960315, 19950315},
+      {19960229, 19950301},
+      {20000229, 19990301},
+      {19950101, 19940101},
+      {19960301, 19950301},
+      {19951231, 19941231},
+      // A damaged date a year before which no int32_t is: nothing is before the threshold.
+      {kLowest + 1, kLowest},
+      {kLowest + 10000, kLowest},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HoldingThreshold(c.sale), c.threshold) << c.sale;
